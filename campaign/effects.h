@@ -1,0 +1,9 @@
+// Particles (sparks, puffs) and flashes.
+#pragma once
+#include "core/game.h"
+
+void clearParticles(Game& g);
+void spawnParticle(Game& g, float x, float y, int kind, int life);
+void updateParticles(Game& g);
+void spawnFlash(Game& g, float x, float y, int kind, int life);
+void drawFlashes(Game& g);

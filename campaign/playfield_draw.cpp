@@ -1,0 +1,4 @@
+#include "campaign/playfield_draw.h"
+
+void drawPlayField(Game& g) { (void)g; }
+void drawBombPiece(Game& g) { (void)g; }

@@ -1,0 +1,16 @@
+// The pacing and page-flipping pattern every screen loop repeats: 51 frames a second.
+#pragma once
+#include "core/game.h"
+
+constexpr double kFramePeriod = 0.0196078431372549;  // 1/51 s
+
+// Reads the timer into frameStart, pumps the host's events (sets quitRequested when
+// the window was closed) and selects workPage as the page drawn on.
+void beginFrame(Game& g);
+// Shows the page just drawn, flips workPage and sleeps out the rest of the period.
+void endFrame(Game& g);
+// The sleep for a frame that started at frameStart when the timer now reads now:
+// the rest of the period in whole ms (halves to even), at least 1.
+int frameSleepMs(double frameStart, double now);
+// Selects the work page and the shown page (the shown one is put on display).
+void setPages(Game& g, int work, int shown);

@@ -1,0 +1,232 @@
+// The one record that owns everything that lives for the run. Every operation takes
+// it (or the piece it needs) by reference; there are no mutable globals.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include "core/random.h"
+#include "gfx/font.h"
+#include "gfx/host.h"
+#include "gfx/image.h"
+
+class SoundDevice;
+
+// ---- Play field ---------------------------------------------------------------
+// States: 0 solid surroundings, 1 empty, 2 filled, 3 outside the hull, 4 conquered.
+struct Cell {
+  int32_t state = 0;
+  int32_t look = 0;
+};
+
+constexpr int kFieldCols = 51;   // columns 0..50
+constexpr int kFieldRowMin = -2;
+constexpr int kFieldRowMax = 100;
+
+struct PlayField {
+  std::array<std::array<Cell, kFieldRowMax - kFieldRowMin + 1>, kFieldCols> cells{};
+};
+
+// Reads as solid (state 0) outside the grid.
+inline Cell cellAt(const PlayField& f, int col, int row) {
+  if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return Cell{};
+  return f.cells[col][row - kFieldRowMin];
+}
+// Writes outside the grid are ignored.
+inline void setCell(PlayField& f, int col, int row, Cell c) {
+  if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
+  f.cells[col][row - kFieldRowMin] = c;
+}
+inline void setCellState(PlayField& f, int col, int row, int32_t state) {
+  if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
+  f.cells[col][row - kFieldRowMin].state = state;
+}
+
+// ---- Pieces -----------------------------------------------------------------------
+struct PieceCell {
+  int32_t col = 0;
+  float row = 0.0f;
+};
+struct BombCell {
+  int32_t col = 0;
+  float row = 0.0f;
+  int32_t state = 2;  // 1 live, 2 spent
+};
+
+// ---- Game state -------------------------------------------------------------------
+struct GameState {
+  // Mode and progress
+  int32_t gameMode = 0;  // 1 invasion campaign, 2 classic
+  int32_t level = 0;
+  int32_t score = 0;
+  int32_t pendingScore = 0;
+  int32_t linesTotal = 0;
+  int32_t linesThisLevel = 0;
+  int32_t linesInClear = 0;
+  int32_t piecesSinceLine = 0;
+  int32_t linesPerLevel = 0;
+  int32_t fallPeriod = 1;
+  int32_t playAgain = 0;
+
+  // Phase machine and timers
+  int32_t phase = 0;
+  int32_t clearAnimStep = 0;
+  std::array<int32_t, 101> clearedRows{};  // 1..100
+  int32_t introTimer = 0;
+  int32_t shipTakenTimer = 0;
+  int32_t conquerRow = 0;
+  int32_t endingTimer = 0;
+  int32_t gameOver = 0;
+  int32_t gameOverTimer = 0;
+
+  // Falling and next piece
+  int32_t pieceKind = 1;  // 1 normal, 2 bomb
+  int32_t pieceType = 2;
+  int32_t pieceRotation = 1;
+  int32_t rotationCount = 1;
+  int32_t pieceImage = 3;
+  int32_t nextPieceKind = 1;
+  int32_t nextPieceType = 1;
+  int32_t nextBombSize = 1;
+  int32_t nextPieceImage = 3;
+  std::array<PieceCell, 9> pieceCells{};  // 1..4 falling, 5..8 next
+  std::array<BombCell, 13> bombCells{};   // 1..6 falling, 7..12 next
+  int32_t bombMoveLock = 0;
+  int32_t keysReleased = 0;
+  int32_t randomDraw = 0;
+
+  // Frame counters: advanced once per game frame, never reset by a game start
+  int32_t blinkTick = 0, gravityTick = 0, tick8 = 0, softDropTick = 0, repeatTick = 0;
+
+  // Layout
+  int32_t fieldCentreX = 329;
+  int32_t fieldTopY = 40;
+  int32_t cellSize = 8;
+  int32_t fieldWidth = 50;
+  int32_t fieldRows = 0;
+  std::array<int32_t, 101> hullRowWidth{};  // 1..100 (tables write up to row 36)
+  int32_t hullFillRow = 0;
+  int32_t targetRow = 21;
+  std::string shipName;
+  int32_t viewOffsetX = 0;
+  int32_t viewOffsetY = 0;
+  int32_t slidingIn = 0;
+
+  // Colours, 0xAARRGGBB
+  uint32_t themeColour1 = 0, themeColour2 = 0, themeColour3 = 0, themeColour4 = 0;
+  uint32_t hullShade1 = 0, hullShade2 = 0, hullShade3 = 0;
+
+  // Presentation values several screens read
+  std::string scorePad;
+  int32_t panelSlide = 0;
+  int32_t panelScroll = 0;
+  int32_t bobDirection = 1;
+  int32_t bobOffset = 0;
+  float labelScaleX = 0.0f;
+  float labelScaleY = 0.0f;
+
+  int32_t menuCursor = 1;  // shared by the main menu and the options screen
+
+  PlayField field;
+};
+
+// ---- Settings (options screen; they last for one run) -------------------------------
+struct Settings {
+  int32_t playfieldStyle = 1;  // 1 FILLED, 0 TRANSPARENT
+  int32_t sfxLevel = 3;        // 0..4
+  int32_t sfxVolume = 0;       // 0, 63, 126, 190, 255
+  int32_t screenMode = 1;      // 1 window, 2 full screen
+};
+
+// ---- Effects -------------------------------------------------------------------------
+struct Banner {
+  int32_t active = 0;
+  int32_t framesLeft = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+  std::string text;
+};
+
+struct Particle {
+  float x = 0.0f, y = 0.0f;
+  int32_t life = 0;
+  int32_t active = 0;
+  int32_t kind = 0;  // 1 spark, 2 puff
+  float vx = 0.0f;
+  float lift = 0.0f;
+  float liftSpeed = 0.0f;
+  uint32_t colour = 0;
+};
+
+struct Flash {
+  float x = 0.0f, y = 0.0f;
+  int32_t life = 0;
+  int32_t active = 0;
+  int32_t kind = 0;
+};
+
+struct Star {
+  float x = 0.0f, y = 0.0f;
+  int32_t kind = 1;
+  float speed = 0.1f;
+};
+
+// ---- Frame clock and pages --------------------------------------------------------------
+struct FrameClock {
+  int32_t workPage = 0;     // the page drawn in the current frame
+  double frameStart = 0.0;  // timer reading at the start of the current frame
+};
+
+struct Screen {
+  std::array<Image, 2> pages;  // 640x480 RGB565
+  int32_t work = 1;            // page drawn on
+  int32_t shown = 0;           // page on display
+  bool open = false;
+  bool fullScreen = false;
+};
+
+// ---- The whole run -------------------------------------------------------------------------
+struct Game {
+  explicit Game(Host& h) : host(h) {}
+
+  Host& host;
+  SoundDevice* sound = nullptr;  // null in the silent build
+  bool silentBuild = false;      // the one value the silent build differs in besides sound
+  bool quitRequested = false;    // window closed: every screen loop leaves at once
+  bool quitProgram = false;      // QUIT chosen on the menu
+
+  Random rng;
+  GameState gs;
+  Settings settings;
+  std::array<std::string, 21> scoreTable;  // 1..20
+  std::string enteredName;
+
+  Banner banner;
+  std::array<Particle, 101> particles;  // 1..100
+  std::array<Flash, 51> flashes;        // 1..50
+  std::array<Star, 401> stars;          // 1..400
+
+  FrameClock clock;
+  Screen screen;
+  Palette palette{};  // current palette (default: all black)
+
+  // Artwork
+  Image sheetImage, sheetImage8;
+  int32_t sheetKeyColour = 0;
+  BitmapFont font;
+  std::array<Image, 27> blockImages;         // 1..26
+  std::array<Image, 21> classicBlockImages;  // 1..20
+  std::array<Image, 13> labelImages;         // 1..12
+  Image backdropImage;
+  std::array<Image, 3> sidePanelImages;      // 1..2
+
+  // Sound
+  int32_t soundAvailable = 0;
+  std::array<int32_t, 9> sampleHandles{-1, -1, -1, -1, -1, -1, -1, -1, -1};  // by effect 0..8
+};
+
+// The page drawing goes to this frame.
+inline Image& workImage(Game& g) { return g.screen.pages[g.screen.work]; }
+
+// Convenience: random draws from the game's generator.
+inline double randomUnit(Game& g) { return randomUnit(g.rng); }
+inline int32_t randomInt(Game& g, int32_t n) { return randomInt(g.rng, n); }

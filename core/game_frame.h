@@ -1,0 +1,8 @@
+// One game, frame by frame, from its first frame to game over or quit.
+#pragma once
+#include "core/game.h"
+
+void runGame(Game& g);
+// One frame of play (steps 1..28); returns true when the loop's exit test holds
+// (Esc or the end of the game-over countdown).
+bool gameFrame(Game& g);

@@ -1,0 +1,10 @@
+// zephalox_silent: the game without any sound library.
+#include "core/startup.h"
+#include "gfx/sdl_host.h"
+
+int main() {
+  SdlHost host;
+  Game g(host);
+  g.silentBuild = true;
+  return runProgram(g);
+}

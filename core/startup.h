@@ -1,0 +1,14 @@
+// The program's entry: start-up in its order, then menu and game in turn.
+#pragma once
+#include "core/game.h"
+
+// Start-up steps 1..11: sheet, screen, pages, cursor, seed, sound, Image slots,
+// artwork, settings, starfield. Returns false when no screen could be opened.
+bool startUp(Game& g);
+// Creates every Image slot, filled with the mask colour, in start-up order.
+void createImageSlots(Game& g);
+// The main loop: menu, then the game (again at once while a classic game is played again),
+// until QUIT or the window is closed. Releases the Images at the end.
+void mainLoop(Game& g);
+// The whole program for both builds; returns the exit status.
+int runProgram(Game& g);

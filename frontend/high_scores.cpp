@@ -1,0 +1,2 @@
+#include "frontend/high_scores.h"
+void runHighScores(Game&) {}

@@ -1,0 +1,2 @@
+#include "frontend/menu.h"
+void runMainMenu(Game& g) { g.quitProgram = true; }

@@ -1,0 +1,9 @@
+// The options screen: playfield style, effects volume, full screen.
+#pragma once
+#include "core/game.h"
+
+void runOptions(Game& g);
+// sfxLevel 0..4 to the library volume 0, 63, 126, 190, 255.
+int32_t sfxVolumeForLevel(int32_t level);
+// Start-up defaults.
+void setDefaultSettings(Game& g);

@@ -1,0 +1,19 @@
+// The two score files and the ScoreTable they fill.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "core/game.h"
+
+constexpr const char* kInvasionScoreFile = "hi_score_file.dat";
+constexpr const char* kClassicScoreFile = "classic_score_file.dat";
+
+// Reads 2n fields into ScoreTable entries 1..2n; never fails towards the caller.
+void loadScoreTable(Game& g, const std::string& path, int n);
+// Writes entries 1..2n, each followed by CR LF, replacing the file atomically.
+// Returns false when the file could not be written (the caller ignores it).
+bool saveScoreTable(Game& g, const std::string& path, int n);
+// Reads 2n fields from file bytes into out[1..2n] (the parsing rules, without I/O).
+void parseScoreFields(std::string_view bytes, int count, std::string* out);
+int32_t scoreValue(std::string_view text);
+std::string scoreText(int32_t value);

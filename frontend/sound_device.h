@@ -1,0 +1,20 @@
+// The seam between the sound effects and a sound library. Volumes are 0..255.
+#pragma once
+#include <memory>
+#include <string>
+
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  // Starts the library at the mixing rate with that many channels; false: no sound.
+  virtual bool init(int rate, int channels) = 0;
+  // Loads an MP3 file; returns a handle, or -1 when it could not be loaded.
+  virtual int loadSample(const std::string& path) = 0;
+  // Starts the sample on any free channel, overlapping what plays.
+  virtual void play(int handle) = 0;
+  virtual void setMasterVolume(int volume) = 0;
+  virtual void setChannelVolume(int channel, int volume) = 0;
+};
+
+// The SDL2_mixer device (only in the build with sound).
+std::unique_ptr<SoundDevice> makeMixerDevice();

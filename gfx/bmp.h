@@ -1,0 +1,15 @@
+// Reading 256-colour sprite sheets (BMP files), and palette conversion.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "gfx/image.h"
+
+// Decodes a palette BMP (1, 4 or 8 bits; plain or RLE8; BITMAPINFOHEADER or V4/V5;
+// bottom-up or top-down) from memory into the 8-bit Image, cut to the Image's size,
+// and sets the palette. Returns false and changes nothing for anything it cannot read.
+bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palette);
+// The same from a file; a missing file changes nothing.
+bool loadBitmap(const std::string& path, Image& img8, Palette& palette);
+// Palette indices to RGB565 through the palette.
+void convertRow(const uint8_t* src, uint16_t* dst, int count, const Palette& palette);

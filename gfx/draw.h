@@ -1,0 +1,25 @@
+// The drawing primitives, pure code over Images (a page is a 640x480 Image).
+// Real coordinates are rounded to the nearest pixel, halves away from zero;
+// every operation is clipped to its target. Colours are 0xAARRGGBB.
+#pragma once
+#include <cstdint>
+#include "gfx/image.h"
+
+enum class LineMode { Line, Box, FilledBox };
+enum class PutMode { Transparent, Copy, Xor };
+
+void clearPage(Image& page);  // all black
+void setPixel(Image& target, double x, double y, uint32_t argb);
+// 0x00RRGGBB widened from RGB565 (8-bit Images: the index), or -1 off the target.
+int32_t getPixel(const Image& target, double x, double y);
+// A solid line, a box outline or a filled box; corners inclusive.
+void drawLine(Image& target, double x1, double y1, double x2, double y2, uint32_t argb, LineMode mode);
+// The 4-connected region of non-border pixels at (x, y) takes the colour; nothing when
+// (x, y) is border or off the target. Iterative: any region size is safe.
+void floodFill(Image& target, double x, double y, uint32_t argb, uint32_t borderArgb);
+void fillCircle(Image& target, double x, double y, double radius, uint32_t argb);
+// Copies the inclusive rectangle into dst (dst takes its size); nothing unless the
+// rectangle lies wholly on the source.
+void grabImage(const Image& source, int x1, int y1, int x2, int y2, Image& dst);
+// Draws src with its top-left corner at (x, y).
+void putImage(Image& target, double x, double y, const Image& src, PutMode mode);

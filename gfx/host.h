@@ -1,0 +1,33 @@
+// The only seam to the operating system: the screen, keys, time.
+// SdlHost is the real one; ScriptedHost drives tests and benchmarks.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// PC set-1 scan codes the game reads.
+namespace Key {
+constexpr int Esc = 1, Y = 21, Enter = 28, N = 49, Up = 72, Left = 75, Right = 77, Down = 80;
+}
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Opens (or re-opens in the other mode) the 640x480 screen. False when no window
+  // could be opened at all.
+  virtual bool openScreen(bool fullScreen) = 0;
+  // Shows a 640x480 RGB565 page (pitch in bytes).
+  virtual void present(const uint16_t* pixels, int pitchBytes) = 0;
+  // Called once when a frame begins: snapshots held keys and queues typed characters.
+  virtual void pumpEvents() = 0;
+  // True while the key is down in this frame's snapshot, or it went down since the last one.
+  virtual bool keyHeld(int scanCode) const = 0;
+  // Next typed character ("" if none); Backspace is "\x08"; a key with no character is
+  // two characters, the first of code 255.
+  virtual std::string typedKey() = 0;
+  // The player closed the window (or the process was asked to end).
+  virtual bool closeRequested() const = 0;
+  virtual double timerSeconds() = 0;
+  // Sleeps ms milliseconds, or until a key arrives when wakeOnKey is set.
+  virtual void sleepMs(int ms, bool wakeOnKey = false) = 0;
+  virtual void hideMouseCursor() = 0;
+};

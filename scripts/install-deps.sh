@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs, only those that are missing.
+# Usage: install-deps.sh [run|test]
+set -euo pipefail
+what=${1:-run}
+pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev)
+if [ "$what" = test ]; then
+  pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
+         x11-utils openbox sox libsox-fmt-mp3 lame binutils)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
