@@ -1,5 +1,24 @@
 #include "campaign/banner.h"
 
-void postBanner(Game& g, int x, int y, std::string_view text, int frames) { (void)g; (void)x; (void)y; (void)text; (void)frames; }
-void drawBanner(Game& g) { (void)g; }
-void clearBanner(Game& g) { (void)g; }
+#include "core/numbers.h"
+#include "gfx/font.h"
+
+void postBanner(Game& g, int x, int y, std::string_view text, int frames) {
+  Banner& b = g.banner;
+  b.active = 1;
+  b.framesLeft = frames;
+  b.x = static_cast<float>(x);
+  b.y = static_cast<float>(y);
+  b.text = std::string(text);
+}
+
+// Follows the horizontal view offset only, so a message stays put while a ship sinks away.
+void drawBanner(Game& g) {
+  Banner& b = g.banner;
+  if (b.active != 1) return;
+  drawText(workImage(g), roundHalfAway(double(b.x) - g.gs.viewOffsetX), roundHalfAway(b.y), b.text, g.font, 1, 1);
+  b.framesLeft -= 1;
+  if (b.framesLeft <= 0) b.active = 0;
+}
+
+void clearBanner(Game& g) { g.banner.active = 0; }

@@ -1,4 +1,126 @@
 #include "campaign/playfield_draw.h"
 
-void drawPlayField(Game& g) { (void)g; }
-void drawBombPiece(Game& g) { (void)g; }
+#include "core/field.h"
+#include "gfx/draw.h"
+
+namespace {
+
+// Per-ship gate glow: line i of 0..11 fades by 3 per channel per pixel row upwards.
+uint32_t glowColour(int ship, int i) {
+  const int f = 3 * i;
+  int r = 0, gr = 0, b = 0;
+  switch (ship) {
+    case 1: r = 65 - f; gr = 65 - f; b = 65 - f; break;
+    case 2: r = 64 - f; gr = 55 - f; break;
+    case 3: r = 53 - f; b = 53 - f; break;
+    case 4: gr = 58 - f; break;
+    case 5: gr = 51 - f; b = 84 - f; break;
+    default: return 0;
+  }
+  return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(gr) << 8) | uint32_t(b);
+}
+
+struct FieldPen {
+  Image& page;
+  double ox, oy;
+  void line(double x1, double y1, double x2, double y2, uint32_t c) const {
+    drawLine(page, x1 - ox, y1 - oy, x2 - ox, y2 - oy, c, LineMode::Line);
+  }
+  void box(double x1, double y1, double x2, double y2, uint32_t c) const {
+    drawLine(page, x1 - ox, y1 - oy, x2 - ox, y2 - oy, c, LineMode::Box);
+  }
+  void filled(double x1, double y1, double x2, double y2, uint32_t c) const {
+    drawLine(page, x1 - ox, y1 - oy, x2 - ox, y2 - oy, c, LineMode::FilledBox);
+  }
+  void put(double x, double y, const Image& img) const { putImage(page, x - ox, y - oy, img, PutMode::Transparent); }
+};
+
+}  // namespace
+
+void drawPlayField(Game& g) {
+  const GameState& gs = g.gs;
+  const FieldPen pen{workImage(g), double(gs.viewOffsetX), double(gs.viewOffsetY)};
+  const bool campaign = gs.gameMode == 1, classic = gs.gameMode == 2;
+  const bool filledStyle = g.settings.playfieldStyle == 1;
+  const double p = gs.cellSize + 1, s = gs.cellSize;
+  const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
+  const double halfW = gs.fieldWidth / 2.0;
+  const int H = gs.fieldRows;
+  auto w = [&](int r) { return (r >= 1 && r <= 100) ? gs.hullRowWidth[r] : 0; };
+  auto halfSpan = [&](int r) { return w(r) / 2.0 * p; };
+
+  if (classic && filledStyle)
+    pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
+
+  for (int r = 1; r <= H; ++r) {
+    const double top = cellTop(gs, r);
+    for (int c = 1; c <= gs.fieldWidth; ++c) {
+      const Cell cell = cellAt(gs.field, c, r);
+      const double left = cellLeft(gs, c);
+      if (cell.state == 1) {
+        if (filledStyle) {
+          pen.filled(left, top, left + s, top + s, gs.themeColour2);
+          if (classic) pen.box(left, top, left + s, top + s, gs.themeColour4);
+        }
+      } else if (cell.state == 2 && cell.look == 1) {
+        if (filledStyle) pen.filled(left, top, left + s, top + s, gs.themeColour2);
+        if (campaign) {
+          pen.put(left, top, g.blockImages[1]);
+        } else if (classic) {
+          if (filledStyle) pen.box(left, top, left + s, top + s, gs.themeColour4);
+          pen.put(left, top, g.classicBlockImages[1]);
+        }
+      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
+        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
+        pen.filled(left, top, left + s, top + s, shade[cell.look - 2]);
+      } else if (cell.state == 4) {
+        pen.filled(left, top, left + s, top + s, gs.themeColour1);
+      }
+    }
+  }
+
+  if (campaign && gs.shipTakenTimer == 0) {
+    const double y = ty + gs.targetRow * p;
+    pen.line(cx - halfSpan(gs.targetRow), y, cx + halfSpan(gs.targetRow) - 1, y, 0xFFFFFF00);
+  }
+
+  if (campaign) {
+    for (int r = 1; r <= H; ++r) {
+      const double y1 = ty + r * p, y2 = ty + r * p + s;
+      pen.line(cx - 1 - halfSpan(r), y1, cx - 1 - halfSpan(r), y2, gs.themeColour1);
+      if (r > 1 && w(r) < w(r - 1)) {
+        pen.line(cx - 1 - halfSpan(r - 1), y1, cx - 1 - halfSpan(r), y1, gs.themeColour1);
+        pen.line(cx + halfSpan(r - 1), y1, cx + halfSpan(r), y1, gs.themeColour1);
+      }
+      pen.line(cx + halfSpan(r), y1, cx + halfSpan(r), y2, gs.themeColour1);
+      if (r == H) {
+        const double yb = ty + H * p + s;
+        pen.line(cx - halfSpan(H), yb, cx + halfSpan(H), yb, gs.themeColour1);
+      }
+    }
+  }
+
+  if (classic) {
+    pen.box(cx - halfW * p - 1, ty + s, cx + halfW * p, ty + H * p + s + 1, gs.themeColour1);
+    pen.box(cx - halfW * p - 8, ty + s - 6, cx + halfW * p + 6, ty + H * p + s + 7, gs.themeColour1);
+    floodFill(pen.page, cx - halfW * p - 4 - pen.ox, ty + s - 3 - pen.oy, gs.themeColour4, gs.themeColour1);
+  }
+
+  pen.line(cx - halfSpan(1) - 1, ty + s, cx + halfSpan(1), ty + s, gs.themeColour1);
+
+  if (campaign) {
+    pen.line(cx - 2 * p, ty + s, cx + 2 * p, ty + s, 0xFF414141);
+    if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= 5)
+      for (int i = 0; i <= 11; ++i) pen.line(cx - 2 * p, ty + s - i, cx + 2 * p, ty + s - i, glowColour(gs.level, i));
+  }
+}
+
+void drawBombPiece(Game& g) {
+  const GameState& gs = g.gs;
+  for (int i = 1; i <= 6; ++i) {
+    const BombCell& b = gs.bombCells[i];
+    if (b.state != 1) continue;
+    putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
+             g.blockImages[17], PutMode::Transparent);
+  }
+}

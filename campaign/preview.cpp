@@ -1,5 +1,72 @@
 #include "campaign/preview.h"
 
-void drawNextPiece(Game& g) { (void)g; }
-void layOutNextPiece(Game& g) { (void)g; }
-void layOutNextBomb(Game& g) { (void)g; }
+#include "core/field.h"
+#include "core/pieces.h"
+#include "gfx/draw.h"
+
+namespace {
+
+// The preview sinks towards the gate, a hundredth of a row a frame, and waits at row -1.
+void sink(float& row) {
+  if (row < -1.0f) row = static_cast<float>(double(row) + 0.01);
+}
+
+}  // namespace
+
+void drawNextPiece(Game& g) {
+  GameState& gs = g.gs;
+  Image& page = workImage(g);
+  if (gs.nextPieceKind == 1) {
+    sink(gs.pieceCells[5].row);
+    layOutNextPiece(g);
+    const double p = gs.cellSize + 1;
+    for (int i = 5; i <= 8; ++i) {
+      const PieceCell& c = gs.pieceCells[i];
+      const int tile = gs.nextPieceImage;
+      if (gs.gameMode == 2) {
+        if (tile >= 1 && tile <= 20)
+          putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY, g.classicBlockImages[tile],
+                   PutMode::Transparent);
+      } else if (tile >= 1 && tile <= 26) {
+        putImage(page, cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, g.blockImages[tile],
+                 PutMode::Transparent);
+      }
+    }
+  } else if (gs.nextPieceKind == 2 && gs.gameMode == 1) {
+    sink(gs.bombCells[7].row);
+    layOutNextBomb(g);
+    for (int i = 7; i <= 12; ++i) {
+      const BombCell& b = gs.bombCells[i];
+      if (b.state != 1) continue;
+      putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY, g.blockImages[17],
+               PutMode::Transparent);
+    }
+  }
+}
+
+// Always the first rotation and the plain tile: the preview never blinks.
+void layOutNextPiece(Game& g) {
+  GameState& gs = g.gs;
+  const int type = gs.nextPieceType;
+  if (type < 1 || type > 7) return;
+  const Offset* off = pieceOffsets(type, 1);
+  if (off == nullptr) return;
+  const PieceCell pivot = gs.pieceCells[5];
+  for (int k = 0; k < 3; ++k)
+    gs.pieceCells[6 + k] = PieceCell{pivot.col + off[k].dc, pivot.row + static_cast<float>(off[k].dr)};
+  gs.nextPieceImage = pieceTile(type);
+}
+
+void layOutNextBomb(Game& g) {
+  GameState& gs = g.gs;
+  const int size = gs.nextBombSize;
+  if (size < 1 || size > 3) return;
+  const Offset* off = bombOffsets(size, 1);
+  if (off == nullptr) return;
+  const BombCell pivot = gs.bombCells[7];
+  for (int k = 0; k < 2 * size - 1; ++k) {
+    BombCell& b = gs.bombCells[8 + k];
+    b.col = pivot.col + off[k].dc;
+    b.row = pivot.row + static_cast<float>(off[k].dr);
+  }
+}

@@ -1,5 +1,107 @@
 #include "campaign/story.h"
 
-void playIntroStep(Game& g) { (void)g; }
-void playDefeat(Game& g) { (void)g; }
-void postFarewell(Game& g) { (void)g; }
+#include "campaign/banner.h"
+#include "campaign/effects.h"
+#include "core/field.h"
+#include "core/pieces.h"
+#include "frontend/sound_effects.h"
+#include "gfx/draw.h"
+
+namespace {
+
+struct Line {
+  int timer;
+  const char* text;
+  int x, y, frames;
+};
+
+// The opening dialogue of the first ship, by introTimer.
+constexpr Line kDialogue[] = {
+    {1100, "OH, HI!", 480, 230, 150},
+    {950, "YOU DON'T KNOW ME, BUT", 425, 230, 150},
+    {800, "I'M LORD OF SPACE SQUIDS.", 417, 230, 150},
+    {650, "WE STEAL SPACE SHIPS", 430, 230, 150},
+    {500, "BECUASE...", 475, 230, 150},
+    {350, "BECAUSE WE ARE EVIL!", 435, 230, 150},
+    {220, "UH, JUST WORK WITH ME.", 425, 230, 90},
+};
+
+// The farewell after the fifth ship, by endingTimer.
+constexpr Line kFarewell[] = {
+    {50, "THAT WOULD BE IT.", 440, 225, 100},
+    {250, "THANKS.", 480, 225, 100},
+    {490, "NIPPY HERE IN SPACE, EH?", 420, 225, 100},
+    {670, "WELL, I'M OFF. BYE!", 440, 225, 130},
+};
+
+struct Choice {
+  const char* text;
+  int x;
+};
+constexpr Choice kBattleCries[] = {{"PENETRATE!", 470}, {" INVADE!", 472}, {"INFILTRATE!", 467}};
+constexpr Choice kQuips[] = {{"AARGH! STUPID SQUIDS!", 438}, {"THERE GOES MY MASTERPLAN.", 418}, {"I BLAME YOU.", 461}};
+
+constexpr uint32_t kCableColour = 0xFFFFFF16;
+
+// The first piece is lowered on a cable through the gate during the last 120 frames.
+void entryAnimation(Game& g) {
+  GameState& gs = g.gs;
+  Image& page = workImage(g);
+  PieceCell& pivot = gs.pieceCells[1];
+  if (pivot.row < -1.0f) pivot.row = static_cast<float>(double(pivot.row) + 0.024);
+  layOutPiece(g);
+
+  const double ox = gs.viewOffsetX, oy = gs.viewOffsetY;
+  const PieceCell c3 = gs.pieceCells[3], c4 = gs.pieceCells[4];
+  const double l3 = cellLeft(gs, c3.col) - ox, t3 = cellTop(gs, c3.row) - oy;
+  const double l4 = cellLeft(gs, c4.col) - ox, t4 = cellTop(gs, c4.row) - oy;
+  const double gateY = gs.fieldTopY + gs.cellSize;
+  const double p = gs.cellSize + 1;
+  drawLine(page, l3 + 4, t3 + 9, l3 + 9, t3 + 12, kCableColour, LineMode::Line);
+  drawLine(page, l4, t4 + 12, l4 + 4, t4 + 9, kCableColour, LineMode::Line);
+  drawLine(page, l4, t4 + 12, l4, gateY - oy, kCableColour, LineMode::Line);
+
+  drawLine(page, gs.fieldCentreX - 2 * p - ox, gateY - oy, gs.fieldCentreX + 2 * p - ox, gateY - oy, gs.themeColour1,
+           LineMode::Line);
+
+  if (gs.introTimer < 80 && gs.tick8 == 1)
+    spawnParticle(g, static_cast<float>(cellLeft(gs, c4.col)), static_cast<float>(gateY), 1, 20);
+
+  if (gs.introTimer == 1) {
+    playSoundEffect(g, 2);
+    pivot.row = -1.0f;
+    for (int k = 1; k <= 20; ++k)
+      spawnParticle(g, static_cast<float>(gs.fieldCentreX - 2 * p + 2 * k), static_cast<float>(gateY), 1, 20);
+  }
+}
+
+}  // namespace
+
+void playIntroStep(Game& g) {
+  GameState& gs = g.gs;
+  for (const Line& l : kDialogue)
+    if (gs.introTimer == l.timer) postBanner(g, l.x, l.y, l.text, l.frames);
+  if (gs.introTimer == 70) {
+    gs.randomDraw = randomInt(g, 3);
+    const Choice& cry = kBattleCries[gs.randomDraw - 1];
+    postBanner(g, cry.x, 230, cry.text, 100);
+  }
+  if (gs.introTimer >= 1 && gs.introTimer <= 120) entryAnimation(g);
+}
+
+void playDefeat(Game& g) {
+  GameState& gs = g.gs;
+  gs.randomDraw = randomInt(g, 3);
+  const Choice& quip = kQuips[gs.randomDraw - 1];
+  postBanner(g, quip.x, 230, quip.text, 100);
+  for (int i = 1; i <= 4; ++i) {
+    const PieceCell& c = gs.pieceCells[i];
+    const float x = static_cast<float>(cellLeft(gs, c.col) + 4), y = static_cast<float>(cellTop(gs, c.row) + 4);
+    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, 1, 100);
+  }
+}
+
+void postFarewell(Game& g) {
+  for (const Line& l : kFarewell)
+    if (g.gs.endingTimer == l.timer) postBanner(g, l.x, l.y, l.text, l.frames);
+}

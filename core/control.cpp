@@ -1,4 +1,248 @@
+// One frame of the falling piece: keys, gravity, landing, bombs and losing the game.
 #include "core/control.h"
-void controlPiece(Game&) {}
-void controlBomb(Game&) {}
-void loseGame(Game&) {}
+
+#include "campaign/effects.h"
+#include "campaign/story.h"
+#include "core/field.h"
+#include "core/numbers.h"
+#include "core/pieces.h"
+#include "frontend/sound_effects.h"
+
+namespace {
+
+bool held(Game& g, int key) { return g.host.keyHeld(key); }
+
+// Up, Right and Left all up: the next press acts at once.
+void noteReleasedKeys(Game& g) {
+  if (!held(g, Key::Up) && !held(g, Key::Right) && !held(g, Key::Left)) g.gs.keysReleased = 1;
+}
+
+// A turn acts once per press.
+bool turnWanted(Game& g) {
+  if (!held(g, Key::Up) || g.gs.keysReleased != 1) return false;
+  g.gs.keysReleased = 0;
+  return true;
+}
+
+// A sideways key acts on its first press, again 4 frames later, then every 5 frames.
+bool moveWanted(Game& g, int key) {
+  GameState& gs = g.gs;
+  if (!held(g, key)) return false;
+  if (gs.keysReleased == 1) {
+    gs.repeatTick = 2;
+  } else if (gs.repeatTick != 1) {
+    return false;
+  }
+  gs.keysReleased = 0;
+  return true;
+}
+
+bool gravityStep(Game& g) {
+  return g.gs.gravityTick == 1 || (held(g, Key::Down) && g.gs.softDropTick == 1);
+}
+
+void nextRotation(GameState& gs) {
+  gs.pieceRotation = gs.pieceRotation >= gs.rotationCount ? 1 : gs.pieceRotation + 1;
+}
+
+void previousRotation(GameState& gs) {
+  gs.pieceRotation = gs.pieceRotation <= 1 ? gs.rotationCount : gs.pieceRotation - 1;
+}
+
+// ---- Normal piece ----
+
+bool pieceFits(const GameState& gs) {
+  for (int k = 1; k <= 4; ++k)
+    if (!cellFree(gs, gs.pieceCells[k].col, gs.pieceCells[k].row)) return false;
+  return true;
+}
+
+void shiftPiece(Game& g, int dc) {
+  g.gs.pieceCells[1].col += dc;
+  layOutPiece(g);
+  if (!pieceFits(g.gs)) {
+    g.gs.pieceCells[1].col -= dc;
+    layOutPiece(g);
+  }
+}
+
+void writePieceIntoField(GameState& gs) {
+  for (int k = 1; k <= 4; ++k)
+    setCell(gs.field, gs.pieceCells[k].col, roundHalfEven(gs.pieceCells[k].row), Cell{2, 1});
+}
+
+// Landing test; true when the piece has ended (landed or lost).
+bool landOrLose(Game& g) {
+  GameState& gs = g.gs;
+  for (int k = 1; k <= 4; ++k) {
+    const PieceCell c = gs.pieceCells[k];
+    bool free = cellFree(gs, c.col, c.row);
+    if (gs.gameOver == 0 && c.row == 1.0f && !free) {
+      // Stuck at the entrance: the way into the field is blocked.
+      gs.pieceCells[1].row -= 1.0f;
+      layOutPiece(g);
+      loseGame(g);
+      return true;
+    }
+    if (c.row > 0.0f && !free) {
+      gs.pieceCells[1].row -= 1.0f;
+      gs.piecesSinceLine += 1;
+      layOutPiece(g);
+      playSoundEffect(g, 4);
+      writePieceIntoField(gs);
+      bool stickingOut = false;
+      for (int i = 1; i <= 4; ++i)
+        if (gs.pieceCells[i].row < 1.0f) stickingOut = true;
+      if (stickingOut)
+        loseGame(g);
+      else
+        gs.phase = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Bomb piece ----
+
+bool bombLive(const GameState& gs, int i) { return gs.bombCells[i].state == 1; }
+
+Cell bombFieldCell(const GameState& gs, int i) {
+  return cellAt(gs.field, gs.bombCells[i].col, roundHalfEven(gs.bombCells[i].row));
+}
+
+bool bombFits(const GameState& gs) {
+  for (int i = 1; i <= 6; ++i)
+    if (bombLive(gs, i) && !cellFree(gs, gs.bombCells[i].col, gs.bombCells[i].row)) return false;
+  return true;
+}
+
+void sparks(Game& g, double x, double y) {
+  for (int n = 0; n < 4; ++n) spawnParticle(g, static_cast<float>(x), static_cast<float>(y), 1, 100);
+}
+
+// A bomb cell destroys the filled field cell it sits on and is used up.
+void blastFilledCell(Game& g, int i) {
+  GameState& gs = g.gs;
+  BombCell& b = gs.bombCells[i];
+  gs.bombMoveLock = 10;
+  b.state = 2;
+  double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
+  sparks(g, left + 4, top + 4);
+  spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
+  setCellState(gs.field, b.col, roundHalfEven(b.row), 1);
+}
+
+void shiftBomb(Game& g, int dc) {
+  GameState& gs = g.gs;
+  gs.bombCells[1].col += dc;
+  layOutBomb(g);
+  for (int i = 1; i <= 6; ++i) {
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 2) blastFilledCell(g, i);
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 3) {
+      // Stopped by the hull wall; the remaining cells are tested where they were.
+      gs.bombCells[1].col -= dc;
+      layOutBomb(g);
+    }
+  }
+}
+
+// Live cells that fell past the last row are spent there.
+void spendFallenBombCells(Game& g) {
+  GameState& gs = g.gs;
+  for (int i = 1; i <= 6; ++i) {
+    BombCell& b = gs.bombCells[i];
+    if (!bombLive(gs, i) || b.row <= static_cast<float>(gs.fieldRows)) continue;
+    b.state = 2;
+    b.row -= 1.0f;
+    gs.bombMoveLock = 10;
+    double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
+    sparks(g, left + 4, top + 4);
+    spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
+    // The other cells keep falling from an unchanged pivot.
+    if (i == 1) b.row += 1.0f;
+  }
+}
+
+void bombHits(Game& g) {
+  GameState& gs = g.gs;
+  for (int i = 1; i <= 6; ++i) {
+    BombCell& b = gs.bombCells[i];
+    if (b.row > static_cast<float>(gs.fieldRows)) continue;
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 2) blastFilledCell(g, i);
+    int state = bombFieldCell(gs, i).state;
+    if (bombLive(gs, i) && (state == 3 || state == 4)) {
+      // Walls, the gate's sides and conquered cells stop a bomb cell without harm.
+      gs.bombMoveLock = 10;
+      b.row -= 1.0f;
+      double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
+      sparks(g, left, top);  // at the corner, with the flash, not the cell's middle
+      spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
+      if (i == 1) b.row += 1.0f;
+      b.state = 2;
+    }
+  }
+}
+
+}  // namespace
+
+void controlPiece(Game& g) {
+  GameState& gs = g.gs;
+  playIntroStep(g);
+  if (gs.introTimer > 0) return;
+
+  if (turnWanted(g)) {
+    nextRotation(gs);
+    layOutPiece(g);
+    if (!pieceFits(gs)) {
+      // No sideways nudge: a blocked turn simply does not happen.
+      previousRotation(gs);
+      layOutPiece(g);
+    }
+  }
+  noteReleasedKeys(g);
+  if (moveWanted(g, Key::Right)) shiftPiece(g, 1);
+  if (moveWanted(g, Key::Left)) shiftPiece(g, -1);
+  if (gravityStep(g)) gs.pieceCells[1].row += 1.0f;
+  layOutPiece(g);
+  landOrLose(g);
+}
+
+void controlBomb(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.bombMoveLock > 0) gs.bombMoveLock -= 1;
+  // While the lock runs down the bomb neither moves nor falls, so each blast is seen.
+  auto unlocked = [&gs] { return gs.bombMoveLock == 0; };
+  noteReleasedKeys(g);
+  if (unlocked() && turnWanted(g)) {
+    nextRotation(gs);
+    layOutBomb(g);
+    if (!bombFits(gs)) {
+      previousRotation(gs);
+      layOutBomb(g);
+    }
+  }
+  if (unlocked() && moveWanted(g, Key::Right)) shiftBomb(g, 1);
+  if (unlocked() && moveWanted(g, Key::Left)) shiftBomb(g, -1);
+  if (unlocked() && gravityStep(g)) gs.bombCells[1].row += 1.0f;
+  layOutBomb(g);
+  spendFallenBombCells(g);
+  bombHits(g);
+  bool anyLive = false;
+  for (int i = 1; i <= 6; ++i)
+    if (bombLive(gs, i)) anyLive = true;
+  // A bomb never lands, never fills a cell and never ends the game.
+  if (!anyLive) gs.phase = 7;
+}
+
+void loseGame(Game& g) {
+  GameState& gs = g.gs;
+  playDefeat(g);
+  writePieceIntoField(gs);
+  gs.gameOver = 1;
+  playSoundEffect(g, 2);
+  playSoundEffect(g, 0);
+  gs.labelScaleX = 0.0f;
+  gs.labelScaleY = 0.0f;
+  gs.gameOverTimer = 0;
+}

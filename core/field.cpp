@@ -1,12 +1,272 @@
+// Game starts, the five ship hulls, the classic colours and the cell geometry.
 #include "core/field.h"
-void startCampaign(Game&) {}
-void startClassicGame(Game&) {}
-void setUpClassicGame(Game&) {}
-void startShip(Game&) {}
-void setUpShip(Game&, int) {}
-void fillPlayField(Game&) {}
-void setClassicLevelColours(GameState&, int) {}
-double cellLeft(const GameState& gs, int col) { return gs.fieldCentreX + (col - 1 - gs.fieldWidth / 2.0) * (gs.cellSize + 1); }
-double cellTop(const GameState& gs, double row) { return gs.fieldTopY + row * (gs.cellSize + 1); }
-int hullSpanFirst(const GameState&, int) { return 1; }
-int hullSpanLast(const GameState& gs, int) { return gs.fieldWidth; }
+
+#include "campaign/banner.h"
+#include "campaign/effects.h"
+#include "frontend/score_file.h"
+
+namespace {
+
+struct WidthRun {
+  int32_t firstRow, lastRow, width;
+};
+
+struct ShipHull {
+  const char* name;
+  int32_t fieldRows;
+  WidthRun widths[5];  // runs of rows with one width; unused runs have width 0
+  int32_t hullFillRow, targetRow, fallPeriod, linesPerLevel;
+  uint32_t theme1, theme2, theme3, shade1, shade2, shade3;
+};
+
+const ShipHull kShips[6] = {
+    {},
+    {"ENDEAVOR", 26, {{1, 8, 20}, {9, 26, 14}}, 22, 22, 60, 5,
+     0xFFF5F5F5, 0xFF414141, 0xFFAAAAAA, 0xFFC8C8C8, 0xFFB4B4B4, 0xFF969696},
+    {"TX MAURUDER", 28, {{1, 8, 24}, {9, 10, 16}, {11, 28, 14}}, 20, 22, 55, 5,
+     0xFFC8B400, 0xFF403700, 0xFFE6D200, 0xFFB9A500, 0xFF9B8700, 0xFF877300},
+    {"SEELIAN", 28, {{1, 12, 18}, {13, 30, 14}}, 19, 22, 45, 4,
+     0xFFA000A0, 0xFF350035, 0xFFD200D2, 0xFF8C008C, 0xFF6E006E, 0xFF5A005A},
+    {"Q-5", 30, {{1, 2, 24}, {3, 4, 22}, {5, 6, 20}, {7, 8, 18}, {9, 32, 14}}, 18, 20, 40, 3,
+     0xFF009600, 0xFF003A00, 0xFF00BE00, 0xFF007800, 0xFF009600, 0xFF00AA00},
+    {"INVADER IV", 33, {{1, 36, 12}}, 17, 20, 35, 3,
+     0xFF0080BC, 0xFF003354, 0xFF00B3FF, 0xFF0096EB, 0xFF0078CD, 0xFF005AAF},
+};
+
+struct LevelColours {
+  uint32_t theme1, theme2, theme4;
+};
+
+const LevelColours kClassicColours[12] = {
+    {},
+    {0xFF000046, 0xFF1441B4, 0xFF143296}, {0xFF46000A, 0xFFAA4114, 0xFF8C3214},
+    {0xFF00320A, 0xFF2D960A, 0xFF28780A}, {0xFF110048, 0xFF4F0F9B, 0xFF450076},
+    {0xFF4C1000, 0xFF7C3000, 0xFF621E00}, {0xFF002E2E, 0xFF005656, 0xFF004242},
+    {0xFF4A4900, 0xFF727100, 0xFF5E5D00}, {0xFF5E2600, 0xFF864E00, 0xFF723A00},
+    {0xFF003A5A, 0xFF006282, 0xFF004E6E}, {0xFF005E4B, 0xFF008673, 0xFF00725F},
+    {0xFF31005E, 0xFF590086, 0xFF450072},
+};
+
+// Bomb cells 1..12 all spent, then the next bomb's cells 7..2*size+6 live.
+void armNextBomb(GameState& gs) {
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = 2;
+  for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = 1;
+}
+
+int hullWidth(const GameState& gs, int row) {
+  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
+  return gs.hullRowWidth[row];
+}
+
+// Campaign: the hull with its pre-built lower rows, random gaps and the entry gate.
+void fillHull(Game& g) {
+  GameState& gs = g.gs;
+  for (int r = -2; r <= gs.fieldRows; ++r) {
+    for (int c = 1; c <= gs.fieldWidth; ++c) {
+      Cell cell{2, randomInt(g, 3) + 1};
+      if (r >= 1 && (c < hullSpanFirst(gs, r) || c > hullSpanLast(gs, r))) cell.state = 3;
+      setCell(gs.field, c, r, cell);
+    }
+  }
+  // Hollow above the pre-built part.
+  for (int r = -2; r <= gs.hullFillRow - 1; ++r)
+    for (int c = 1; c <= gs.fieldWidth; ++c)
+      if (cellAt(gs.field, c, r).state != 3) setCellState(gs.field, c, r, 1);
+  // Gaps: every pre-built row has at least 12 filled cells, so this ends.
+  for (int r = gs.hullFillRow; r <= gs.fieldRows; ++r) {
+    gs.randomDraw = randomInt(g, 4);
+    int gaps = 0;
+    while (gaps < gs.randomDraw) {
+      int c = randomInt(g, gs.fieldWidth);
+      if (cellAt(gs.field, c, r).state == 2) {
+        setCellState(gs.field, c, r, 1);
+        ++gaps;
+      }
+    }
+  }
+  // The entry gate: a shaft four columns wide through rows -2..0.
+  for (int r = -2; r <= 0; ++r)
+    for (int c = 1; c <= gs.fieldWidth; ++c) {
+      bool shaft = c > (gs.fieldWidth - 4) / 2 && c < gs.fieldWidth / 2 + 3;
+      setCellState(gs.field, c, r, shaft ? 1 : 3);
+    }
+}
+
+}  // namespace
+
+double cellLeft(const GameState& gs, int col) {
+  return gs.fieldCentreX + (col - 1 - gs.fieldWidth / 2) * (gs.cellSize + 1);
+}
+
+double cellTop(const GameState& gs, double row) {
+  return gs.fieldTopY + row * (gs.cellSize + 1);
+}
+
+int hullSpanFirst(const GameState& gs, int row) {
+  return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1;
+}
+
+int hullSpanLast(const GameState& gs, int row) {
+  return gs.fieldWidth / 2 + hullWidth(gs, row) / 2;
+}
+
+void setClassicLevelColours(GameState& gs, int level) {
+  if (level < 1 || level > 11) return;
+  gs.themeColour1 = kClassicColours[level].theme1;
+  gs.themeColour2 = kClassicColours[level].theme2;
+  gs.themeColour4 = kClassicColours[level].theme4;
+}
+
+void startCampaign(Game& g) {
+  GameState& gs = g.gs;
+  gs.gameMode = 1;
+  gs.endingTimer = 0;
+  gs.fieldCentreX = 329;
+  gs.fieldTopY = 40;
+  gs.cellSize = 8;
+  gs.fieldWidth = 50;
+  gs.bobDirection = 1;
+  gs.bobOffset = 0;
+  gs.panelSlide = 480;
+  gs.panelScroll = 0;
+  gs.viewOffsetX = 0;
+  gs.viewOffsetY = -490;
+  gs.gameOverTimer = 0;
+  gs.gameOver = 0;
+  gs.slidingIn = 1;
+  gs.level = 1;
+  gs.score = 0;
+  gs.linesTotal = 0;
+  clearParticles(g);
+  startShip(g);
+}
+
+void startClassicGame(Game& g) {
+  GameState& gs = g.gs;
+  gs.gameMode = 2;
+  gs.viewOffsetX = 0;
+  gs.viewOffsetY = 0;
+  gs.gameOverTimer = 0;
+  gs.gameOver = 0;
+  gs.slidingIn = 1;
+  gs.score = 0;
+  gs.linesTotal = 0;
+  clearParticles(g);
+  setUpClassicGame(g);
+}
+
+void setUpClassicGame(Game& g) {
+  GameState& gs = g.gs;
+  gs.pendingScore = 0;
+  gs.viewOffsetX = -650;
+  gs.slidingIn = 1;
+  gs.endingTimer = 0;
+
+  loadScoreTable(g, kClassicScoreFile, 10);
+
+  gs.fieldCentreX = 180;
+  gs.fieldTopY = 80;
+  gs.cellSize = 16;
+  gs.fieldRows = 20;
+  gs.fieldWidth = 10;
+  setClassicLevelColours(gs, 1);
+  for (int r = 1; r <= 20; ++r) gs.hullRowWidth[r] = 10;
+
+  gs.targetRow = 21;
+  gs.hullFillRow = 0;
+  gs.fallPeriod = 55;
+  gs.linesPerLevel = 9;
+  gs.level = 1;
+  gs.linesThisLevel = 0;
+  gs.linesInClear = 0;
+  gs.piecesSinceLine = 0;
+  gs.shipTakenTimer = 0;
+  gs.introTimer = 0;
+  gs.gameOverTimer = 0;
+
+  gs.pieceCells[1] = {5, 1.0f};
+  gs.pieceCells[5] = {0, 0.0f};
+  gs.pieceType = 2;
+  gs.pieceRotation = 1;
+  gs.pieceKind = 1;
+  gs.nextPieceKind = 1;
+  clearBanner(g);
+
+  gs.nextPieceType = randomInt(g, 7);
+
+  if (gs.pieceType == 2 || gs.pieceType == 6) gs.pieceCells[1].col += 1;
+  if (gs.nextPieceType > 2 && gs.nextPieceType != 5) gs.pieceCells[5].row = 1.0f;
+  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+
+  armNextBomb(gs);
+  fillPlayField(g);
+}
+
+void startShip(Game& g) {
+  GameState& gs = g.gs;
+  gs.pendingScore = 0;
+  gs.linesThisLevel = 0;
+  gs.linesInClear = 0;
+  gs.piecesSinceLine = 0;
+  gs.shipTakenTimer = 0;
+
+  // The first ship has the long opening dialogue.
+  gs.introTimer = gs.level == 1 ? 1200 : 120;
+
+  // The first piece, a square, waits above the gate for the entry cable.
+  gs.pieceCells[1] = {26, -5.0f};
+  gs.pieceCells[5] = {25, -5.0f};
+  gs.pieceType = 2;
+  gs.pieceRotation = 1;
+  gs.pieceKind = 1;
+  gs.nextPieceKind = 1;
+  clearBanner(g);
+
+  gs.randomDraw = randomInt(g, 12);
+  if (gs.randomDraw == 10) gs.nextPieceKind = 2;
+
+  gs.bombCells[7].col = 25;
+  gs.bombCells[7].row = -5.0f;
+
+  gs.nextPieceType = randomInt(g, 7);
+  gs.nextBombSize = randomInt(g, 3);
+  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+
+  armNextBomb(gs);
+
+  setUpShip(g, gs.level);
+  fillPlayField(g);
+}
+
+void setUpShip(Game& g, int ship) {
+  if (ship < 1 || ship > 5) return;
+  GameState& gs = g.gs;
+  const ShipHull& s = kShips[ship];
+  gs.fieldRows = s.fieldRows;
+  for (const WidthRun& run : s.widths)
+    for (int r = run.firstRow; run.width > 0 && r <= run.lastRow; ++r) gs.hullRowWidth[r] = run.width;
+  gs.hullFillRow = s.hullFillRow;
+  gs.targetRow = s.targetRow;
+  gs.fallPeriod = s.fallPeriod;
+  gs.linesPerLevel = s.linesPerLevel;
+  gs.themeColour1 = s.theme1;
+  gs.themeColour2 = s.theme2;
+  gs.themeColour3 = s.theme3;
+  gs.hullShade1 = s.shade1;
+  gs.hullShade2 = s.shade2;
+  gs.hullShade3 = s.shade3;
+  gs.shipName = s.name;
+  gs.shipTakenTimer = 0;
+}
+
+void fillPlayField(Game& g) {
+  GameState& gs = g.gs;
+  for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
+    for (int c = 0; c < kFieldCols; ++c) setCellState(gs.field, c, r, 0);
+  if (gs.gameMode == 2) {
+    for (int r = 1; r <= 20; ++r)
+      for (int c = 1; c <= 10; ++c) setCellState(gs.field, c, r, 1);
+    return;
+  }
+  fillHull(g);
+}

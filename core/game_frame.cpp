@@ -1,4 +1,306 @@
 #include "core/game_frame.h"
 
-bool gameFrame(Game& g) { (void)g; return true; }
-void runGame(Game& g) { (void)g; }
+#include <string>
+
+#include "campaign/banner.h"
+#include "campaign/decorations.h"
+#include "campaign/effects.h"
+#include "campaign/playfield_draw.h"
+#include "campaign/preview.h"
+#include "campaign/starfield.h"
+#include "campaign/story.h"
+#include "core/control.h"
+#include "core/field.h"
+#include "core/frame_clock.h"
+#include "core/lines.h"
+#include "core/numbers.h"
+#include "core/pieces.h"
+#include "frontend/game_over.h"
+#include "frontend/sound_effects.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "gfx/scaled.h"
+
+namespace {
+
+bool isCampaign(const GameState& gs) { return gs.gameMode == 1; }
+bool isClassic(const GameState& gs) { return gs.gameMode == 2; }
+
+void text(Game& g, double x, double y, const std::string& s) {
+  drawText(workImage(g), roundHalfAway(x), roundHalfAway(y), s, g.font, 1, 1);
+}
+
+// Every enlarged sprite of the play screen goes through the same call.
+void drawLabel(Game& g, const Image& img, int cx, int cy, float sx, float sy) {
+  drawScaledRotated(&workImage(g), cx, cy, &img, sx, sy, 0.0f, 0, skipMaskPixel, 0);
+}
+
+// The labels grow by a double step stored back into 32-bit reals.
+void growLabel(GameState& gs, double step, float limit) {
+  if (gs.labelScaleX < limit) gs.labelScaleX = static_cast<float>(double(gs.labelScaleX) + step);
+  if (gs.labelScaleY < limit) gs.labelScaleY = static_cast<float>(double(gs.labelScaleY) + step);
+}
+
+void advanceCounters(GameState& gs) {
+  const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;
+  gs.blinkTick = gs.blinkTick % 40 + 1;
+  gs.gravityTick = gs.gravityTick % fall + 1;
+  gs.tick8 = gs.tick8 % 8 + 1;
+  gs.softDropTick = gs.softDropTick % 3 + 1;
+  gs.repeatTick = gs.repeatTick % 5 + 1;
+}
+
+void drawSidePanels(Game& g) {
+  GameState& gs = g.gs;
+  Image& page = workImage(g);
+  putImage(page, -gs.panelSlide, gs.panelScroll, g.sidePanelImages[1], PutMode::Transparent);
+  putImage(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelImages[1], PutMode::Transparent);
+  putImage(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelImages[2], PutMode::Transparent);
+  putImage(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelImages[2], PutMode::Transparent);
+  gs.panelScroll -= 1;
+  if (gs.panelScroll <= -480) gs.panelScroll = 0;
+  if (gs.panelSlide > 0 && gs.endingTimer == 0) gs.panelSlide -= 5;
+}
+
+void drawClassicTexts(Game& g) {
+  const GameState& gs = g.gs;
+  const double ox = gs.viewOffsetX, oy = gs.viewOffsetY;
+  text(g, 385 - ox, 40 - oy, "H I G H  S C O R E S");
+  for (int i = 1; i <= 10; ++i) text(g, 405 - ox, 15 * i + 60 - oy, g.scoreTable[i]);
+  for (int i = 11; i <= 20; ++i) text(g, 475 - ox, 15 * i - 90 - oy, g.scoreTable[i]);
+  text(g, 405 - ox, 280 - oy, "SCORE: " + gs.scorePad + std::to_string(gs.score));
+  text(g, 405 - ox, 300 - oy, "LINES CLEARED:" + std::to_string(gs.linesTotal));
+  text(g, 405 - ox, 320 - oy, "LEVEL:" + std::to_string(gs.level));
+  text(g, 145 - ox, 12 - oy, "NEXT PIECE:");
+}
+
+// Two to four digits get zeros up to five; one digit or five and more stay as they are.
+void drawCampaignScore(Game& g) {
+  GameState& gs = g.gs;
+  const size_t digits = std::to_string(gs.score).size();
+  if (digits == 2) gs.scorePad = "000";
+  if (digits == 3) gs.scorePad = "00";
+  if (digits == 4) gs.scorePad = "0";
+  text(g, 70, 200, "SCORE: " + gs.scorePad + std::to_string(gs.score));
+  text(g, 70, 220, "INVADING: " + gs.shipName);
+  text(g, 70, 210, "LINES CLEARED:" + std::to_string(gs.linesTotal));
+}
+
+void bob(GameState& gs) {
+  if (gs.tick8 == 1) {
+    if (gs.bobDirection == 1) gs.bobOffset += 1;
+    else if (gs.bobDirection == 2) gs.bobOffset -= 1;
+  }
+  if (gs.bobOffset == 5) gs.bobDirection = 2;
+  if (gs.bobOffset == -5) gs.bobDirection = 1;
+}
+
+void movePiece(Game& g) {
+  const GameState& gs = g.gs;
+  if (gs.phase != 0 || gs.gameOver != 0 || gs.shipTakenTimer != 0) return;
+  if (gs.pieceKind == 1) {
+    layOutPiece(g);
+    controlPiece(g);
+    drawPiece(g);
+  } else if (gs.pieceKind == 2) {
+    layOutBomb(g);
+    controlBomb(g);
+    drawBombPiece(g);
+  }
+}
+
+void sparksAt(Game& g, int col, float row, int effect) {
+  playSoundEffect(g, effect);
+  const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
+  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, 1, 100);
+}
+
+// The hull turns conquered row by row from the target line up while the next piece blows up.
+void shipTaken(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.shipTakenTimer <= 0) return;
+  if (gs.shipTakenTimer == 1) {
+    postBanner(g, 438, 230, "THE SHIP IS OURS!", 100);
+    playSoundEffect(g, 2);
+    if (gs.nextPieceKind == 1) {
+      for (int i = 5; i <= 8; ++i) sparksAt(g, gs.pieceCells[i].col, gs.pieceCells[i].row, 8);
+    } else if (gs.nextPieceKind == 2) {
+      for (int i = 7; i <= 12; ++i) sparksAt(g, gs.bombCells[i].col, gs.bombCells[i].row, 2);
+    }
+  }
+  gs.shipTakenTimer += 1;
+  if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {
+    for (int c = 1; c <= gs.fieldWidth; ++c)
+      if (cellAt(gs.field, c, gs.conquerRow).state != 3) setCellState(gs.field, c, gs.conquerRow, 4);
+    gs.conquerRow -= 1;
+  }
+}
+
+void nextShip(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.conquerRow != 0 || gs.shipTakenTimer <= 1) return;
+  if (gs.viewOffsetY <= 0) gs.viewOffsetY -= 10;
+  if (gs.viewOffsetY < -480) {
+    gs.viewOffsetY = 480;
+    gs.level += 1;
+    gs.score += 1000;
+    if (gs.level == 6) {
+      gs.labelScaleX = 0.0f;
+      gs.labelScaleY = 0.0f;
+    } else if (gs.level < 6) {
+      startShip(g);
+    }
+  }
+}
+
+void ending(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.level != 6) return;
+  gs.viewOffsetY = 490;
+  gs.endingTimer += 1;
+  growLabel(gs, 0.2, 2.0f);
+  drawLabel(g, g.labelImages[12], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX, gs.labelScaleY);
+  postFarewell(g);
+  if (gs.endingTimer >= 831) {
+    gs.panelSlide += 20;
+    text(g, 270, 405, "PRESS ESC TO END");
+  }
+}
+
+void gameOverCountdown(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.gameOver != 1) return;
+  const bool classic = isClassic(gs);
+  growLabel(gs, classic ? 0.2 : 0.1, classic ? 3.0f : 5.0f);
+  gs.gameOverTimer += 1;
+  gs.phase = 1;  // keeps the line check running under the label
+  const double x = (classic ? 450.0 : 320.0) - gs.viewOffsetX + 40.0 * gs.labelScaleX;
+  drawLabel(g, g.labelImages[7], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX, gs.labelScaleY);
+}
+
+// Tested one after another, so one frame can run several phases.
+void playPhases(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.phase == 1) findFullLines(g);
+  if (gs.phase == 3) flashClearedRows(g);
+  if (gs.phase == 4) removeClearedRows(g);
+  if (gs.phase == 5) recheckFullLines(g);
+  if (gs.phase == 7) {
+    gs.score += gs.pendingScore;
+    gs.pendingScore = 0;
+    gs.linesInClear = 0;
+    chooseNextPiece(g);
+    gs.phase = 0;
+  }
+}
+
+void slideIn(GameState& gs) {
+  if (gs.viewOffsetY < 0 && gs.slidingIn == 1 && gs.introTimer < 121) {
+    gs.viewOffsetY += 10;
+    if (gs.viewOffsetY >= 0) {
+      gs.viewOffsetY = 0;
+      gs.slidingIn = 0;
+    }
+  }
+  if (isClassic(gs) && gs.viewOffsetX < 0 && gs.slidingIn == 1) {
+    gs.viewOffsetX += 20;
+    if (gs.viewOffsetX >= 0) {
+      gs.viewOffsetX = 0;
+      gs.slidingIn = 0;
+    }
+  }
+}
+
+bool exitTest(Game& g) {
+  const GameState& gs = g.gs;
+  return (g.host.keyHeld(Key::Esc) && gs.introTimer < 121 && gs.gameOver == 0) || gs.gameOverTimer == 160;
+}
+
+// A frame drawn over the frozen game, without clearing the page.
+enum class Answer { Ask, Continue, Quit };
+Answer quitQuestionFrame(Game& g) {
+  GameState& gs = g.gs;
+  beginFrame(g);
+  if (g.quitRequested) return Answer::Quit;
+  const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
+  drawLabel(g, g.labelImages[8], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+  endFrame(g);
+  if (g.host.keyHeld(Key::N)) return exitTest(g) ? Answer::Ask : Answer::Continue;
+  if (g.host.keyHeld(Key::Y)) {
+    gs.playAgain = 0;
+    gs.viewOffsetY = 0;
+    return Answer::Quit;
+  }
+  return Answer::Ask;
+}
+
+}  // namespace
+
+bool gameFrame(Game& g) {
+  GameState& gs = g.gs;
+  beginFrame(g);
+  if (g.quitRequested) return true;
+  advanceCounters(gs);
+  drawLine(workImage(g), 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+  if (isCampaign(gs)) drawSidePanels(g);
+  drawStarfield(g, 3);
+  if (isClassic(gs)) drawClassicTexts(g);
+  gs.scorePad.clear();
+  if (isCampaign(gs) && gs.introTimer < 121 && gs.endingTimer == 0) drawCampaignScore(g);
+  if (gs.piecesSinceLine == 10) {
+    gs.piecesSinceLine = 0;
+    postBanner(g, 438, 230, "STOP WASTING TIME!", 100);
+  }
+  if (gs.introTimer > 120 && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
+  if (gs.introTimer > 120 && g.host.keyHeld(Key::Enter)) {
+    gs.introTimer = 120;
+    clearBanner(g);
+  }
+  drawPlayField(g);
+  if (isCampaign(gs)) {
+    drawBanner(g);
+    drawShipDecorations(g);
+    drawLabel(g, g.blockImages[23], 500 - gs.viewOffsetX, 200 + gs.panelSlide + gs.bobOffset, 3.0f, 3.0f);
+  }
+  bob(gs);
+  applySpeedUp(g);
+  movePiece(g);
+  if (gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);
+  if (gs.introTimer > 0) gs.introTimer -= 1;
+  shipTaken(g);
+  drawFlashes(g);
+  updateParticles(g);
+  nextShip(g);
+  ending(g);
+  if (gs.viewOffsetY > 0 && gs.slidingIn == 0) gs.viewOffsetY -= 10;
+  gameOverCountdown(g);
+  playPhases(g);
+  slideIn(gs);
+  endFrame(g);
+  return exitTest(g);
+}
+
+void runGame(Game& g) {
+  GameState& gs = g.gs;
+  for (;;) {
+    const bool leave = gameFrame(g);
+    if (g.quitRequested) return;
+    if (!leave) continue;
+    if (gs.gameOverTimer == 160) {
+      gs.viewOffsetY = 0;
+      gameOverAndRecord(g, gs.gameMode);
+      return;
+    }
+    // Esc: the ending records the score at once; otherwise ask.
+    Answer answer = Answer::Ask;
+    while (answer == Answer::Ask) {
+      if (gs.endingTimer > 0) {
+        gs.viewOffsetY = 0;
+        gameOverAndRecord(g, gs.gameMode);
+        return;
+      }
+      answer = quitQuestionFrame(g);
+    }
+    if (answer == Answer::Quit) return;
+  }
+}

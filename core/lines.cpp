@@ -1,7 +1,182 @@
+// The clear cycle: finding, flashing and removing full rows; conquest; scoring.
 #include "core/lines.h"
-bool rowFull(const GameState&, int) { return false; }
-void findFullLines(Game&) {}
-void flashClearedRows(Game&) {}
-void removeClearedRows(Game&) {}
-void recheckFullLines(Game&) {}
-void applySpeedUp(Game&) {}
+
+#include "campaign/banner.h"
+#include "campaign/effects.h"
+#include "core/field.h"
+#include "core/numbers.h"
+#include "frontend/sound_effects.h"
+#include "gfx/draw.h"
+
+namespace {
+
+int rowWidth(const GameState& gs, int row) {
+  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
+  return gs.hullRowWidth[row];
+}
+
+// Records full row r as the k-th row examined and empties it at once.
+void recordFullRow(GameState& gs, int k, int r) {
+  gs.clearedRows[k] = r;
+  gs.linesThisLevel += 1;
+  gs.linesInClear += 1;
+  gs.linesTotal += 1;
+  gs.pendingScore += 100 + 50 * gs.linesInClear;
+  gs.piecesSinceLine = 0;
+  gs.phase = 3;
+  gs.clearAnimStep = 0;
+  for (int c = 1; c <= gs.fieldWidth; ++c) {
+    int s = cellAt(gs.field, c, r).state;
+    if (s != 3 && s != 4) setCellState(gs.field, c, r, 1);
+  }
+}
+
+void clearSlots(GameState& gs) { gs.clearedRows.fill(0); }
+
+// Above the target line: the rows above r drop by one.
+void dropRowsOnto(Game& g, int k, int r) {
+  GameState& gs = g.gs;
+  for (int j = 1; j < static_cast<int>(gs.clearedRows.size()); ++j)
+    if (j != k && gs.clearedRows[j] > 0 && gs.clearedRows[j] < r) gs.clearedRows[j] += 1;
+  int first = hullSpanFirst(gs, r), last = hullSpanLast(gs, r);
+  for (int row = r; row >= 2; --row)
+    for (int c = first; c <= last; ++c)
+      if (cellAt(gs.field, c, row).state != 3) setCell(gs.field, c, row, cellAt(gs.field, c, row - 1));
+  // Row 1 has nothing above it: what it held has moved down, so it is left empty.
+  for (int c = first; c <= last; ++c)
+    if (cellAt(gs.field, c, 1).state != 3) setCellState(gs.field, c, 1, 1);
+}
+
+// At or below the target line: the rows below r rise and a conquered row enters.
+void liftRowsInto(Game& g, int k, int r) {
+  GameState& gs = g.gs;
+  for (int j = 1; j < static_cast<int>(gs.clearedRows.size()); ++j)
+    if (j != k && gs.clearedRows[j] > r && gs.clearedRows[j] >= gs.targetRow) gs.clearedRows[j] -= 1;
+  int first = hullSpanFirst(gs, r), last = hullSpanLast(gs, r);
+  if (r < gs.fieldRows) {
+    for (int row = r; row <= gs.fieldRows; ++row)
+      for (int c = first; c <= last; ++c) {
+        if (cellAt(gs.field, c, row).state == 3) continue;
+        setCell(gs.field, c, row, cellAt(gs.field, c, row + 1));
+        if (cellAt(gs.field, c, row).state == 4 && row == gs.targetRow + 1)
+          postBanner(g, 415, 230, "ALMOST THERE - CONQUER!", 101);
+      }
+  }
+  playSoundEffect(g, 0);
+  for (int c = first; c <= last; ++c) setCellState(gs.field, c, gs.fieldRows, 4);
+}
+
+void postClearBanner(Game& g) {
+  if (g.banner.framesLeft >= 101) return;  // keep an "ALMOST THERE" posted just now
+  switch (g.gs.pendingScore) {
+    case 150: postBanner(g, 460, 230, "LINE CLEARED!", 100); break;
+    case 350: postBanner(g, 460, 230, "DOUBLE LINE!", 100); break;
+    case 600: postBanner(g, 460, 230, "TRIPLE LINE!", 100); break;
+    case 900: postBanner(g, g.silentBuild ? 430 : 420, 230, "FOUR LINES - WOHO!", 100); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool rowFull(const GameState& gs, int row) {
+  for (int c = 1; c <= gs.fieldWidth; ++c) {
+    int s = cellAt(gs.field, c, row).state;
+    if (s == 1 || s == 4) return false;
+  }
+  return true;
+}
+
+void findFullLines(Game& g) {
+  GameState& gs = g.gs;
+  clearSlots(gs);
+  gs.phase = 2;
+  gs.clearAnimStep = 0;
+  // These four rows hold every cell a landed piece can have.
+  float pivotRow = gs.pieceCells[1].row;
+  int top = roundHalfEven(pivotRow - 1.0f), bottom = roundHalfEven(pivotRow + 2.0f);
+  if (top < 1) top = 1;
+  if (bottom > gs.fieldRows) bottom = gs.fieldRows;
+  int k = 0;
+  for (int r = top; r <= bottom; ++r) {
+    ++k;
+    if (rowFull(gs, r)) recordFullRow(gs, k, r);
+  }
+  if (gs.phase == 2) gs.phase = 7;
+}
+
+void recheckFullLines(Game& g) {
+  GameState& gs = g.gs;
+  clearSlots(gs);
+  gs.phase = 6;
+  gs.clearAnimStep = 0;
+  for (int r = 1; r <= gs.fieldRows && r < static_cast<int>(gs.clearedRows.size()); ++r)
+    if (rowFull(gs, r)) recordFullRow(gs, r, r);
+  if (gs.phase == 6) gs.phase = 7;
+}
+
+void flashClearedRows(Game& g) {
+  GameState& gs = g.gs;
+  gs.clearAnimStep += 1;
+  if (gs.clearAnimStep == 50) {
+    gs.phase += 1;
+    playSoundEffect(g, 2);
+  }
+  uint32_t colour = gs.tick8 <= 4 ? 0xFFFF0000u : 0xFF370000u;
+  int p = gs.cellSize + 1;
+  for (int k = 1; k < static_cast<int>(gs.clearedRows.size()); ++k) {
+    int r = gs.clearedRows[k];
+    if (r <= 0) continue;
+    int half = rowWidth(gs, r) / 2 * p;
+    int y = gs.fieldTopY + r * p;
+    // Drawn at the field's resting place: no view offset.
+    drawLine(workImage(g), gs.fieldCentreX - half, y, gs.fieldCentreX - 1 + half, y + gs.cellSize, colour,
+             LineMode::FilledBox);
+    if (gs.clearAnimStep == 49)
+      for (int x = gs.fieldCentreX + 3 - half; x <= gs.fieldCentreX - 3 + half; x += 9) {
+        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), 1, 100);
+        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), 1, 100);
+      }
+  }
+}
+
+void removeClearedRows(Game& g) {
+  GameState& gs = g.gs;
+  // From the bottom up.
+  for (int k = static_cast<int>(gs.clearedRows.size()) - 1; k >= 1; --k) {
+    int r = gs.clearedRows[k];
+    if (r <= 0) continue;
+    if (r < gs.targetRow)
+      dropRowsOnto(g, k, r);
+    else
+      liftRowsInto(g, k, r);
+  }
+  gs.phase += 1;
+  if (gs.shipTakenTimer == 0) {
+    bool reached = false;
+    for (int c = 1; c <= gs.fieldWidth; ++c)
+      if (cellAt(gs.field, c, gs.targetRow).state == 4) reached = true;
+    if (reached) {
+      // The ship is taken: the bonus replaces this clear's line points.
+      gs.shipTakenTimer = 1;
+      gs.pendingScore = 2000;
+      gs.conquerRow = gs.targetRow;
+    }
+  }
+  if (gs.shipTakenTimer == 0) postClearBanner(g);
+}
+
+void applySpeedUp(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.linesThisLevel <= gs.linesPerLevel) return;
+  gs.linesThisLevel = 0;  // lines beyond the threshold do not carry over
+  if (gs.gameMode == 2) {
+    if (gs.level < 11) {
+      gs.level += 1;
+      setClassicLevelColours(gs, gs.level);
+    }
+    gs.fallPeriod -= 4;
+  }
+  gs.fallPeriod -= 1;
+  if (gs.fallPeriod < 5) gs.fallPeriod = 5;
+}

@@ -1,14 +1,183 @@
+// The piece tables, the layout of cells around the pivot, spawning and the next piece.
 #include "core/pieces.h"
-static const Offset kNone[5] = {};
-const Offset* pieceOffsets(int, int) { return kNone; }
-int pieceRotationCount(int) { return 1; }
-int pieceTile(int) { return 3; }
-const Offset* bombOffsets(int, int) { return kNone; }
-int bombRotationCount(int) { return 1; }
-void layOutPiece(Game&) {}
-void layOutBomb(Game&) {}
-void chooseNextPiece(Game&) {}
-void spawnPiece(Game&) {}
-void spawnBomb(Game&) {}
-void drawPiece(Game&) {}
-bool cellFree(const GameState&, int, float) { return true; }
+
+#include "core/field.h"
+#include "core/numbers.h"
+#include "gfx/draw.h"
+
+namespace {
+
+struct PieceShape {
+  int32_t tile;
+  int32_t rotations;
+  Offset cells[4][3];  // offsets of cells 2..4, by rotation
+};
+
+// Rows count downwards. From one rotation to the next the shape turns a quarter turn
+// counter-clockwise on screen about the pivot; the line alternates between two places.
+const PieceShape kPieces[8] = {
+    {},
+    {4, 2, {{{-1, 0}, {1, 0}, {2, 0}}, {{0, -1}, {0, 1}, {0, 2}}}},
+    {3, 1, {{{-1, 0}, {-1, 1}, {0, 1}}}},
+    {8, 4, {{{-1, 0}, {1, 0}, {0, -1}}, {{0, -1}, {0, 1}, {-1, 0}},
+            {{1, 0}, {-1, 0}, {0, 1}}, {{0, -1}, {0, 1}, {1, 0}}}},
+    {5, 4, {{{-1, 0}, {1, 0}, {1, -1}}, {{-1, -1}, {0, -1}, {0, 1}},
+            {{-1, 0}, {-1, 1}, {1, 0}}, {{0, -1}, {0, 1}, {1, 1}}}},
+    {6, 4, {{{-1, 0}, {1, 0}, {1, 1}}, {{1, -1}, {0, -1}, {0, 1}},
+            {{-1, -1}, {-1, 0}, {1, 0}}, {{0, -1}, {0, 1}, {-1, 1}}}},
+    {7, 2, {{{-1, 0}, {-1, -1}, {0, 1}}, {{0, 1}, {-1, 1}, {1, 0}}}},
+    {9, 2, {{{-1, -1}, {0, -1}, {1, 0}}, {{-1, 0}, {-1, 1}, {0, -1}}}},
+};
+
+struct BombShape {
+  int32_t rotations;
+  Offset cells[2][5];  // offsets of cells 2..2*size, by rotation
+};
+
+const BombShape kBombs[4] = {
+    {},
+    {2, {{{1, 0}}, {{0, 1}}}},
+    {1, {{{1, 0}, {0, 1}, {1, 1}}}},
+    {2, {{{1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}, {{-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}}},
+};
+
+// Out-of-range values fall back to the first entry so a bad state never reads past a table.
+int pieceIndex(int type) { return type >= 1 && type <= 7 ? type : 2; }
+int bombIndex(int size) { return size >= 1 && size <= 3 ? size : 1; }
+
+void armBombs(GameState& gs, int first, int last) {
+  for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = 1;
+}
+
+void spendAllBombs(GameState& gs) {
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = 2;
+}
+
+bool classicStartsLow(int type) { return type > 2 && type != 5; }
+bool shiftedRight(int type) { return type == 2 || type == 6; }
+
+}  // namespace
+
+const Offset* pieceOffsets(int type, int rotation) {
+  const PieceShape& s = kPieces[pieceIndex(type)];
+  int r = rotation >= 1 && rotation <= s.rotations ? rotation : 1;
+  return s.cells[r - 1];
+}
+
+int pieceRotationCount(int type) { return kPieces[pieceIndex(type)].rotations; }
+int pieceTile(int type) { return kPieces[pieceIndex(type)].tile; }
+
+const Offset* bombOffsets(int size, int rotation) {
+  const BombShape& s = kBombs[bombIndex(size)];
+  int r = rotation >= 1 && rotation <= s.rotations ? rotation : 1;
+  return s.cells[r - 1];
+}
+
+int bombRotationCount(int size) { return kBombs[bombIndex(size)].rotations; }
+
+bool cellFree(const GameState& gs, int col, float row) {
+  return cellAt(gs.field, col, roundHalfEven(row)).state == 1;
+}
+
+void layOutPiece(Game& g) {
+  GameState& gs = g.gs;
+  const Offset* off = pieceOffsets(gs.pieceType, gs.pieceRotation);
+  const PieceCell pivot = gs.pieceCells[1];
+  for (int k = 2; k <= 4; ++k)
+    gs.pieceCells[k] = {pivot.col + off[k - 2].dc, pivot.row + static_cast<float>(off[k - 2].dr)};
+  gs.rotationCount = pieceRotationCount(gs.pieceType);
+  int tile = pieceTile(gs.pieceType);
+  // The falling piece blinks into its second tile style for the last 15 frames of 40.
+  gs.pieceImage = gs.blinkTick > 25 ? tile + 7 : tile;
+}
+
+void layOutBomb(Game& g) {
+  GameState& gs = g.gs;
+  int size = bombIndex(gs.pieceType);
+  const Offset* off = bombOffsets(size, gs.pieceRotation);
+  const BombCell pivot = gs.bombCells[1];
+  for (int k = 2; k <= 2 * size; ++k) {
+    gs.bombCells[k].col = pivot.col + off[k - 2].dc;
+    gs.bombCells[k].row = pivot.row + static_cast<float>(off[k - 2].dr);
+  }
+  gs.rotationCount = bombRotationCount(size);
+}
+
+void chooseNextPiece(Game& g) {
+  GameState& gs = g.gs;
+  gs.pieceKind = gs.nextPieceKind;
+  gs.nextPieceKind = 1;
+  gs.randomDraw = randomInt(g, 12);
+  if (gs.randomDraw == 10) gs.nextPieceKind = 2;
+  if (gs.gameMode == 2) gs.nextPieceKind = 1;
+  gs.bombMoveLock = 0;
+  if (gs.pieceKind == 1)
+    spawnPiece(g);
+  else if (gs.pieceKind == 2)
+    spawnBomb(g);
+}
+
+void spawnPiece(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.gameMode == 1) {
+    gs.pieceCells[1] = {25, -1.0f};  // inside the entry gate
+    gs.pieceCells[5] = {25, -5.0f};
+  }
+  if (gs.nextPieceKind == 2) {
+    gs.nextBombSize = randomInt(g, 3);
+    gs.bombCells[7].col = 25;
+    gs.bombCells[7].row = -5.0f;
+    spendAllBombs(gs);
+    armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+  }
+  gs.gravityTick = 2;
+  gs.pieceRotation = 1;
+  gs.pieceType = gs.nextPieceType;
+  gs.nextPieceType = randomInt(g, 7);
+  if (gs.gameMode == 2) {
+    // No cell starts above row 1.
+    gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
+    gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
+  }
+  if (shiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
+  if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
+  layOutPiece(g);
+}
+
+void spawnBomb(Game& g) {
+  GameState& gs = g.gs;
+  spendAllBombs(gs);
+  gs.bombCells[1].col = 25;
+  gs.bombCells[1].row = -1.0f;
+  gs.bombCells[7].col = 25;
+  gs.bombCells[7].row = -5.0f;
+  gs.pieceRotation = 1;
+  gs.pieceType = gs.nextBombSize;
+  gs.nextBombSize = randomInt(g, 3);
+  layOutBomb(g);
+  armBombs(gs, 1, 2 * gs.pieceType);
+  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+  gs.gravityTick = 2;
+  if (gs.nextPieceKind == 1) {
+    gs.nextPieceType = randomInt(g, 7);
+    gs.pieceCells[5] = {25, -5.0f};
+    if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
+  }
+}
+
+void drawPiece(Game& g) {
+  GameState& gs = g.gs;
+  const Image* tile = nullptr;
+  if (gs.gameMode == 2) {
+    if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
+      tile = &g.classicBlockImages[gs.pieceImage];
+  } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {
+    tile = &g.blockImages[gs.pieceImage];
+  }
+  if (!tile) return;
+  for (int k = 1; k <= 4; ++k) {
+    const PieceCell& c = gs.pieceCells[k];
+    putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY,
+             *tile, PutMode::Transparent);
+  }
+}

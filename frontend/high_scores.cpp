@@ -1,2 +1,42 @@
 #include "frontend/high_scores.h"
-void runHighScores(Game&) {}
+
+#include "campaign/starfield.h"
+#include "core/frame_clock.h"
+#include "frontend/score_file.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+
+void runHighScores(Game& g) {
+  GameState& gs = g.gs;
+  gs.viewOffsetX = 640;
+  loadScoreTable(g, kInvasionScoreFile, 4);
+
+  for (;;) {
+    beginFrame(g);
+    if (g.quitRequested) return;
+    Image& page = workImage(g);
+    clearPage(page);
+    drawStarfield(g, 2);
+
+    const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
+    putImage(page, 240 - vx, 105 - vy, g.labelImages[11], PutMode::Transparent);
+    for (int k = 1; k <= 4; ++k) drawText(page, 270 - vx, 140 + 12 * k - vy, g.scoreTable[k], g.font, 1, 1);
+    for (int k = 5; k <= 8; ++k) drawText(page, 340 - vx, 92 + 12 * k - vy, g.scoreTable[k], g.font, 1, 1);
+    drawText(page, 205 - vx, 270 - vy, "PRESS ENTER TO RETURN TO MAIN MENU", g.font, 1, 1);
+
+    if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
+      gs.viewOffsetX -= 20;
+      if (gs.viewOffsetX <= 0) {
+        gs.viewOffsetX = 0;
+        gs.slidingIn = 0;
+      }
+    }
+    if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
+    if (gs.slidingIn == 1 && gs.viewOffsetX < -640) return;  // this frame is never shown
+    if (gs.viewOffsetX == 0 && g.host.keyHeld(Key::Enter)) {
+      gs.slidingIn = 1;
+      gs.viewOffsetX = -1;
+    }
+    endFrame(g);
+  }
+}

@@ -1,2 +1,129 @@
 #include "frontend/menu.h"
-void runMainMenu(Game& g) { g.quitProgram = true; }
+
+#include <array>
+
+#include "campaign/starfield.h"
+#include "core/field.h"
+#include "core/frame_clock.h"
+#include "core/numbers.h"
+#include "frontend/high_scores.h"
+#include "frontend/options.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+#include "gfx/scaled.h"
+
+namespace {
+
+constexpr int kItems = 5;
+constexpr const char* kVersionLine = "VER.0.9 - K.W. NOV 07";
+
+using Zooms = std::array<float, kItems + 1>;  // 1..5
+
+void showAfresh(Game& g, Zooms& zoom) {
+  g.gs.viewOffsetX = 640;
+  g.gs.viewOffsetY = 0;
+  g.gs.slidingIn = 0;
+  zoom.fill(1.0f);
+}
+
+void drawMenu(Game& g) {
+  GameState& gs = g.gs;
+  Image& page = workImage(g);
+  clearPage(page);
+  drawStarfield(g, 2);
+  const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
+  putImage(page, 105 - vx, 61 - vy, g.labelImages[9], PutMode::Transparent);
+  putImage(page, -40 - vx, 50 - vy, g.backdropImage, PutMode::Transparent);
+  drawText(page, 490 - vx, 471 - vy, kVersionLine, g.font, 1, 1);
+}
+
+void readCursorKeys(Game& g) {
+  GameState& gs = g.gs;
+  const bool down = g.host.keyHeld(Key::Down);
+  const bool up = g.host.keyHeld(Key::Up);
+  if (down && gs.keysReleased == 1) {
+    ++gs.menuCursor;
+    gs.keysReleased = 0;
+  }
+  if (up && gs.keysReleased == 1) {
+    --gs.menuCursor;
+    gs.keysReleased = 0;
+  }
+  if (gs.menuCursor < 1) gs.menuCursor = kItems;
+  if (gs.menuCursor > kItems) gs.menuCursor = 1;
+  if (!down && !up) gs.keysReleased = 1;
+}
+
+void stepZooms(Game& g, Zooms& zoom) {
+  const int sel = g.gs.menuCursor;
+  for (int i = 1; i <= kItems; ++i) {
+    if (i != sel && zoom[i] > 1.0f) zoom[i] = static_cast<float>(static_cast<double>(zoom[i]) - 0.08);
+  }
+  if (sel >= 1 && sel <= kItems && zoom[sel] < 2.0f) {
+    zoom[sel] = static_cast<float>(static_cast<double>(zoom[sel]) + 0.08);
+  }
+}
+
+void drawItems(Game& g, const Zooms& zoom) {
+  const int vx = g.gs.viewOffsetX, vy = g.gs.viewOffsetY;
+  for (int i = 1; i <= kItems; ++i) {
+    const int cx = roundHalfEven(93.0 * zoom[i] + 370.0);
+    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, 0,
+                      skipMaskPixel, 0);
+  }
+}
+
+}  // namespace
+
+void runMainMenu(Game& g) {
+  GameState& gs = g.gs;
+  gs.menuCursor = gs.gameMode == 2 ? 2 : 1;
+  Zooms zoom{};
+  showAfresh(g, zoom);
+
+  for (;;) {
+    beginFrame(g);
+    if (g.quitRequested) return;
+    drawMenu(g);
+    readCursorKeys(g);
+    stepZooms(g, zoom);
+    drawItems(g, zoom);
+
+    if (g.host.keyHeld(Key::Enter) && gs.slidingIn == 0 && gs.viewOffsetX == 0) gs.slidingIn = 1;
+    if (gs.slidingIn == 1) gs.viewOffsetX -= 20;
+    if (gs.viewOffsetX > 0) gs.viewOffsetX -= 20;
+
+    if (gs.slidingIn == 1 && gs.viewOffsetX < -660) {
+      // The item acts at once; this frame is never shown.
+      switch (gs.menuCursor) {
+        case 1:
+          startCampaign(g);
+          return;
+        case 2:
+          startClassicGame(g);
+          return;
+        case 3:
+        case 4: {
+          const int item = gs.menuCursor;
+          gs.viewOffsetX = 0;
+          gs.viewOffsetY = 0;
+          gs.slidingIn = 1;
+          if (item == 3) {
+            runOptions(g);
+          } else {
+            runHighScores(g);
+          }
+          if (g.quitRequested) return;
+          gs.slidingIn = 0;
+          gs.menuCursor = item;
+          showAfresh(g, zoom);
+          continue;
+        }
+        default:
+          g.quitProgram = true;  // the main loop releases the Images and ends with status 0
+          return;
+      }
+    }
+    endFrame(g);
+  }
+}

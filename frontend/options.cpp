@@ -1,11 +1,121 @@
 #include "frontend/options.h"
-void runOptions(Game&) {}
+
+#include <algorithm>
+#include <string>
+
+#include "campaign/starfield.h"
+#include "core/frame_clock.h"
+#include "gfx/draw.h"
+#include "gfx/font.h"
+
 int32_t sfxVolumeForLevel(int32_t level) {
   static const int32_t kVolumes[5] = {0, 63, 126, 190, 255};
   return (level >= 0 && level <= 4) ? kVolumes[level] : 0;
 }
+
 void setDefaultSettings(Game& g) {
   g.settings.screenMode = 1;
   g.settings.playfieldStyle = 1;
   g.settings.sfxLevel = 3;
+  // sfxVolume stays as it is until the sound code or this screen first sets it.
+}
+
+namespace {
+
+const char* const kLevelTexts[5] = {"0 %", "25 %", "50 %", "75 %", "100 %"};
+
+void drawOptions(Game& g, int arrowOffset) {
+  GameState& gs = g.gs;
+  Image& page = workImage(g);
+  clearPage(page);
+  drawStarfield(g, 2);
+
+  const Settings& s = g.settings;
+  const std::string style = s.playfieldStyle == 1 ? "FILLED" : "TRANSPARENT";
+  const std::string volume = (s.sfxLevel >= 0 && s.sfxLevel <= 4) ? kLevelTexts[s.sfxLevel] : "";
+  const std::string full = s.screenMode == 2 ? "YES" : "NO";
+
+  const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
+  putImage(page, 233 - vx, 128 - vy, g.labelImages[10], PutMode::Transparent);
+  const std::string rows[4] = {"PLAYFIELD: " + style, "SFX VOLUME: " + volume, "FULL SCREEN: " + full, "EXIT"};
+  for (int r = 0; r < 4; ++r) drawText(page, 260 - vx, 190 + 10 * r - vy, rows[r], g.font, 2, 1);
+  drawText(page, 230 - vx, 180 + arrowOffset - vy, "->>", g.font, 2, 1);
+}
+
+void actOnRow(Game& g) {
+  Settings& s = g.settings;
+  switch (g.gs.menuCursor) {
+    case 1:
+      s.playfieldStyle = s.playfieldStyle == 1 ? 0 : 1;
+      break;
+    case 2:
+      s.sfxLevel = s.sfxLevel >= 4 ? 0 : s.sfxLevel + 1;
+      s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
+      break;
+    case 3:
+      // The page keeps its format; only the window or full-screen choice changes.
+      s.screenMode = s.screenMode == 1 ? 2 : 1;
+      g.screen.fullScreen = s.screenMode == 2;
+      g.host.openScreen(g.screen.fullScreen);
+      break;
+    case 4:
+      g.gs.slidingIn = 1;
+      g.gs.viewOffsetX = -1;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void runOptions(Game& g) {
+  GameState& gs = g.gs;
+  gs.viewOffsetX = 640;
+  gs.menuCursor = 1;
+  int arrowOffset = 0;
+
+  for (;;) {
+    beginFrame(g);
+    if (g.quitRequested) return;
+    drawOptions(g, arrowOffset);
+
+    const bool down = g.host.keyHeld(Key::Down);
+    const bool up = g.host.keyHeld(Key::Up);
+    const bool enter = g.host.keyHeld(Key::Enter);
+    if (down && gs.keysReleased == 1) {
+      ++gs.menuCursor;
+      gs.keysReleased = 0;
+    }
+    if (up && gs.keysReleased == 1) {
+      --gs.menuCursor;
+      gs.keysReleased = 0;
+    }
+    gs.menuCursor = std::clamp(gs.menuCursor, 1, 4);
+
+    const int target = 10 * gs.menuCursor;
+    if (arrowOffset < target) {
+      arrowOffset += 2;
+    } else if (arrowOffset > target) {
+      arrowOffset -= 2;
+    }
+
+    if (enter && gs.keysReleased == 1 && gs.slidingIn == 0) {
+      gs.keysReleased = 0;
+      actOnRow(g);
+    }
+
+    if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
+      gs.viewOffsetX -= 20;
+      if (gs.viewOffsetX <= 0) {
+        gs.viewOffsetX = 0;
+        gs.slidingIn = 0;
+      }
+    }
+    if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
+    if (gs.slidingIn == 1 && gs.viewOffsetX < -640) return;  // this frame is never shown
+
+    endFrame(g);
+    if (!down && !up && !enter) gs.keysReleased = 1;
+  }
 }

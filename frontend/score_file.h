@@ -13,7 +13,11 @@ void loadScoreTable(Game& g, const std::string& path, int n);
 // Writes entries 1..2n, each followed by CR LF, replacing the file atomically.
 // Returns false when the file could not be written (the caller ignores it).
 bool saveScoreTable(Game& g, const std::string& path, int n);
-// Reads 2n fields from file bytes into out[1..2n] (the parsing rules, without I/O).
+// Reads count fields (2n for a table) from file bytes into out[1..count] (the field
+// rules, without I/O); fields past the end of the bytes are empty.
 void parseScoreFields(std::string_view bytes, int count, std::string* out);
+// A score entry as a number: &H/&O/&B take their low 32 bits; decimals round halves to
+// even and are held at the 32-bit limits.
 int32_t scoreValue(std::string_view text);
+// The stored form: plain decimal, "-" only for negative values.
 std::string scoreText(int32_t value);

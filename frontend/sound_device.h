@@ -18,3 +18,5 @@ class SoundDevice {
 
 // The SDL2_mixer device (only in the build with sound).
 std::unique_ptr<SoundDevice> makeMixerDevice();
+// The SDL2_mixer device's volume for a 0..255 volume: 0..128, to the nearest step.
+int mixerVolume(int volume);

@@ -6,14 +6,13 @@
 
 #include "frontend/sound_device.h"
 
-namespace {
-
-// 0..255 to SDL_mixer's 0..128, to the nearest step.
-int toMixerVolume(int volume) {
+int mixerVolume(int volume) {
   if (volume < 0) volume = 0;
   if (volume > 255) volume = 255;
   return (volume * MIX_MAX_VOLUME + 127) / 255;
 }
+
+namespace {
 
 class MixerDevice : public SoundDevice {
  public:
@@ -24,6 +23,7 @@ class MixerDevice : public SoundDevice {
       if (c != nullptr) Mix_FreeChunk(c);
     }
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -54,11 +54,11 @@ class MixerDevice : public SoundDevice {
   }
 
   void setMasterVolume(int volume) override {
-    if (opened) Mix_MasterVolume(toMixerVolume(volume));
+    if (opened) Mix_MasterVolume(mixerVolume(volume));
   }
 
   void setChannelVolume(int channel, int volume) override {
-    if (opened) Mix_Volume(channel, toMixerVolume(volume));
+    if (opened) Mix_Volume(channel, mixerVolume(volume));
   }
 
  private:

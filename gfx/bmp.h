@@ -5,9 +5,11 @@
 #include <vector>
 #include "gfx/image.h"
 
-// Decodes a palette BMP (1, 4 or 8 bits; plain or RLE8; BITMAPINFOHEADER or V4/V5;
-// bottom-up or top-down) from memory into the 8-bit Image, cut to the Image's size,
-// and sets the palette. Returns false and changes nothing for anything it cannot read.
+// Decodes a palette BMP (1, 4 or 8 bits; plain, RLE8 or RLE4; BITMAPINFOHEADER, V4/V5 or
+// the old 12-byte core header; bottom-up or top-down) from memory into the 8-bit Image,
+// cut to the Image's size: the picture's top-left on the Image's top-left, Image pixels
+// beyond the picture untouched. The palette becomes the file's colours, black past them.
+// Returns false and changes nothing for anything it cannot read (or a 16-bit Image).
 bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palette);
 // The same from a file; a missing file changes nothing.
 bool loadBitmap(const std::string& path, Image& img8, Palette& palette);

@@ -1,6 +1,7 @@
 // The drawing primitives, pure code over Images (a page is a 640x480 Image).
 // Real coordinates are rounded to the nearest pixel, halves away from zero;
-// every operation is clipped to its target. Colours are 0xAARRGGBB.
+// every operation is clipped to its target. Colours are 0xAARRGGBB, stored as RGB565
+// (8-bit Images store the low byte as the index).
 #pragma once
 #include <cstdint>
 #include "gfx/image.h"
@@ -17,9 +18,12 @@ void drawLine(Image& target, double x1, double y1, double x2, double y2, uint32_
 // The 4-connected region of non-border pixels at (x, y) takes the colour; nothing when
 // (x, y) is border or off the target. Iterative: any region size is safe.
 void floodFill(Image& target, double x, double y, uint32_t argb, uint32_t borderArgb);
+// A solid disc: centre and radius are rounded like coordinates, and the disc is every
+// pixel within radius + 1/2 of the centre pixel (2r + 1 across). A negative radius draws nothing.
 void fillCircle(Image& target, double x, double y, double radius, uint32_t argb);
-// Copies the inclusive rectangle into dst (dst takes its size); nothing unless the
-// rectangle lies wholly on the source.
+// Copies the inclusive rectangle (corners in any order) into dst, which takes its size and
+// depth; nothing unless the rectangle lies wholly on the source.
 void grabImage(const Image& source, int x1, int y1, int x2, int y2, Image& dst);
-// Draws src with its top-left corner at (x, y).
+// Draws src with its top-left corner at (x, y). Both must have the same depth (else
+// nothing); on 8-bit Images Transparent skips index 0.
 void putImage(Image& target, double x, double y, const Image& src, PutMode mode);

@@ -19,9 +19,10 @@ class ScriptedHost : public Host {
   void closeAt(int frame);                                  // the window is closed then
   // Called at every pumpEvents after the script is applied; may press/release/type.
   std::function<void(ScriptedHost&, int frame)> onFrame;
+  // Held from now on (no pump needed) until released; adds to the script's holds.
   void press(int scanCode) { manualHeld.insert(scanCode); }
   void release(int scanCode) { manualHeld.erase(scanCode); }
-  void type(const std::string& text);
+  void type(const std::string& text);  // queued at once; "\xFF" + code stays one character
 
   // Inspection.
   int frame() const { return frameNo; }

@@ -1,0 +1,75 @@
+#include "gfx/scripted_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// One typedKey result per character; a 255 byte keeps its following code with it.
+void splitInto(std::deque<std::string>& queue, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 255 && i + 1 < text.size()) {
+      queue.push_back(text.substr(i, 2));
+      ++i;
+    } else {
+      queue.push_back(text.substr(i, 1));
+    }
+  }
+}
+
+}  // namespace
+
+void ScriptedHost::holdKey(int scanCode, int fromFrame, int toFrame) {
+  holds.push_back({scanCode, fromFrame, toFrame});
+}
+
+void ScriptedHost::typeText(int frame, const std::string& text) { typed.emplace_back(frame, text); }
+
+void ScriptedHost::closeAt(int frame) { closeFrame = frame; }
+
+void ScriptedHost::type(const std::string& text) { splitInto(charQueue, text); }
+
+bool ScriptedHost::openScreen(bool full) {
+  ++openCount;
+  if (failOpen) return false;
+  fullScreen = full;
+  return true;
+}
+
+void ScriptedHost::present(const uint16_t* pixels, int pitchBytes) {
+  ++presentCount;
+  if (!keepPresented || pixels == nullptr) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < 480; ++y)
+    std::memcpy(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2);
+}
+
+void ScriptedHost::pumpEvents() {
+  ++frameNo;
+  now += frameCost;
+  heldNow.clear();
+  for (const Hold& h : holds)
+    if (frameNo >= h.from && frameNo <= h.to) heldNow.insert(h.code);
+  for (const auto& [frame, text] : typed)
+    if (frame == frameNo) splitInto(charQueue, text);
+  if (onFrame) onFrame(*this, frameNo);
+  if (closeFrame >= 0 && frameNo >= closeFrame) closed = true;
+}
+
+bool ScriptedHost::keyHeld(int scanCode) const {
+  return heldNow.count(scanCode) > 0 || manualHeld.count(scanCode) > 0;
+}
+
+std::string ScriptedHost::typedKey() {
+  if (charQueue.empty()) return "";
+  std::string c = charQueue.front();
+  charQueue.pop_front();
+  return c;
+}
+
+void ScriptedHost::sleepMs(int ms, bool wakeOnKey) {
+  sleeps.push_back(ms);
+  // A queued character ends the wait before any time passes.
+  if (wakeOnKey && !charQueue.empty()) return;
+  now += ms / 1000.0;
+}

@@ -1,0 +1,201 @@
+# shellcheck shell=bash disable=SC2034  # the E2E_* variables are read by the test scripts
+# Helpers for the end-to-end tests: a private X server, the real programs, real keys,
+# screenshots. Source it from a test script; it only defines functions (and E2E_*
+# variables once e2e_init has run), so scripts with their own traps can use it too.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1"                 # build folder; cleans up everything on exit
+#   e2e_start_xvfb                # exports DISPLAY
+#   e2e_start_program zephalox_silent; wid=$(e2e_find_window "$E2E_PID")
+#
+# Measured on these machines (xdotool 3.20160805, no window manager):
+#   xdotool windowclose  destroys the window under SDL's feet: X error, exit 1;
+#   xdotool windowkill   drops the client's connection: XIO error, exit 1;
+#   SIGTERM              arrives as SDL_QUIT: exit 0;
+#   Alt+F4 under openbox is a real WM_DELETE_WINDOW (the player's close button): exit 0.
+# So e2e_close_window uses Alt+F4 when a window manager runs, SIGTERM otherwise.
+
+E2E_BUILD=""
+E2E_TMP=""
+E2E_PID=""           # the program started last
+E2E_PIDS=()          # every program started, killed at exit if still running
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_FAILS=0
+E2E_PASSES=0
+E2E_LAST_NAME=""
+
+# The real ImageMagick (a wrapper may stand in front of it on PATH).
+if [[ -x /usr/bin/convert ]]; then E2E_CONVERT=/usr/bin/convert; else E2E_CONVERT=convert; fi
+
+e2e_init() {
+  E2E_BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+  E2E_TMP=$(mktemp -d)
+  trap e2e_cleanup EXIT
+  # Sanitizer builds: D-Bus, which SDL opens, keeps one block to the end of the process.
+  echo 'leak:libdbus-1.so' >"$E2E_TMP/lsan.supp"
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  sleep 0.2
+  for pid in "${E2E_PIDS[@]}"; do
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  if [[ -n $E2E_WM_PID ]]; then kill "$E2E_WM_PID" 2>/dev/null || true; fi
+  if [[ -n $E2E_XVFB_PID ]]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
+  if [[ -n $E2E_TMP && -d $E2E_TMP ]]; then rm -rf "$E2E_TMP"; fi
+  return 0
+}
+
+e2e_pass() { echo "ok: $*"; E2E_PASSES=$((E2E_PASSES + 1)); }
+e2e_fail() { echo "FAIL: $*"; E2E_FAILS=$((E2E_FAILS + 1)); }
+e2e_check() {  # e2e_check "what" command...: passes when the command succeeds
+  local what=$1
+  shift
+  if "$@"; then e2e_pass "$what"; else e2e_fail "$what"; fi
+}
+# The closing line for the test's log; the exit status tells ctest.
+e2e_finish() {
+  echo "$E2E_PASSES passed, $E2E_FAILS failed"
+  ((E2E_FAILS == 0))
+}
+
+# Xvfb on a display number it finds free itself (-displayfd), so tests running side by
+# side never race for one; waits until xdpyinfo answers.
+e2e_start_xvfb() {
+  local fd_file=$E2E_TMP/display
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
+  E2E_XVFB_PID=$!
+  local _
+  for _ in $(seq 200); do
+    [[ -s $fd_file ]] && break
+    sleep 0.05
+  done
+  [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
+  DISPLAY=:$(tr -d '\n' <"$fd_file")
+  export DISPLAY
+  for _ in $(seq 200); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "FAIL: Xvfb on $DISPLAY does not answer"
+  exit 1
+}
+
+# openbox on the display, for closing windows the player's way and for full screen.
+# Returns 1 when openbox is not installed.
+e2e_start_wm() {
+  command -v openbox >/dev/null || return 1
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  local _
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "FAIL: openbox did not start"
+  return 1
+}
+e2e_stop_wm() {
+  [[ -n $E2E_WM_PID ]] || return 0
+  kill "$E2E_WM_PID" 2>/dev/null || true
+  wait "$E2E_WM_PID" 2>/dev/null || true
+  E2E_WM_PID=""
+  return 0
+}
+
+# A scratch working folder with the game's files, so score files never land in the build.
+e2e_stage() {
+  local dir
+  dir=$(mktemp -d "$E2E_TMP/run.XXXX")
+  if [[ -d $E2E_BUILD/graphics ]]; then cp -r "$E2E_BUILD/graphics" "$dir/"; fi
+  if [[ -d $E2E_BUILD/mp3 ]]; then cp -r "$E2E_BUILD/mp3" "$dir/"; fi
+  echo "$dir"
+}
+
+# Starts a program of the build folder in a staged folder (or DIR); sets E2E_PID.
+# Its stdout and stderr go to $E2E_TMP/NAME.last.out and .err (see e2e_stderr).
+# SDL_VIDEODRIVER=x11 makes a missing display fail loudly instead of going offscreen.
+e2e_start_program() {
+  local name=$1 dir=${2:-}
+  [[ -n $dir ]] || dir=$(e2e_stage)
+  (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+     LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" exec "$E2E_BUILD/$name" \
+     >"$E2E_TMP/$name.last.out" 2>"$E2E_TMP/$name.last.err") &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+  E2E_LAST_NAME=$name
+}
+e2e_stderr() { cat "$E2E_TMP/$E2E_LAST_NAME.last.err"; }
+
+# The program's visible window; empty (and status 1) when none maps within 10 s.
+e2e_find_window() {
+  local wid
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1) || true
+  [[ -n $wid ]] || return 1
+  echo "$wid"
+}
+e2e_focus() { timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true; }
+
+# A key held for several frames, as a person presses it.
+e2e_hold() {
+  xdotool keydown "$1"
+  sleep "${2:-0.06}"
+  xdotool keyup "$1"
+}
+# A tap shorter than one frame (xdotool's own key): seen only through the host's latch.
+e2e_tap() { xdotool key --delay 0 "$1"; }
+
+e2e_screenshot() { import -window "$1" "$2"; }
+# The pixel at (X, Y) of a screenshot as RGB565 in hex, truncated as the game's own
+# colours are (the display widens them in its own way; truncation recovers them).
+e2e_pixel565() {
+  local r g b
+  read -r r g b < <("$E2E_CONVERT" "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1)
+  printf '%04X\n' $(((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)))
+}
+# How many pixels two screenshots differ in.
+e2e_pixels_differing() {
+  # compare's status says "they differ"; only its count matters here.
+  { compare -metric AE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1
+}
+# Width x height of a window, e.g. 640x480.
+e2e_window_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: *//p'
+}
+
+# Closes the window: the window manager's Alt+F4 when one runs, otherwise SIGTERM
+# (which SDL turns into the same quit request). PID is the program's.
+e2e_close_window() {
+  local wid=$1 pid=$2
+  if [[ -n $E2E_WM_PID ]]; then
+    timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+  else
+    kill -TERM "$pid"
+  fi
+}
+
+# Waits up to SECS for PID to end and sets E2E_STATUS to its exit status; 124 (after
+# killing it) when it is still running then. (Not through $(...): a subshell cannot
+# wait for the script's own children.)
+E2E_STATUS=""
+e2e_wait_exit() {
+  local pid=$1 secs=${2:-10} _
+  for _ in $(seq $((secs * 20))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    E2E_STATUS=124
+    return 0
+  fi
+  E2E_STATUS=0
+  wait "$pid" 2>/dev/null || E2E_STATUS=$?
+}

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The real programs in a real X server: the window opens and keeps presenting, is
+# scaled by whole multiples with black bars, sees a tap shorter than a frame, and ends
+# with status 0 when it is closed; with no display the program says so and fails.
+# Usage: test_window.sh BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+e2e_init "${1:-}"
+e2e_start_xvfb
+
+programs=(zephalox_silent)
+[[ -x $E2E_BUILD/zephalox ]] && programs+=(zephalox)
+[[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
+
+# Every pixel of the picture area a 2x2 block, and the bars around it black.
+twice_scaled_with_bars() {  # SHOT W H: the window is W x H, the picture 1280x960 centred
+  local shot=$1 w=$2 h=$3
+  local x=$(((w - 1280) / 2)) y=$(((h - 960) / 2))
+  "$E2E_CONVERT" "$shot" -crop "1280x960+$x+$y" +repage "$E2E_TMP/area.png"
+  "$E2E_CONVERT" "$E2E_TMP/area.png" -sample 50% -sample 200% "$E2E_TMP/blocks.png"
+  [[ $(e2e_pixels_differing "$E2E_TMP/area.png" "$E2E_TMP/blocks.png") == 0 ]] || return 1
+  # Left bar and top bar.
+  "$E2E_CONVERT" "$shot" -crop "${x}x${h}+0+0" +repage "$E2E_TMP/bar1.png"
+  "$E2E_CONVERT" "$shot" -crop "${w}x${y}+0+0" +repage "$E2E_TMP/bar2.png"
+  [[ $("$E2E_CONVERT" "$E2E_TMP/bar1.png" -format '%[fx:maxima]' info:) == 0 ]] &&
+    [[ $("$E2E_CONVERT" "$E2E_TMP/bar2.png" -format '%[fx:maxima]' info:) == 0 ]]
+}
+
+# Through the options screen (menu item 3, its row 3) to full screen and back: the
+# desktop-sized window shows the page once, centred between black bars, then the
+# window returns to 640x480. Needs a window manager (see the platform notes).
+full_screen_and_back() {
+  local wid=$1 size
+  e2e_focus "$wid"
+  e2e_hold Down; sleep 0.1; e2e_hold Down; sleep 0.1; e2e_hold Return
+  sleep 1.6  # the menu slides out and the options screen in
+  e2e_hold Down; sleep 0.1; e2e_hold Down; sleep 0.1; e2e_hold Return
+  sleep 0.8
+  size=$(e2e_window_size "$wid")
+  e2e_check "full screen fills the 1024x768 display (window $size)" [ "$size" = 1024x768 ]
+  import -window root "$E2E_TMP/full.png"
+  "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 192x768+0+0 +repage "$E2E_TMP/fbar1.png"
+  "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 1024x144+0+0 +repage "$E2E_TMP/fbar2.png"
+  "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 640x480+192+144 +repage "$E2E_TMP/farea.png"
+  e2e_check "full screen: black bars around the page" \
+    [ "$("$E2E_CONVERT" "$E2E_TMP/fbar1.png" -format '%[fx:maxima]' info:)" = 0 -a \
+      "$("$E2E_CONVERT" "$E2E_TMP/fbar2.png" -format '%[fx:maxima]' info:)" = 0 ]
+  e2e_check "full screen: the page is drawn in the middle" \
+    [ "$("$E2E_CONVERT" "$E2E_TMP/farea.png" -format '%[fx:maxima>0]' info:)" = 1 ]
+  e2e_hold Return
+  sleep 0.8
+  size=$(e2e_window_size "$wid")
+  e2e_check "back to a 640x480 window (window $size)" [ "$size" = 640x480 ]
+}
+
+for prog in "${programs[@]}"; do
+  # ---- The window opens, is the game's, and keeps presenting frames -------------------
+  e2e_start_program "$prog"
+  pid=$E2E_PID
+  if ! wid=$(e2e_find_window "$pid"); then
+    e2e_fail "$prog: no window mapped within 10 s"
+    e2e_stderr
+    continue
+  fi
+  e2e_pass "$prog: window mapped"
+  e2e_focus "$wid"
+  e2e_check "$prog: window titled ZEPHALOX" [ "$(xdotool getwindowname "$wid")" = ZEPHALOX ]
+  e2e_check "$prog: window is 640x480" [ "$(e2e_window_size "$wid")" = 640x480 ]
+  sleep 1
+  e2e_screenshot "$wid" "$E2E_TMP/a.png"
+  sleep 0.5
+  e2e_screenshot "$wid" "$E2E_TMP/b.png"
+  # The menu's starfield drifts every frame: two pictures half a second apart differ.
+  changed=$(e2e_pixels_differing "$E2E_TMP/a.png" "$E2E_TMP/b.png")
+  e2e_check "$prog: frames keep coming ($changed pixels changed)" [ "$changed" -gt 0 ]
+  e2e_check "$prog: still running after 1.5 s" kill -0 "$pid"
+
+  # ---- Scaling: 1300x1000 holds the page twice, with black bars ------------------------
+  if [[ $prog == zephalox_silent ]]; then
+    xdotool windowsize --sync "$wid" 1300 1000 || true
+    sleep 0.3
+    e2e_screenshot "$wid" "$E2E_TMP/big.png"
+    e2e_check "$prog: a 1300x1000 window shows the page at twice its size between black bars" \
+      twice_scaled_with_bars "$E2E_TMP/big.png" 1300 1000
+    xdotool windowsize --sync "$wid" 640 480 || true
+    sleep 0.3
+  fi
+
+  # ---- A tap shorter than a frame reaches the game -----------------------------------
+  # The menu has settled (it slides in for 32 frames). Up on the first item selects
+  # QUIT; Enter then ends the program with status 0. Were the quick tap of Up lost,
+  # Enter would start a campaign instead and the program would keep running.
+  e2e_tap Up
+  sleep 0.3
+  e2e_hold Return
+  e2e_wait_exit "$pid" 10
+  status=$E2E_STATUS
+  e2e_check "$prog: quick Up, then Enter on QUIT ends with status 0 (got $status)" [ "$status" = 0 ]
+
+  # ---- Closing the window ends the program with status 0 -----------------------------
+  e2e_start_program "$prog"
+  pid=$E2E_PID
+  if wid=$(e2e_find_window "$pid"); then
+    sleep 0.5
+    e2e_close_window "$wid" "$pid"  # no window manager: SIGTERM, SDL's quit request
+    e2e_wait_exit "$pid" 10
+    status=$E2E_STATUS
+    e2e_check "$prog: asked to quit, ends with status 0 (got $status)" [ "$status" = 0 ]
+  else
+    e2e_fail "$prog: no window for the quit test"
+  fi
+  if e2e_start_wm; then
+    e2e_start_program "$prog"
+    pid=$E2E_PID
+    if wid=$(e2e_find_window "$pid"); then
+      sleep 1.2
+      if [[ $prog == zephalox_silent ]]; then
+        full_screen_and_back "$wid"
+      fi
+      e2e_close_window "$wid" "$pid"  # Alt+F4: the window manager's close
+      e2e_wait_exit "$pid" 10
+      status=$E2E_STATUS
+      e2e_check "$prog: window closed by the window manager, ends with status 0 (got $status)" [ "$status" = 0 ]
+    else
+      e2e_fail "$prog: no window under openbox"
+    fi
+    e2e_stop_wm
+  else
+    echo "skip: $prog: no openbox, window-manager close not tried"
+  fi
+
+  # ---- No display: one clear line and a failing status -------------------------------
+  # A fresh XDG_RUNTIME_DIR stands for a login session without any display; without one
+  # SDL's Wayland probe adds a complaint of its own before the program's line.
+  runtime=$(mktemp -d "$E2E_TMP/xdg.XXXX")
+  chmod 700 "$runtime"
+  dir=$(e2e_stage)
+  start=$SECONDS
+  status=0
+  (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
+     timeout 20 "$E2E_BUILD/$prog" >"$E2E_TMP/nodisplay.out" 2>"$E2E_TMP/nodisplay.err") || status=$?
+  took=$((SECONDS - start))
+  e2e_check "$prog: no display fails (status $status) within 5 s (took $took s)" \
+    [ "$status" != 0 -a "$status" != 124 -a "$took" -le 5 ]
+  lines=$(wc -l <"$E2E_TMP/nodisplay.err")
+  e2e_check "$prog: no display prints one line on stderr ($(head -c 200 "$E2E_TMP/nodisplay.err"))" \
+    [ "$lines" = 1 ]
+  e2e_check "$prog: and it is the program's own" grep -q '^zephalox' "$E2E_TMP/nodisplay.err"
+  status=0
+  (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
+     timeout 20 "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/nodisplay2.err") || status=$?
+  e2e_check "$prog: no display and no runtime folder fails too (status $status), ending with its line" \
+    [ "$status" != 0 -a "$status" != 124 -a "$(tail -n1 "$E2E_TMP/nodisplay2.err" | cut -c1-8)" = zephalox ]
+done
+
+e2e_finish

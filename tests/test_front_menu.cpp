@@ -1,0 +1,320 @@
+// The main menu, the options screen and the high-score screen, run on the scripted host.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "frontend/high_scores.h"
+#include "frontend/menu.h"
+#include "frontend/options.h"
+#include "frontend/score_file.h"
+#include "tests/test_front_fixture.h"
+
+namespace {
+
+struct Tap {
+  int key, from, to;
+};
+
+void script(ScriptedHost& h, const std::vector<Tap>& taps) {
+  for (const Tap& t : taps) h.holdKey(t.key, t.from, t.to);
+}
+
+// ---- Main menu ----------------------------------------------------------------------
+
+TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
+  using namespace Key;
+  struct Case {
+    const char* what;
+    int lastMode;  // gameMode before the menu
+    std::vector<Tap> taps;
+    int acting;     // 1 campaign, 2 classic, 5 quit
+    int endFrame;   // the frame in which the item acts
+  };
+  const Case cases[] = {
+      {"first item at start-up", 0, {{Enter, 40, 40}}, 1, 73},
+      {"after an invasion game", 1, {{Enter, 40, 40}}, 1, 73},
+      {"after a classic game", 2, {{Enter, 40, 40}}, 2, 73},
+      {"Up on the first item wraps to QUIT", 0, {{Up, 2, 2}, {Enter, 40, 40}}, 5, 73},
+      {"Down on QUIT wraps to the first", 0, {{Up, 2, 2}, {Down, 4, 4}, {Enter, 40, 40}}, 1, 73},
+      {"four Downs reach QUIT", 0, {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Enter, 40, 40}}, 5, 73},
+      {"holding Down moves once", 0, {{Down, 2, 30}, {Enter, 40, 40}}, 2, 73},
+      {"Down wins over Up", 0, {{Down, 2, 2}, {Up, 2, 2}, {Enter, 40, 40}}, 2, 73},
+      {"moving during the slide-out", 0, {{Enter, 40, 40}, {Down, 50, 50}}, 2, 73},
+      {"moving on the last frame of the slide-out", 0, {{Enter, 40, 40}, {Up, 73, 73}}, 5, 73},
+      {"Enter during the slide-in is ignored", 0, {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}}, 1, 83},
+      {"Enter held through the slide-in acts once settled", 0, {{Enter, 1, 200}}, 1, 66},
+  };
+  for (const Case& c : cases) {
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    t.g.gs.gameMode = c.lastMode;
+    script(t.h, c.taps);
+    t.h.closeAt(300);
+    runMainMenu(t.g);
+    EXPECT_FALSE(t.g.quitRequested) << c.what;
+    EXPECT_EQ(t.h.frame(), c.endFrame) << c.what;
+    EXPECT_EQ(t.h.presentCount, c.endFrame - 1) << c.what << ": the acting frame is never shown";
+    if (c.acting == 5) {
+      EXPECT_TRUE(t.g.quitProgram) << c.what;
+    } else {
+      EXPECT_FALSE(t.g.quitProgram) << c.what;
+      EXPECT_EQ(t.g.gs.gameMode, c.acting) << c.what;
+      EXPECT_EQ(t.g.gs.score, 0) << c.what;
+    }
+  }
+}
+
+TEST(MainMenu, ReturningFromOptionsSlidesInWithTheCursorOnOptions) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  // Menu: Down twice to OPTIONS, Enter at 40: it acts in frame 73 and the options screen
+  // runs from frame 74. Options: Down three times to EXIT, Enter at 120: it ends in 151.
+  script(t.h, {{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Enter, 40, 40}, {Key::Down, 80, 80},
+               {Key::Down, 82, 82}, {Key::Down, 84, 84}, {Key::Enter, 120, 120}});
+  std::vector<std::pair<int, int>> seen;  // (cursor, viewOffsetX) at the start of each frame
+  t.h.onFrame = [&](ScriptedHost&, int) { seen.emplace_back(t.g.gs.menuCursor, t.g.gs.viewOffsetX); };
+  t.h.closeAt(200);
+  runMainMenu(t.g);
+  EXPECT_TRUE(t.g.quitRequested);
+  ASSERT_GE(seen.size(), 160u);
+  // Frame 152 is the menu's first frame again: afresh at 640, cursor on OPTIONS.
+  EXPECT_EQ(seen[150], std::make_pair(4, -621));
+  EXPECT_EQ(seen[151], std::make_pair(3, 640));
+  EXPECT_EQ(seen[152], std::make_pair(3, 620));
+  EXPECT_EQ(t.g.gs.menuCursor, 3);
+  EXPECT_EQ(t.g.gs.viewOffsetX, 0);
+}
+
+TEST(MainMenu, DrawsTheVersionLineOnceSettled) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  std::vector<uint16_t> settled;
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 40) settled = h.lastPage();
+  };
+  t.h.closeAt(41);
+  runMainMenu(t.g);
+  EXPECT_GT(textShownAt(settled, t.g.font, 490, 471, "VER.0.9 - K.W. NOV 07"), 0);
+}
+
+// The settled menu's page with the cursor on item 1 (after an invasion game) or 2.
+std::vector<uint16_t> settledMenu(int lastMode) {
+  FrontGame t;
+  EXPECT_TRUE(t.started);
+  t.g.gs.gameMode = lastMode;
+  std::vector<uint16_t> page;
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 50) page = h.lastPage();
+  };
+  t.h.closeAt(50);
+  runMainMenu(t.g);
+  return page;
+}
+
+TEST(MainMenu, TheSelectedItemGrowsToTheRightOfItsLeftEnd) {
+  // Lit pixels right of the backdrop (which ends at x = 357) in rows y1..y2, and the
+  // leftmost of them.
+  auto litIn = [](const std::vector<uint16_t>& page, int y1, int y2, int* leftmost) {
+    int lit = 0;
+    *leftmost = 9999;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = 358; x < kScreenW; ++x)
+        if (page[static_cast<size_t>(y) * kScreenW + x] != 0) {
+          ++lit;
+          *leftmost = std::min(*leftmost, x);
+        }
+    return lit;
+  };
+  // Item 1 centred on y = 201: at zoom 2.04 its text fills rows 193..208, at rest only
+  // rows 198..204. Both start near x = 365.
+  int left = 0;
+  const auto zoomed = settledMenu(1);
+  EXPECT_GT(litIn(zoomed, 205, 208, &left), 100);
+  litIn(zoomed, 193, 208, &left);
+  EXPECT_GE(left, 358);
+  EXPECT_LE(left, 372);
+  const auto resting = settledMenu(2);
+  EXPECT_LT(litIn(resting, 205, 208, &left), 10);
+  litIn(resting, 198, 204, &left);
+  EXPECT_GE(left, 358);
+  EXPECT_LE(left, 372);
+}
+
+// ---- Options --------------------------------------------------------------------------
+
+struct OptionsRun {
+  FrontGame t;
+  std::vector<Settings> after;  // settings seen at the start of each frame (index = frame - 1)
+  explicit OptionsRun(const std::vector<Tap>& taps, int closeFrame = 300) {
+    t.g.gs.slidingIn = 1;  // as the menu leaves it
+    t.g.gs.viewOffsetY = 0;
+    t.g.gs.keysReleased = 1;
+    script(t.h, taps);
+    t.h.onFrame = [this](ScriptedHost&, int) { after.push_back(t.g.settings); };
+    t.h.closeAt(closeFrame);
+    runOptions(t.g);
+  }
+};
+
+TEST(Options, TheCursorStopsAtBothEnds) {
+  using namespace Key;
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    int cursor;
+  };
+  const Case cases[] = {
+      {"Up on the first row", {{Up, 2, 2}}, 1},
+      {"Down three times", {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}}, 4},
+      {"Down on EXIT", {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Down, 10, 10}}, 4},
+      {"holding Down moves once", {{Down, 2, 20}}, 2},
+      {"Down then Up", {{Down, 2, 2}, {Up, 4, 4}}, 1},
+  };
+  for (const Case& c : cases) {
+    OptionsRun r(c.taps, 30);
+    EXPECT_EQ(r.t.g.gs.menuCursor, c.cursor) << c.what;
+  }
+}
+
+TEST(Options, TheVolumeStepsRoundFromTheDefault) {
+  // Down to the volume row, then Enter pressed and released five times once settled.
+  OptionsRun r({{Key::Down, 2, 2}, {Key::Enter, 40, 40}, {Key::Enter, 42, 42}, {Key::Enter, 44, 44},
+                {Key::Enter, 46, 46}, {Key::Enter, 48, 48}},
+               60);
+  ASSERT_GE(r.after.size(), 50u);
+  const int levels[] = {3, 4, 0, 1, 2, 3};
+  const int volumes[] = {-1, 255, 0, 63, 126, 190};
+  for (int i = 0; i < 6; ++i) {
+    const Settings& s = r.after[39 + 2 * i];  // at the start of frames 40, 42, ..., 50
+    EXPECT_EQ(s.sfxLevel, levels[i]) << "press " << i;
+    if (i > 0) {
+      EXPECT_EQ(s.sfxVolume, volumes[i]) << "press " << i;
+    }
+  }
+}
+
+TEST(Options, EnterActsOnceAndNotDuringTheSlideIn) {
+  using namespace Key;
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    int playfieldStyle;
+    int sfxLevel;
+  };
+  const Case cases[] = {
+      {"Enter during the slide-in", {{Enter, 10, 10}, {Enter, 31, 32}}, 1, 3},
+      {"Enter held through the slide-in acts once", {{Enter, 1, 60}}, 0, 3},
+      {"Enter held on the volume row", {{Down, 2, 2}, {Enter, 40, 80}}, 1, 4},
+      {"Enter pressed twice on the playfield row", {{Enter, 40, 40}, {Enter, 45, 45}}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    OptionsRun r(c.taps, 100);
+    EXPECT_EQ(r.t.g.settings.playfieldStyle, c.playfieldStyle) << c.what;
+    EXPECT_EQ(r.t.g.settings.sfxLevel, c.sfxLevel) << c.what;
+  }
+}
+
+TEST(Options, FullScreenTwiceReturnsToAWindow) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  const int opened = t.h.openCount;
+  t.g.gs.slidingIn = 1;
+  script(t.h, {{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Enter, 40, 40}, {Key::Enter, 50, 50}});
+  bool fullAt45 = false;
+  int screenModeAt45 = 0;
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 45) {
+      fullAt45 = h.fullScreen && t.g.screen.fullScreen;
+      screenModeAt45 = t.g.settings.screenMode;
+    }
+  };
+  t.h.closeAt(60);
+  runOptions(t.g);
+  EXPECT_TRUE(fullAt45);
+  EXPECT_EQ(screenModeAt45, 2);
+  EXPECT_EQ(t.h.openCount, opened + 2);
+  EXPECT_FALSE(t.h.fullScreen);
+  EXPECT_FALSE(t.g.screen.fullScreen);
+  EXPECT_EQ(t.g.settings.screenMode, 1);
+}
+
+TEST(Options, ExitEndsOnThe32ndFrameCountingTheEnter) {
+  OptionsRun r({{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Down, 6, 6}, {Key::Enter, 40, 40}});
+  EXPECT_FALSE(r.t.g.quitRequested);
+  EXPECT_EQ(r.t.h.frame(), 71);
+  EXPECT_EQ(r.t.h.presentCount, 70);
+  EXPECT_EQ(r.t.g.gs.viewOffsetX, -641);
+}
+
+TEST(Options, StartUpDefaultsAndTheRowsShown) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  EXPECT_EQ(t.g.settings.playfieldStyle, 1);
+  EXPECT_EQ(t.g.settings.sfxLevel, 3);
+  EXPECT_EQ(t.g.settings.screenMode, 1);
+  EXPECT_EQ(sfxVolumeForLevel(0), 0);
+  EXPECT_EQ(sfxVolumeForLevel(4), 255);
+  t.g.gs.slidingIn = 1;
+  t.g.settings.playfieldStyle = 0;
+  std::vector<uint16_t> settled;
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 40) settled = h.lastPage();
+  };
+  t.h.closeAt(41);
+  runOptions(t.g);
+  EXPECT_GT(textShownAt(settled, t.g.font, 260, 190, "PLAYFIELD: TRANSPARENT", 2), 0);
+  EXPECT_GT(textShownAt(settled, t.g.font, 260, 200, "SFX VOLUME: 75 %", 2), 0);
+  EXPECT_GT(textShownAt(settled, t.g.font, 260, 210, "FULL SCREEN: NO", 2), 0);
+  EXPECT_GT(textShownAt(settled, t.g.font, 260, 220, "EXIT", 2), 0);
+  EXPECT_GT(textShownAt(settled, t.g.font, 230, 190, "->>", 2), 0);  // glided onto row 1
+}
+
+// ---- High-score screen ------------------------------------------------------------------
+
+struct HighScoresRun {
+  FrontGame t;
+  std::vector<uint16_t> settled;  // the page shown by frame 40
+  HighScoresRun(const std::vector<Tap>& taps, const std::string& file, int closeFrame = 300) {
+    if (!file.empty()) writeBytes(kInvasionScoreFile, file);
+    t.g.gs.slidingIn = 1;
+    t.g.gs.viewOffsetY = 0;
+    script(t.h, taps);
+    t.h.onFrame = [this](ScriptedHost& h, int frame) {
+      if (frame == 41) settled = h.lastPage();
+    };
+    t.h.closeAt(closeFrame);
+    runHighScores(t.g);
+  }
+};
+
+TEST(HighScores, LeavesOnThe32ndFrameAfterEnter) {
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    int endFrame;
+  };
+  const Case cases[] = {
+      {"Enter once settled", {{Key::Enter, 40, 40}}, 72},
+      {"Enter held from the previous screen", {{Key::Enter, 1, 300}}, 64},
+      {"Enter during the slide-in is ignored", {{Key::Enter, 5, 31}, {Key::Enter, 50, 50}}, 82},
+  };
+  for (const Case& c : cases) {
+    HighScoresRun r(c.taps, "");
+    EXPECT_FALSE(r.t.g.quitRequested) << c.what;
+    EXPECT_EQ(r.t.h.frame(), c.endFrame) << c.what;
+    EXPECT_EQ(r.t.h.presentCount, c.endFrame - 1) << c.what;
+  }
+}
+
+TEST(HighScores, ShowsTheScoresAsStored) {
+  HighScoresRun r({}, "ACE\r\nBOB\r\n\r\n\r\n0012\r\n7\r\n\r\n\r\n", 45);
+  EXPECT_EQ(r.t.g.scoreTable[5], "0012");
+  EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 152, "ACE"), 0);
+  EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 164, "BOB"), 0);
+  EXPECT_GT(textShownAt(r.settled, r.t.g.font, 340, 152, "0012"), 0);
+  EXPECT_EQ(textShownAt(r.settled, r.t.g.font, 340, 152, "12  "), -1);
+  EXPECT_GT(textShownAt(r.settled, r.t.g.font, 340, 164, "7"), 0);
+  EXPECT_GT(textShownAt(r.settled, r.t.g.font, 205, 270, "PRESS ENTER TO RETURN TO MAIN MENU"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The real host's key table: SDL scancodes (USB HID usage numbers) to the PC set-1
+// codes the game reads. A wrong entry makes a key silently dead in the real game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gfx/sdl_host.h"
+
+namespace {
+
+TEST(SdlHostKeys, UsbUsagesMapToSetOneCodes) {
+  struct Case {
+    const char* key;
+    int usb, setOne;
+  };
+  const Case cases[] = {
+      {"A", 4, 30},          {"L", 15, 38},        {"M", 16, 50},       {"N", 17, 49},
+      {"P", 19, 25},         {"Q", 20, 16},        {"Y", 28, 21},       {"Z", 29, 44},
+      {"1", 30, 2},          {"9", 38, 10},        {"0", 39, 11},       {"Enter", 40, 28},
+      {"Esc", 41, 1},        {"Backspace", 42, 14}, {"Tab", 43, 15},    {"Space", 44, 57},
+      {"F1", 58, 59},        {"F10", 67, 68},      {"Right", 79, 77},   {"Left", 80, 75},
+      {"Down", 81, 80},      {"Up", 82, 72},       {"keypad Enter", 88, 28},
+      {"left Ctrl", 224, 29}, {"left Shift", 225, 42}, {"left Alt", 226, 56},
+      {"right Ctrl", 228, 29}, {"right Shift", 229, 54}, {"right Alt", 230, 56},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SdlHost::setOneCode(c.usb), c.setOne) << c.key;
+}
+
+TEST(SdlHostKeys, EveryLetterHasItsOwnCode) {
+  int seen[256] = {};
+  for (int usb = 4; usb <= 29; ++usb) {  // A..Z
+    const int code = SdlHost::setOneCode(usb);
+    ASSERT_GT(code, 0) << "usage " << usb;
+    EXPECT_EQ(++seen[code], 1) << "code " << code << " given twice";
+  }
+}
+
+TEST(SdlHostKeys, UnknownAndOutOfRangeGiveNothing) {
+  EXPECT_EQ(SdlHost::setOneCode(0), 0);
+  EXPECT_EQ(SdlHost::setOneCode(-1), 0);
+  EXPECT_EQ(SdlHost::setOneCode(100000), 0);
+}
+
+TEST(SdlHost, BeforeTheScreenOpensNothingIsHeldOrTyped) {
+  SdlHost host;
+  host.pumpEvents();
+  EXPECT_FALSE(host.keyHeld(28));
+  EXPECT_EQ(host.typedKey(), "");
+  EXPECT_FALSE(host.closeRequested());
+  const double t0 = host.timerSeconds();
+  host.sleepMs(2);
+  EXPECT_GT(host.timerSeconds(), t0);
+}
+
+// SDL's stand-in drivers make a window nobody can see; the game must hear "no window".
+TEST(SdlHost, InvisibleVideoDriversCountAsNoWindow) {
+  for (const char* driver : {"offscreen", "dummy"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    SdlHost host;
+    EXPECT_FALSE(host.openScreen(false)) << driver;
+    EXPECT_EQ(host.rendererName(), "") << driver;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// Particles, flashes, the banner, the ships' parts and puffs, the starfield, the preview and
+// the squid lord's effects.
+#include <algorithm>
+#include <set>
+
+#include "campaign/banner.h"
+#include "campaign/decorations.h"
+#include "campaign/preview.h"
+#include "campaign/starfield.h"
+#include "campaign/story.h"
+#include "frontend/sound_effects.h"
+#include "tests/support/recording_sound.h"
+#include "tests/test_play_fixture.h"
+
+namespace play {
+namespace {
+
+constexpr uint32_t kGreen = 0xFF00FF00;
+
+class Effects : public PlayTest {
+ protected:
+  RecordingSound rec;
+  void withSound() {
+    rec.host = &t.host;
+    g.sound = &rec;
+    soundStartUp(g);
+    rec.clear();
+  }
+  std::vector<int> effectsPlayed() const {
+    std::vector<int> out;
+    for (const EffectPlay& p : rec.plays()) out.push_back(p.effect);
+    return out;
+  }
+  int activeOfKind(int kind) const {
+    return static_cast<int>(std::count_if(g.particles.begin() + 1, g.particles.end(),
+                                          [&](const Particle& p) { return p.active == 1 && p.kind == kind; }));
+  }
+  void blankFrame(const std::function<void()>& draw) {
+    beginFrame(g);
+    clearPage(workImage(g));
+    draw();
+    endFrame(g);
+  }
+  void script(std::initializer_list<double> values) { g.rng.scripted.assign(values.begin(), values.end()); }
+};
+
+TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
+  campaignOnShip(1);
+  hideStars();
+  withSound();
+  g.blockImages[18] = solidImage(4, 4, kGreen);
+  spawnFlash(g, 20.0f, 400.0f, 1, 10);
+  EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
+  std::vector<int> shownOn;
+  for (int f = 1; f <= 14; ++f) {
+    gameFrame(g);
+    if (px(21, 401) == toRgb565(kGreen)) shownOn.push_back(f);
+  }
+  EXPECT_EQ(shownOn, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(Effects, FullPoolsDropNewEffectsWithoutDrawsOrSound) {
+  withSound();
+  for (int i = 1; i <= 100; ++i) spawnParticle(g, 100.0f + i, 200.0f, 1, 100);
+  const auto particles = g.particles;
+  const uint64_t rngState = g.rng.state;
+  spawnParticle(g, 1.0f, 1.0f, 1, 100);
+  spawnParticle(g, 1.0f, 1.0f, 2, 30);
+  EXPECT_EQ(g.rng.state, rngState);
+  for (int i = 1; i <= 100; ++i) EXPECT_EQ(g.particles[i].x, particles[i].x);
+
+  for (int i = 1; i <= 50; ++i) spawnFlash(g, 1.0f, 1.0f, 1, 10);
+  rec.clear();
+  spawnFlash(g, 7.0f, 7.0f, 1, 10);
+  EXPECT_TRUE(rec.plays().empty());
+  for (int i = 1; i <= 50; ++i) EXPECT_EQ(g.flashes[i].x, 1.0f);
+  // A freed slot is taken again, the lowest first.
+  g.particles[40].active = 0;
+  spawnParticle(g, 5.0f, 6.0f, 2, 30);
+  EXPECT_EQ(g.particles[40].x, 5.0f);
+}
+
+TEST_F(Effects, ASparkDrawsSpeedLiftAndColourInThatOrder) {
+  clearParticles(g);
+  script({0.0, 0.95, 0.5});
+  spawnParticle(g, 50.0f, 60.0f, 1, 100);
+  const Particle& p = g.particles[1];
+  EXPECT_EQ(p.vx, -0.625f);
+  EXPECT_EQ(p.lift, 0.5f);
+  EXPECT_EQ(p.colour, 0xFFE35601u);
+  EXPECT_EQ(p.liftSpeed, 0.0f);
+  // Moves, then is drawn where it moved to, with the view offset subtracted.
+  gs.viewOffsetX = 10;
+  gs.viewOffsetY = -20;
+  blankFrame([&] { updateParticles(g); });
+  EXPECT_EQ(px(39, 80), toRgb565(0xFFE35601));  // (49.375 - 10, 60 + 20)
+  EXPECT_FLOAT_EQ(p.liftSpeed, 0.5f);
+}
+
+TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
+  clearParticles(g);
+  spawnParticle(g, 100.0f, 100.0f, 2, 1);
+  blankFrame([&] { updateParticles(g); });
+  const uint16_t puff = toRgb565(0xFF000000 | (153u << 16) | (69u << 8) | 0x23);
+  EXPECT_EQ(px(100, 100), puff);
+  EXPECT_EQ(px(102, 100), puff);
+  EXPECT_EQ(px(103, 100), 0);
+  EXPECT_EQ(g.particles[1].active, 0);
+  blankFrame([&] { updateParticles(g); });
+  EXPECT_EQ(px(100, 100), 0);
+}
+
+TEST_F(Effects, AParticleAboveYFiveDiesAfterOneDraw) {
+  clearParticles(g);
+  spawnParticle(g, 30.0f, 3.0f, 1, 100);
+  blankFrame([&] { updateParticles(g); });
+  EXPECT_NE(px(static_cast<int>(g.particles[1].x + 0.5f), 3), 0);
+  EXPECT_EQ(g.particles[1].active, 0);
+}
+
+TEST_F(Effects, TheBannerFollowsTheHorizontalViewOffsetOnly) {
+  useBlockFont();
+  postBanner(g, 100, 300, "AB", 3);
+  gs.viewOffsetX = 10;
+  gs.viewOffsetY = 50;
+  int shown = 0;
+  for (int f = 0; f < 5; ++f) {
+    blankFrame([&] { drawBanner(g); });
+    if (px(90, 300) == 0xFFFF) {
+      ++shown;
+      EXPECT_EQ(px(103, 306), 0xFFFF);
+      EXPECT_EQ(px(89, 300), 0);
+      EXPECT_EQ(px(104, 300), 0);
+    }
+  }
+  EXPECT_EQ(shown, 3);
+  // Two posts before a draw: only the second shows; one frame means one frame.
+  postBanner(g, 200, 100, "A", 5);
+  postBanner(g, 300, 100, "A", 1);
+  gs.viewOffsetX = 0;
+  blankFrame([&] { drawBanner(g); });
+  EXPECT_EQ(px(200, 100), 0);
+  EXPECT_EQ(px(300, 100), 0xFFFF);
+  blankFrame([&] { drawBanner(g); });
+  EXPECT_EQ(px(300, 100), 0);
+  // Clearing hides it at once.
+  postBanner(g, 300, 100, "A", 50);
+  clearBanner(g);
+  blankFrame([&] { drawBanner(g); });
+  EXPECT_EQ(px(300, 100), 0);
+}
+
+TEST_F(Effects, ALineMessageDoesNotReplaceAlmostThere) {
+  struct Case { int firstConquered; const char* banner; };
+  for (const Case& c : {Case{24, "ALMOST THERE - CONQUER!"}, Case{25, "LINE CLEARED!"}}) {
+    SCOPED_TRACE(c.banner);
+    campaignOnShip(1);
+    g.banner = Banner{};  // a cleared banner keeps its frames left, which gate line messages
+    for (int r = c.firstConquered; r <= 26; ++r)
+      for (int col = hullSpanFirst(gs, r); col <= hullSpanLast(gs, r); ++col) setCellState(gs.field, col, r, 4);
+    for (int col = hullSpanFirst(gs, 22); col <= hullSpanLast(gs, 22); ++col) setCell(gs.field, col, 22, Cell{2, 1});
+    gs.pieceCells[1].row = 22.0f;
+    gs.phase = 1;
+    ASSERT_GT(runUntil([&] { return gs.phase == 0; }, 100), 0);
+    EXPECT_EQ(g.banner.text, c.banner);
+    EXPECT_EQ(g.banner.active, 1);
+    EXPECT_EQ(gs.score, 150);
+    EXPECT_EQ(gs.shipTakenTimer, 0);
+  }
+}
+
+TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
+  struct Case { int ship; std::set<int> xs; };
+  for (const Case& c : {Case{4, {239, 419, 289, 369}}, Case{3, {}}, Case{1, {260, 399}}}) {
+    SCOPED_TRACE(c.ship);
+    campaignOnShip(c.ship);
+    clearParticles(g);
+    gs.tick8 = 0;  // the frame counter reads 1 on the first frame
+    gameFrame(g);
+    EXPECT_EQ(activeOfKind(2), static_cast<int>(c.xs.size()));
+    std::set<int> xs;
+    for (int i = 1; i <= 100; ++i)
+      if (g.particles[i].active && g.particles[i].kind == 2) xs.insert(static_cast<int>(g.particles[i].x));
+    EXPECT_EQ(xs, c.xs);
+    for (int f = 2; f <= 8; ++f) gameFrame(g);
+    EXPECT_EQ(activeOfKind(2), static_cast<int>(c.xs.size()));
+    gameFrame(g);  // tick8 is 1 again
+    EXPECT_EQ(activeOfKind(2), static_cast<int>(2 * c.xs.size()));
+  }
+}
+
+TEST_F(Effects, ShipPartShapes) {
+  const uint32_t line = 0xFFFF0000, fill = kGreen;
+  gs.themeColour3 = 0xFF0000FF;
+  struct Probe { int x, y; uint32_t colour; };
+  struct Case { int kind; std::vector<Probe> probes; };
+  const Case cases[] = {
+      {1, {{100, 100, line}, {110, 90, line}, {105, 105, fill}, {109, 125, fill}, {95, 105, 0}, {105, 92, 0}}},
+      {2, {{102, 115, fill}, {108, 140, fill}, {100, 145, line}, {103, 99, 0}}},
+      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
+      {4, {{105, 112, fill}, {110, 96, fill}, {101, 96, 0}, {120, 115, line}}},
+      {5, {{105, 105, fill}, {115, 108, line}, {110, 102, 0}}},
+      {6, {{95, 105, fill}, {85, 108, line}, {90, 102, 0}}},
+      {7, {{104, 120, line}, {104, 155, line}, {100, 155, 0}}},
+      {8, {{104, 120, line}, {104, 185, line}, {104, 160, 0xFF0000FF}, {104, 191, 0}}},
+      {9, {{100, 100, 0}, {104, 120, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    blankFrame([&] { drawShipPart(g, 100, 100, c.kind, line, fill); });
+    for (const Probe& p : c.probes) EXPECT_EQ(px(p.x, p.y), toRgb565(p.colour)) << p.x << "," << p.y;
+  }
+  // A fill point already in the outline colour leaves the shape hollow.
+  blankFrame([&] {
+    drawLine(workImage(g), 90, 105, 120, 105, line, LineMode::Line);
+    drawShipPart(g, 100, 100, 1, line, fill);
+  });
+  EXPECT_EQ(px(109, 125), 0);
+}
+
+TEST_F(Effects, PartsSlideWithTheHull) {
+  campaignOnShip(1);
+  gs.tick8 = 5;
+  hideStars();
+  blankFrame([&] { drawShipDecorations(g); });
+  const std::vector<uint16_t> still = t.host.lastPage();
+  gs.viewOffsetY = -30;
+  blankFrame([&] { drawShipDecorations(g); });
+  for (int y = 20; y < 300; y += 3)
+    for (int x = 240; x < 420; x += 2) ASSERT_EQ(px(x, y + 30), still[static_cast<size_t>(y) * 640 + x]) << x << "," << y;
+}
+
+TEST_F(Effects, StarsRenewUnderBothDrifts) {
+  struct Case {
+    const char* what;
+    int drift;
+    Star star;
+    std::vector<double> draws;
+    Star renewed;
+  };
+  const Case cases[] = {
+      {"rising past the top", 3, {100, 5.5f, 1, 1.0f}, {0.5, 0.25, 0.0, 0.95}, {321, 490, 1, 2.0f}},
+      {"under drift 3 with x below 5", 3, {3, 300, 2, 0.5f}, {0.5, 0.5, 0.5, 0.5}, {662, 241, 4, 1.1f}},
+      {"leaving at the left", 2, {5.5f, 100, 3, 1.0f}, {0.0, 0.999, 0.999, 0.0}, {642, 480, 6, 0.1f}},
+      {"under drift 2 with y below 5", 2, {300, 3, 4, 0.5f}, {0.5, 0.0, 0.2, 0.45}, {321, 485, 2, 1.0f}},
+      {"both at once: the second wins", 3, {3, 5.5f, 1, 1.0f}, {0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+       {662, 241, 4, 1.1f}},
+      {"staying", 3, {100, 50, 1, 1.0f}, {}, {100, 49, 1, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hideStars();
+    g.stars[7] = c.star;
+    g.rng.scripted.assign(c.draws.begin(), c.draws.end());
+    blankFrame([&] { drawStarfield(g, c.drift); });
+    EXPECT_TRUE(g.rng.scripted.empty());
+    EXPECT_FLOAT_EQ(g.stars[7].x, c.renewed.x);
+    EXPECT_FLOAT_EQ(g.stars[7].y, c.renewed.y);
+    EXPECT_EQ(g.stars[7].kind, c.renewed.kind);
+    EXPECT_FLOAT_EQ(g.stars[7].speed, c.renewed.speed);
+  }
+}
+
+TEST_F(Effects, AStarIsDrawnBeforeItMoves) {
+  hideStars();
+  g.stars[1] = Star{200.4f, 300.0f, 5, 1.0f};
+  blankFrame([&] { drawStarfield(g, 3); });
+  EXPECT_EQ(px(200, 300), toRgb565(0xFFFAFAFA));
+  EXPECT_EQ(px(199, 300), toRgb565(0xFF5A5A5A));
+  EXPECT_EQ(px(200, 301), toRgb565(0xFF5A5A5A));
+  EXPECT_EQ(px(201, 301), 0);
+  blankFrame([&] { drawStarfield(g, 3); });
+  EXPECT_EQ(px(200, 299), toRgb565(0xFFFAFAFA));
+  // The table is filled with x, y, kind and speed drawn in that order.
+  script({0.5, 0.5, 0.99, 0.0});
+  initStarfield(g);
+  EXPECT_EQ(g.stars[1].x, 321.0f);
+  EXPECT_EQ(g.stars[1].y, 241.0f);
+  EXPECT_EQ(g.stars[1].kind, 6);
+  EXPECT_FLOAT_EQ(g.stars[1].speed, 0.1f);
+}
+
+TEST_F(Effects, ThePreviewSinksAHundredthOfARowAFrameAndStopsAtRowMinusOne) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    campaignOnShip(1);
+    gs.nextPieceKind = kind;
+    gs.nextBombSize = 3;
+    for (int i = 7; i <= 12; ++i) gs.bombCells[i].state = 1;
+    float& pivot = kind == 1 ? gs.pieceCells[5].row : gs.bombCells[7].row;
+    pivot = -5.0f;
+    gameFrame(g);
+    EXPECT_FLOAT_EQ(pivot, -4.99f);
+    int frames = 1;
+    while (pivot < -1.0f && frames < 1000) {
+      gameFrame(g);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 400);
+    EXPECT_NEAR(pivot, -1.0f, 1e-4);
+    const float resting = pivot;
+    for (int f = 0; f < 5; ++f) gameFrame(g);
+    EXPECT_EQ(pivot, resting);
+  }
+}
+
+TEST_F(Effects, BombPreviewLayouts) {
+  campaignOnShip(1);
+  gs.bombCells[7] = BombCell{25, -3.0f, 1};
+  gs.nextBombSize = 1;
+  layOutNextBomb(g);
+  EXPECT_EQ(gs.bombCells[8].col, 26);
+  EXPECT_EQ(gs.bombCells[8].row, -3.0f);
+  gs.nextBombSize = 3;
+  layOutNextBomb(g);
+  std::set<std::pair<int, float>> cells;
+  for (int i = 7; i <= 12; ++i) cells.insert({gs.bombCells[i].col, gs.bombCells[i].row});
+  EXPECT_EQ(cells, (std::set<std::pair<int, float>>{{25, -4.0f}, {26, -4.0f}, {25, -3.0f}, {26, -3.0f}, {25, -2.0f}, {26, -2.0f}}));
+}
+
+TEST_F(Effects, ThePreviewWaitsDuringTheIntroAndInClassicSitsByItsLabel) {
+  startCampaign(g);
+  for (int f = 0; f < 30; ++f) gameFrame(g);
+  EXPECT_EQ(gs.pieceCells[5].row, -5.0f);  // not drawn, so not sinking
+  classicInPlace();
+  gs.nextPieceKind = 1;
+  gs.nextPieceType = 2;  // the square: pivot one column right
+  gs.pieceCells[5] = PieceCell{1, 0.0f};
+  g.classicBlockImages[3] = solidImage(4, 4, kGreen);
+  blankFrame([&] { drawNextPiece(g); });
+  EXPECT_EQ(gs.pieceCells[5].row, 0.0f);
+  EXPECT_EQ(gs.nextPieceImage, 3);
+  // Cells (1,0) (0,0) (0,1) (1,1) at 17*col + 165, 17*row + 32.
+  for (auto [x, y] : {std::pair{182, 32}, {165, 32}, {165, 49}, {182, 49}}) EXPECT_EQ(px(x, y), toRgb565(kGreen));
+}
+
+TEST_F(Effects, TheDefeatQuipAndItsSparks) {
+  campaignOnShip(1);
+  clearParticles(g);
+  for (int i = 1; i <= 4; ++i) gs.pieceCells[i] = PieceCell{24 + i % 2, -1.0f + i / 2};
+  script({0.99});
+  playDefeat(g);
+  EXPECT_EQ(g.banner.text, "I BLAME YOU.");
+  EXPECT_EQ(g.banner.x, 461.0f);
+  EXPECT_EQ(g.banner.y, 230.0f);
+  EXPECT_EQ(g.banner.framesLeft, 100);
+  EXPECT_EQ(activeOfKind(1), 32);
+  EXPECT_FLOAT_EQ(g.particles[1].x, static_cast<float>(cellLeft(gs, 25) + 4));
+  EXPECT_FLOAT_EQ(g.particles[1].y, static_cast<float>(cellTop(gs, -1.0) + 4));
+  EXPECT_EQ(g.particles[1].life, 100);
+}
+
+TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
+  campaignOnShip(2);
+  withSound();
+  clearParticles(g);
+  gs.introTimer = 2;
+  gs.tick8 = 3;  // no cable spark on these frames
+  gameFrame(g);
+  EXPECT_TRUE(rec.plays().empty());
+  EXPECT_EQ(activeOfKind(1), 0);
+  EXPECT_LT(gs.pieceCells[1].row, -1.0f);
+  gameFrame(g);
+  EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
+  EXPECT_EQ(gs.pieceCells[1].row, -1.0f);
+  EXPECT_EQ(gs.introTimer, 0);
+  ASSERT_EQ(activeOfKind(1), 20);
+  // Spawned along the gate, then moved once by this frame's update.
+  EXPECT_NEAR(g.particles[1].x, 311 + 2 + g.particles[1].vx, 1e-4);
+  EXPECT_NEAR(g.particles[20].x, 311 + 40 + g.particles[20].vx, 1e-4);
+  EXPECT_FLOAT_EQ(g.particles[20].y, 48.0f);
+}
+
+TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
+  struct Case { int kind; int sparks; std::vector<int> effects; };
+  for (const Case& c : {Case{1, 32, {2, 8, 8, 8, 8}}, Case{2, 48, {2, 2, 2, 2, 2, 2, 2}}}) {
+    SCOPED_TRACE(c.kind);
+    campaignOnShip(1);
+    withSound();
+    clearParticles(g);
+    gs.nextPieceKind = c.kind;
+    // The waiting piece at rest above the gate, low enough for its sparks to live.
+    gs.nextPieceType = 2;
+    gs.pieceCells[5].row = -1.0f;
+    layOutNextPiece(g);
+    gs.nextBombSize = 3;
+    gs.bombCells[7].row = -1.0f;
+    layOutNextBomb(g);
+    gs.shipTakenTimer = 1;
+    gs.conquerRow = 22;
+    gameFrame(g);
+    EXPECT_EQ(g.banner.text, "THE SHIP IS OURS!");
+    EXPECT_EQ(activeOfKind(1), c.sparks);
+    EXPECT_EQ(effectsPlayed(), c.effects);
+    EXPECT_EQ(gs.shipTakenTimer, 2);
+  }
+}
+
+}  // namespace
+}  // namespace play

@@ -1,0 +1,228 @@
+// The game frame's logic through the real loop: Esc, Enter and the quit question, the score
+// panel, a ship taken by a multi-line clear, the growing labels and the ending.
+#include <set>
+
+#include "campaign/banner.h"
+#include "tests/test_play_fixture.h"
+
+namespace play {
+namespace {
+
+class Frame : public PlayTest {
+ protected:
+  // Every distinct banner text in the order it first shows, with the introTimer then.
+  std::vector<std::pair<std::string, int>> bannerLog;
+  void frameLoggingBanner() {
+    gameFrame(g);
+    if (g.banner.active == 1 && (bannerLog.empty() || bannerLog.back().first != g.banner.text))
+      bannerLog.emplace_back(g.banner.text, gs.introTimer);
+  }
+  bool logged(const std::string& text) const {
+    for (const auto& [t, timer] : bannerLog)
+      if (t == text) return true;
+    return false;
+  }
+  // Fills a row's hull span with the player's blocks.
+  void fillRow(int row) {
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+  }
+  void conquerRow(int row) {
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCellState(gs.field, c, row, 4);
+  }
+};
+
+TEST_F(Frame, EscIsIgnoredDuringTheDialogueAndAfterTheLoss) {
+  startCampaign(g);
+  t.host.press(Key::Esc);
+  for (int i = 0; i < 30; ++i) ASSERT_FALSE(gameFrame(g)) << "introTimer " << gs.introTimer;
+  gs.introTimer = 120;
+  EXPECT_TRUE(gameFrame(g));  // the cry and the cable can be left
+  gs.introTimer = 0;
+  gs.gameOver = 1;
+  gs.gameOverTimer = 0;
+  for (int i = 1; i < 160; ++i) ASSERT_FALSE(gameFrame(g)) << "countdown frame " << i;
+  EXPECT_TRUE(gameFrame(g));  // frame 160 ends the game
+  EXPECT_EQ(gs.gameOverTimer, 160);
+}
+
+TEST_F(Frame, TheDialogueRunsWithoutEnter) {
+  startCampaign(g);
+  while (gs.introTimer > 0) frameLoggingBanner();
+  std::vector<std::string> texts;
+  for (const auto& entry : bannerLog) texts.push_back(entry.first);
+  ASSERT_GE(texts.size(), 8u);
+  const std::vector<std::string> dialogue = {"OH, HI!", "YOU DON'T KNOW ME, BUT", "I'M LORD OF SPACE SQUIDS.",
+                                             "WE STEAL SPACE SHIPS", "BECUASE...", "BECAUSE WE ARE EVIL!",
+                                             "UH, JUST WORK WITH ME."};
+  for (size_t i = 0; i < dialogue.size(); ++i) EXPECT_EQ(texts[i], dialogue[i]);
+  const std::set<std::string> cries = {"PENETRATE!", " INVADE!", "INFILTRATE!"};
+  EXPECT_TRUE(cries.count(texts[7])) << texts[7];
+  EXPECT_EQ(bannerLog[7].second, 69);  // posted while the timer read 70
+  // The square was lowered on its cable and snapped into the gate.
+  EXPECT_FLOAT_EQ(gs.pieceCells[1].row, -1.0f);
+}
+
+TEST_F(Frame, EnterSkipsTheDialogueOnly) {
+  startCampaign(g);
+  for (int i = 0; i < 50; ++i) frameLoggingBanner();
+  ASSERT_EQ(gs.introTimer, 1150);
+  t.host.tapKey(Key::Enter, t.host.frame() + 1);
+  frameLoggingBanner();
+  EXPECT_EQ(gs.introTimer, 119);
+  // Enter again at or below 120 changes nothing.
+  t.host.tapKey(Key::Enter, t.host.frame() + 10);
+  while (gs.introTimer > 0) frameLoggingBanner();
+  EXPECT_FALSE(logged("OH, HI!"));
+  ASSERT_FALSE(bannerLog.empty());
+  const std::set<std::string> cries = {"PENETRATE!", " INVADE!", "INFILTRATE!"};
+  EXPECT_TRUE(cries.count(bannerLog.front().first)) << bannerLog.front().first;
+  EXPECT_EQ(bannerLog.front().second, 69);
+  EXPECT_EQ(t.host.frame(), 51 + 119);
+}
+
+TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
+  campaignOnShip(1);
+  gs.score = 5000;
+  std::vector<int> blinkAtFrame;
+  t.host.onFrame = [&](ScriptedHost&, int) { blinkAtFrame.push_back(gs.blinkTick); };
+  t.host.holdKey(Key::Esc, 5, 12);
+  t.host.holdKey(Key::N, 8, 9);  // Esc still down: the question stays
+  t.host.tapKey(Key::N, 14);     // Esc up: play goes on
+  t.host.tapKey(Key::Esc, 20);
+  t.host.tapKey(Key::Y, 22);
+  t.host.closeAt(200);           // a safety net only
+  runGame(g);
+  EXPECT_FALSE(g.quitRequested);
+  EXPECT_EQ(t.host.frame(), 22);
+  // Game frames ran on 1..5 and 15..20; the question froze the counters in between.
+  ASSERT_EQ(blinkAtFrame.size(), 22u);
+  int gameFrames = 0;
+  for (size_t i = 1; i < blinkAtFrame.size(); ++i) gameFrames += blinkAtFrame[i] != blinkAtFrame[i - 1];
+  EXPECT_EQ(gameFrames, 11);
+  EXPECT_EQ(gs.playAgain, 0);
+  EXPECT_EQ(gs.viewOffsetY, 0);
+  EXPECT_FALSE(fs::exists("hi_score_file.dat"));
+}
+
+TEST_F(Frame, ClosingTheWindowLeavesAtOnce) {
+  startCampaign(g);
+  t.host.closeAt(7);
+  runGame(g);
+  EXPECT_TRUE(g.quitRequested);
+  EXPECT_EQ(t.host.frame(), 7);
+  EXPECT_EQ(gs.introTimer, 1200 - 6);
+}
+
+TEST_F(Frame, CampaignScoreIsPaddedToFiveDigitsUpToTenThousand) {
+  useBlockFont();
+  hideStars();
+  struct Case { int score; const char* pad; };
+  const Case cases[] = {{0, ""}, {7, ""}, {42, "000"}, {150, "00"}, {1200, "0"}, {9999, "0"}, {10000, ""}, {123456, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    campaignOnShip(1);
+    gs.score = c.score;
+    gameFrame(g);
+    EXPECT_EQ(gs.scorePad, c.pad);
+    const int chars = static_cast<int>(std::string("SCORE: ").size() + gs.scorePad.size() + std::to_string(c.score).size());
+    EXPECT_EQ(px(70 + 7 * chars - 1, 203), 0xFFFF);
+    EXPECT_NE(px(70 + 7 * chars, 203), 0xFFFF);
+  }
+  // The classic score is never padded.
+  classicInPlace();
+  gs.score = 150;
+  gameFrame(g);
+  EXPECT_EQ(gs.scorePad, "");
+  // Nor is the panel drawn while the dialogue runs.
+  startCampaign(g);
+  gs.score = 150;
+  gameFrame(g);
+  EXPECT_EQ(gs.scorePad, "");
+}
+
+TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
+  campaignOnShip(1);
+  for (int r = 23; r <= 26; ++r) conquerRow(r);
+  fillRow(21);
+  fillRow(22);
+  gs.pieceCells[1].row = 21.0f;
+  gs.phase = 1;
+  const int frames = runUntil([&] { return gs.phase == 0; }, 200);
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(gs.score, 2000);
+  EXPECT_EQ(gs.linesTotal, 2);
+  EXPECT_GE(gs.shipTakenTimer, 1);
+  gameFrame(g);
+  EXPECT_EQ(g.banner.text, "THE SHIP IS OURS!");
+  // The hull turns conquered from the target line up, then the screen sinks away.
+  ASSERT_GT(runUntil([&] { return gs.conquerRow == 0; }, 200), 0);
+  for (int r = 1; r <= 22; ++r) EXPECT_EQ(cellAt(gs.field, 30, r).state, 4) << r;
+  ASSERT_GT(runUntil([&] { return gs.level == 2; }, 200), 0);
+  EXPECT_EQ(gs.score, 3000);
+  EXPECT_EQ(gs.viewOffsetY, 470);  // put above the screen, and already 10 on its way down
+  EXPECT_EQ(gs.shipName, "TX MAURUDER");
+  EXPECT_EQ(gs.introTimer, 120);
+  // The new ship comes down from above into place.
+  ASSERT_GT(runUntil([&] { return gs.viewOffsetY == 0; }, 60), 0);
+}
+
+TEST_F(Frame, TheLabelsStopGrowing) {
+  struct Case { const char* what; int frames; float final; };
+  const Case cases[] = {{"campaign game over", 51, 5.1f}, {"classic game over", 15, 3.0f}, {"the end", 10, 2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    if (what == "classic game over") {
+      classicInPlace();
+    } else {
+      campaignOnShip(1);
+    }
+    if (what == "the end") {
+      gs.level = 6;
+      gs.shipTakenTimer = 100;
+      gs.conquerRow = 0;
+      gs.viewOffsetY = 480;
+    } else {
+      gs.gameOver = 1;
+      gs.gameOverTimer = 0;
+    }
+    gs.labelScaleX = gs.labelScaleY = 0.0f;
+    int grew = 0;
+    for (int i = 0; i < 100; ++i) {
+      const float before = gs.labelScaleX;
+      gameFrame(g);
+      if (gs.labelScaleX != before) ++grew;
+    }
+    EXPECT_EQ(grew, c.frames);
+    EXPECT_NEAR(gs.labelScaleX, c.final, 1e-5);
+    EXPECT_EQ(gs.labelScaleY, gs.labelScaleX);
+  }
+}
+
+TEST_F(Frame, TheEndingsFarewellAndItsLastWords) {
+  useBlockFont();
+  hideStars();
+  campaignOnShip(5);
+  gs.level = 6;
+  gs.shipTakenTimer = 100;
+  gs.conquerRow = 0;
+  gs.viewOffsetY = 480;
+  struct Line { int timer; const char* text; int frames; };
+  const Line lines[] = {{50, "THAT WOULD BE IT.", 100}, {250, "THANKS.", 100},
+                        {490, "NIPPY HERE IN SPACE, EH?", 100}, {670, "WELL, I'M OFF. BYE!", 130}};
+  for (const Line& l : lines) {
+    ASSERT_GT(runUntil([&] { return gs.endingTimer == l.timer; }, 1000), 0);
+    EXPECT_EQ(g.banner.text, l.text);
+    EXPECT_EQ(g.banner.framesLeft, l.frames);
+  }
+  ASSERT_GT(runUntil([&] { return gs.endingTimer == 830; }, 1000), 0);
+  const int slide = gs.panelSlide;
+  EXPECT_NE(px(272, 407), 0xFFFF);
+  gameFrame(g);
+  EXPECT_EQ(gs.panelSlide, slide + 20);
+  EXPECT_EQ(px(272, 407), 0xFFFF);  // "PRESS ESC TO END"
+  EXPECT_EQ(gs.viewOffsetY, 480);   // set to 490 each frame, then it sinks 10
+}
+
+}  // namespace
+}  // namespace play

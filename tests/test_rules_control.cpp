@@ -1,0 +1,466 @@
+// Piece control: the key rule, gravity, soft drop, turning, landing, losing and bombs.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/control.h"
+#include "core/field.h"
+#include "core/game.h"
+#include "core/lines.h"
+#include "core/pieces.h"
+#include "campaign/effects.h"
+#include "gfx/scripted_host.h"
+
+namespace {
+
+struct RulesGame : ::testing::Test {
+  ScriptedHost host;
+  Game g{host};
+  GameState& gs = g.gs;
+
+  void SetUp() override {
+    g.silentBuild = true;
+    g.screen.pages[0] = createImage(kScreenW, kScreenH);
+    g.screen.pages[1] = createImage(kScreenW, kScreenH);
+  }
+
+  // A fresh game in play; the record is reused between the cases of a table.
+  void classic() {
+    startClassicGame(g);
+    settle();
+  }
+  void campaign() {
+    startCampaign(g);
+    gs.introTimer = 0;
+    settle();
+  }
+  void settle() {
+    gs.viewOffsetX = gs.viewOffsetY = 0;
+    gs.phase = 0;
+    for (Flash& f : g.flashes) f = Flash{};
+    clearParticles(g);
+    for (int k : {Key::Up, Key::Down, Key::Left, Key::Right}) host.release(k);
+  }
+
+  // The counters advance and the piece handler runs, as the game frame does it.
+  void pieceStep() {
+    host.pumpEvents();
+    auto tick = [](int32_t& x, int n) { x = x % n + 1; };
+    tick(gs.blinkTick, 40);
+    tick(gs.gravityTick, gs.fallPeriod);
+    tick(gs.tick8, 8);
+    tick(gs.softDropTick, 3);
+    tick(gs.repeatTick, 5);
+    applySpeedUp(g);
+    if (gs.phase != 0 || gs.gameOver != 0 || gs.shipTakenTimer != 0) return;
+    if (gs.pieceKind == 1) {
+      layOutPiece(g);
+      controlPiece(g);
+    } else {
+      layOutBomb(g);
+      controlBomb(g);
+    }
+  }
+  // One whole rules frame: the piece, then the play phases in their order.
+  void frame() {
+    pieceStep();
+    if (gs.phase == 1) findFullLines(g);
+    if (gs.phase == 3) flashClearedRows(g);
+    if (gs.phase == 4) removeClearedRows(g);
+    if (gs.phase == 5) recheckFullLines(g);
+    if (gs.phase == 7) {
+      gs.score += gs.pendingScore;
+      gs.pendingScore = 0;
+      gs.linesInClear = 0;
+      chooseNextPiece(g);
+      gs.phase = 0;
+    }
+  }
+  void idleFrames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+
+  void place(int type, int rotation, int col, float row) {
+    gs.pieceKind = 1;
+    gs.pieceType = type;
+    gs.pieceRotation = rotation;
+    gs.pieceCells[1] = {col, row};
+    layOutPiece(g);
+  }
+  void placeBomb(int size, int col, float row) {
+    gs.pieceKind = 2;
+    gs.pieceType = size;
+    gs.pieceRotation = 1;
+    gs.bombMoveLock = 0;
+    for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = i <= 2 * size ? 1 : 2;
+    gs.bombCells[1].col = col;
+    gs.bombCells[1].row = row;
+    layOutBomb(g);
+  }
+  void fill(int col, int row, int state = 2) { setCell(gs.field, col, row, Cell{state, 1}); }
+  int state(int col, int row) const { return cellAt(gs.field, col, row).state; }
+  // The next frame brings a gravity step.
+  void gravityNext() { gs.gravityTick = gs.fallPeriod; }
+  // Gravity stays away for the next fallPeriod - 2 frames.
+  void noGravity() { gs.gravityTick = 2; }
+  std::set<std::pair<int, int>> pieceCellSet() const {
+    std::set<std::pair<int, int>> s;
+    for (int k = 1; k <= 4; ++k) s.insert({gs.pieceCells[k].col, static_cast<int>(gs.pieceCells[k].row)});
+    return s;
+  }
+  int activeFlashes() const {
+    int n = 0;
+    for (size_t i = 1; i < g.flashes.size(); ++i) n += g.flashes[i].active;
+    return n;
+  }
+  bool flashAt(double x, double y) const {
+    for (size_t i = 1; i < g.flashes.size(); ++i)
+      if (g.flashes[i].active && g.flashes[i].x == x && g.flashes[i].y == y) return true;
+    return false;
+  }
+};
+
+// ---- The key rule ----
+
+TEST_F(RulesGame, HeldRightMovesAtOnceThenAfterFourFramesThenEveryFive) {
+  classic();
+  place(2, 1, 2, 5.0f);  // square in columns 1..2: room for eight steps
+  noGravity();
+  idleFrames(3);  // no key held: the next press acts at once
+  host.press(Key::Right);
+  std::vector<int> moveFrames;
+  for (int f = 1; f <= 21; ++f) {
+    int before = gs.pieceCells[1].col;
+    frame();
+    if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
+  }
+  EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
+}
+
+TEST_F(RulesGame, TurnsNeedAllThreeKeysReleased) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> keysByFrame;
+    int rotation;
+  };
+  const std::vector<Case> cases = {
+      {"Up held for ten frames turns once", std::vector<std::vector<int>>(10, {Key::Up}), 2},
+      {"three taps turn three times", {{Key::Up}, {}, {Key::Up}, {}, {Key::Up}, {}}, 4},
+      {"Up while Right is held does not turn", {{Key::Right}, {Key::Right}, {Key::Right, Key::Up}, {Key::Right, Key::Up}}, 1},
+      {"Up while Left is held does not turn", {{Key::Left}, {Key::Left, Key::Up}}, 1},
+      {"Up and Right in the same first frame turn", {{Key::Right, Key::Up}}, 2},
+      {"a release between the keys lets Up turn", {{Key::Right}, {}, {Key::Up}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    classic();
+    place(3, 1, 5, 5.0f);  // T, room on every side
+    noGravity();
+    idleFrames(2);
+    for (const auto& keys : c.keysByFrame) {
+      for (int k : keys) host.press(k);
+      frame();
+      for (int k : keys) host.release(k);
+    }
+    EXPECT_EQ(gs.pieceRotation, c.rotation);
+  }
+}
+
+// ---- Gravity and soft drop ----
+
+TEST_F(RulesGame, GravityAndSoftDrop) {
+  // The frames, counted from the spawn, on which the pivot goes down one row.
+  auto stepFrames = [&](bool down, int frames) {
+    classic();
+    gs.fallPeriod = 20;
+    idleFrames(3);
+    gs.nextPieceType = 2;
+    gs.phase = 7;
+    frame();  // the square spawns; its gravity count restarts
+    EXPECT_EQ(gs.gravityTick, 2);
+    if (down) host.press(Key::Down);
+    std::vector<int> steps;
+    for (int f = 1; f <= frames; ++f) {
+      float before = gs.pieceCells[1].row;
+      frame();
+      if (gs.pieceCells[1].row != before) {
+        EXPECT_EQ(gs.pieceCells[1].row, before + 1.0f);
+        steps.push_back(f);
+      }
+    }
+    host.release(Key::Down);
+    return steps;
+  };
+  // Gravity: first step fallPeriod - 1 frames after the spawn, then every fallPeriod.
+  EXPECT_EQ(stepFrames(false, 60), (std::vector<int>{19, 39, 59}));
+  // Down held: a step every third frame, and gravity's own steps on top.
+  std::vector<int> down = stepFrames(true, 40);
+  ASSERT_FALSE(down.empty());
+  std::vector<int> expected;
+  for (int f = 1; f <= 40; ++f)
+    if ((f - down[0]) % 3 == 0 || f == 19 || f == 39) expected.push_back(f);
+  EXPECT_GE(down[0], 1);
+  EXPECT_LE(down[0], 3);
+  EXPECT_EQ(down, expected);
+}
+
+// ---- Turning ----
+
+TEST_F(RulesGame, ABlockedTurnDoesNotHappen) {
+  struct Case {
+    const char* name;
+    int type, rotation, col;
+    std::vector<std::pair<int, int>> blocks;
+    int rotationAfter;
+  };
+  const std::vector<Case> cases = {
+      {"free line turns", 1, 1, 5, {}, 2},
+      {"line over a block stays flat", 1, 1, 5, {{5, 7}}, 1},
+      {"upright line at the left wall is not nudged", 1, 2, 1, {}, 2},  // flat needs column 0
+      {"T with a block where its turn goes", 3, 1, 5, {{5, 9}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    classic();
+    for (auto [col, row] : c.blocks) fill(col, row);
+    place(c.type, c.rotation, c.col, 8.0f);
+    noGravity();
+    idleFrames(1);
+    auto before = pieceCellSet();
+    host.press(Key::Up);
+    frame();
+    host.release(Key::Up);
+    EXPECT_EQ(gs.pieceRotation, c.rotationAfter);
+    EXPECT_EQ(gs.pieceCells[1].col, c.col);  // the pivot never moves when turning
+    if (c.rotationAfter == c.rotation) {
+      EXPECT_EQ(pieceCellSet(), before);
+    }
+  }
+}
+
+// ---- Landing and losing ----
+
+TEST_F(RulesGame, LandingPutsThePieceWhereItWasBeforeTheLastStep) {
+  struct Case {
+    const char* name;
+    int type, rotation, col;
+    float row;
+    std::vector<std::pair<int, int>> blocks;
+  };
+  const std::vector<Case> cases = {
+      {"square on the floor", 2, 1, 6, 19.0f, {}},
+      {"square on a block", 2, 1, 6, 10.0f, {{5, 12}}},
+      {"upright line on the floor", 1, 2, 3, 18.0f, {}},
+      {"T on a block", 3, 1, 5, 14.0f, {{6, 15}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    classic();
+    for (auto [col, row] : c.blocks) fill(col, row);
+    place(c.type, c.rotation, c.col, c.row);
+    auto resting = pieceCellSet();
+    int landed = gs.piecesSinceLine;
+    gravityNext();
+    pieceStep();
+    EXPECT_EQ(gs.phase, 1);
+    EXPECT_EQ(gs.gameOver, 0);
+    EXPECT_EQ(gs.piecesSinceLine, landed + 1);
+    EXPECT_EQ(pieceCellSet(), resting);
+    for (auto [col, row] : resting) {
+      EXPECT_EQ(state(col, row), 2);
+      EXPECT_EQ(cellAt(gs.field, col, row).look, 1);
+    }
+  }
+}
+
+TEST_F(RulesGame, CampaignPieceStuckInTheGateLosesTheGame) {
+  struct Case {
+    const char* name;
+    int type, rotation, col;
+    float row;
+    std::vector<std::pair<int, int>> blocks;
+    bool counted;  // case B counts the piece; the blocked entrance does not
+  };
+  const std::vector<Case> cases = {
+      {"entrance under the gate blocked", 1, 1, 25, 0.0f, {{24, 1}}, false},
+      {"landing with a cell still in the gate", 1, 2, 25, 0.0f, {{25, 3}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    for (auto [col, row] : c.blocks) fill(col, row);
+    place(c.type, c.rotation, c.col, c.row);
+    auto resting = pieceCellSet();
+    int landed = gs.piecesSinceLine;
+    gravityNext();
+    pieceStep();
+    EXPECT_EQ(gs.gameOver, 1);
+    EXPECT_EQ(gs.gameOverTimer, 0);
+    EXPECT_EQ(gs.labelScaleX, 0.0f);
+    EXPECT_EQ(gs.piecesSinceLine, landed + (c.counted ? 1 : 0));
+    EXPECT_EQ(pieceCellSet(), resting);
+    for (auto [col, row] : resting) EXPECT_EQ(state(col, row), 2) << col << "," << row;
+  }
+}
+
+TEST_F(RulesGame, ClassicPieceSpawnedOverFilledCellsEndsTheGameInItsFirstFrame) {
+  for (int type = 1; type <= 7; ++type) {
+    SCOPED_TRACE(type);
+    classic();
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 4; c <= 7; ++c) fill(c, r);
+    gs.nextPieceType = type;
+    gs.phase = 7;
+    frame();  // the piece spawns over the blocks
+    ASSERT_EQ(gs.pieceType, type);
+    EXPECT_EQ(gs.gameOver, 0);
+    frame();  // its first frame in play
+    EXPECT_EQ(gs.gameOver, 1);
+    for (int k = 1; k <= 4; ++k) EXPECT_LE(gs.pieceCells[k].row, 2.0f);  // moved back by one row
+  }
+}
+
+TEST_F(RulesGame, ClassicPieceThatFitsButCannotFallLandsAndTheNextOneLoses) {
+  classic();
+  for (int c = 1; c <= 9; ++c) fill(c, 3);  // row 3 blocked, not full
+  place(2, 1, 6, 1.0f);
+  gs.nextPieceType = 1;
+  gravityNext();
+  frame();
+  EXPECT_EQ(gs.gameOver, 0);
+  EXPECT_EQ(gs.piecesSinceLine, 1);
+  EXPECT_EQ(state(5, 1), 2);
+  EXPECT_EQ(state(6, 2), 2);
+  EXPECT_EQ(gs.phase, 0);  // no line: the next piece came in the same frame
+  frame();
+  EXPECT_EQ(gs.gameOver, 1);
+}
+
+TEST_F(RulesGame, NothingMovesDuringTheIntroduction) {
+  startCampaign(g);
+  gs.introTimer = 500;
+  place(2, 1, 26, -5.0f);
+  host.press(Key::Down);
+  host.press(Key::Left);
+  gravityNext();
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(gs.pieceCells[1].col, 26);
+  EXPECT_EQ(gs.pieceCells[1].row, -5.0f);
+}
+
+// ---- Bombs ----
+
+TEST_F(RulesGame, BombMovedSidewaysDestroysFilledCells) {
+  campaign();
+  placeBomb(2, 25, 10.0f);  // cells (25..26, 10..11) in the empty upper hull
+  fill(27, 10);
+  fill(27, 11);
+  noGravity();
+  idleFrames(2);
+  host.press(Key::Right);
+  frame();
+  host.release(Key::Right);
+  EXPECT_EQ(state(27, 10), 1);
+  EXPECT_EQ(state(27, 11), 1);
+  EXPECT_EQ(gs.bombCells[2].state, 2);
+  EXPECT_EQ(gs.bombCells[4].state, 2);
+  EXPECT_EQ(gs.bombCells[1].state, 1);
+  EXPECT_EQ(gs.bombCells[3].state, 1);
+  EXPECT_EQ(gs.bombCells[1].col, 26);
+  EXPECT_EQ(gs.bombMoveLock, 10);
+  EXPECT_EQ(activeFlashes(), 2);
+  EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 10)));
+  EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 11)));
+  EXPECT_EQ(gs.phase, 0);
+
+  // While the lock runs down the bomb neither moves nor falls.
+  host.press(Key::Down);
+  host.press(Key::Left);
+  for (int i = 0; i < 9; ++i) frame();
+  EXPECT_EQ(gs.bombCells[1].col, 26);
+  EXPECT_EQ(gs.bombCells[1].row, 10.0f);
+  EXPECT_EQ(gs.bombMoveLock, 1);
+}
+
+TEST_F(RulesGame, WallsStopASidewaysBombWithoutHarm) {
+  struct Case {
+    const char* name;
+    int col;
+    float row;
+    int key;
+  };
+  const std::vector<Case> cases = {
+      {"hull wall on the left", 19, 10.0f, Key::Left},
+      {"hull wall on the right", 31, 10.0f, Key::Right},
+      {"side of the entry gate", 24, -1.0f, Key::Left},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    placeBomb(2, c.col, c.row);
+    PlayField before = gs.field;
+    noGravity();
+    idleFrames(2);
+    host.press(c.key);
+    frame();
+    host.release(c.key);
+    EXPECT_EQ(gs.bombCells[1].col, c.col);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(gs.bombCells[i].state, 1);
+    EXPECT_EQ(gs.bombMoveLock, 0);
+    EXPECT_EQ(activeFlashes(), 0);
+    for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
+      for (int col = 0; col < kFieldCols; ++col)
+        ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
+  }
+}
+
+TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
+  struct Case {
+    const char* name;
+    int below;        // state of the cell under the bomb's pivot
+    int belowAfter;   // what is left there
+    float pivotRow;   // where the spent pivot is left
+  };
+  const std::vector<Case> cases = {
+      {"filled cell destroyed", 2, 1, 12.0f},
+      {"conquered cell stops it", 4, 4, 12.0f},
+      {"outside-hull cell stops it", 3, 3, 12.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    placeBomb(1, 25, 11.0f);  // cells (25, 11) and (26, 11)
+    fill(25, 12, c.below);
+    gravityNext();
+    frame();
+    EXPECT_EQ(state(25, 12), c.belowAfter);
+    EXPECT_EQ(gs.bombCells[1].state, 2);
+    EXPECT_EQ(gs.bombCells[2].state, 1);  // its neighbour falls on
+    EXPECT_EQ(gs.bombCells[1].row, c.pivotRow);
+    EXPECT_EQ(gs.bombMoveLock, 10);
+    EXPECT_EQ(activeFlashes(), 1);
+  }
+}
+
+TEST_F(RulesGame, BombCellFallingPastTheLastRowIsSpentWithAFlashOnIt) {
+  campaign();
+  for (int r = 1; r <= gs.fieldRows; ++r)
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) fill(c, r, 1);
+  PlayField before = gs.field;
+  placeBomb(1, 25, static_cast<float>(gs.fieldRows));
+  gravityNext();
+  frame();
+  EXPECT_EQ(gs.bombCells[1].state, 2);
+  EXPECT_EQ(gs.bombCells[2].state, 2);
+  EXPECT_EQ(gs.bombCells[2].row, static_cast<float>(gs.fieldRows));
+  EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, gs.fieldRows)));
+  EXPECT_TRUE(flashAt(cellLeft(gs, 26), cellTop(gs, gs.fieldRows)));
+  for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
+    for (int col = 0; col < kFieldCols; ++col) ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
+  // The last live cell spent ends the piece: the next one came in the same frame.
+  EXPECT_EQ(gs.phase, 0);
+}
+
+}  // namespace

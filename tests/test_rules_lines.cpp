@@ -1,0 +1,334 @@
+// The clear cycle: finding, flashing and removing full rows; conquest; scoring; speed-up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign/effects.h"
+#include "core/field.h"
+#include "core/game.h"
+#include "core/lines.h"
+#include "gfx/draw.h"
+#include "gfx/scripted_host.h"
+
+namespace {
+
+struct LinesTest : ::testing::Test {
+  ScriptedHost host;
+  Game g{host};
+  GameState& gs = g.gs;
+
+  void SetUp() override {
+    g.silentBuild = true;
+    g.screen.pages[0] = createImage(kScreenW, kScreenH);
+    g.screen.pages[1] = createImage(kScreenW, kScreenH);
+  }
+  void classic() {
+    startClassicGame(g);
+    gs.phase = 0;
+  }
+  void campaign() {
+    startCampaign(g);
+    gs.phase = 0;
+  }
+  int state(int col, int row) const { return cellAt(gs.field, col, row).state; }
+  void fill(int col, int row, int state = 2, int look = 1) { setCell(gs.field, col, row, Cell{state, look}); }
+  void fillSpan(int row) {
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) fill(c, row);
+  }
+  // The clear cycle after a piece with its pivot in this row landed.
+  void landAt(float pivotRow) {
+    gs.pieceCells[1].row = pivotRow;
+    gs.phase = 1;
+    findFullLines(g);
+  }
+  std::vector<Cell> row(int r) const {
+    std::vector<Cell> v;
+    for (int c = 0; c < kFieldCols; ++c) v.push_back(cellAt(gs.field, c, r));
+    return v;
+  }
+  int activeParticles() const {
+    int n = 0;
+    for (size_t i = 1; i < g.particles.size(); ++i) n += g.particles[i].active;
+    return n;
+  }
+};
+
+bool sameStates(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].state != b[i].state || (a[i].state == 2 && a[i].look != b[i].look)) return false;
+  return true;
+}
+
+TEST_F(LinesTest, PivotInRowElevenClearsRowsTenAndTwelve) {
+  classic();
+  // A distinct pattern in every row, so any wrong move shows.
+  for (int r = 1; r <= 20; ++r) fill(r % 10 + 1, r, 2, 1 + r % 3);
+  fillSpan(10);
+  fillSpan(12);
+  for (int c = 1; c <= 9; ++c) fill(c, 11);  // row 11 not full
+  std::vector<std::vector<Cell>> before(21);
+  for (int r = 1; r <= 20; ++r) before[r] = row(r);
+
+  landAt(11.0f);
+  EXPECT_EQ(gs.clearedRows[1], 10);
+  EXPECT_EQ(gs.clearedRows[2], 0);
+  EXPECT_EQ(gs.clearedRows[3], 12);
+  EXPECT_EQ(gs.clearedRows[4], 0);
+  EXPECT_EQ(gs.phase, 3);
+  EXPECT_EQ(gs.linesInClear, 2);
+  EXPECT_EQ(gs.pendingScore, 350);
+  for (int c = 1; c <= 10; ++c) EXPECT_EQ(state(c, 10), 1);  // emptied at once, before the flash
+
+  gs.phase = 4;
+  removeClearedRows(g);
+  EXPECT_EQ(gs.phase, 5);
+  // Rows 1..9 drop by two onto 3..11, row 11 drops by one onto 12; rows 1..2 are empty.
+  for (int r = 3; r <= 11; ++r) EXPECT_TRUE(sameStates(row(r), before[r - 2])) << "row " << r;
+  EXPECT_TRUE(sameStates(row(12), before[11]));
+  for (int r = 13; r <= 20; ++r) EXPECT_TRUE(sameStates(row(r), before[r])) << "row " << r;
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 10; ++c) EXPECT_EQ(state(c, r), 1) << c << "," << r;
+}
+
+TEST_F(LinesTest, RowOneIsLeftEmptyWhenTheRowsAboveDrop) {
+  struct Case {
+    const char* name;
+    bool classicGame;
+    int clearedRow;
+    std::vector<int> rowOneBlocks;
+    std::vector<int> rowOneAfter;  // columns of row 1 still filled afterwards: outside the span
+  };
+  const std::vector<Case> cases = {
+      {"classic", true, 20, {3, 7}, {}},
+      // Ship 1: row 1 is 20 wide, row 10 only 14: row 1 outside that narrower span stays.
+      {"campaign, narrower row removed", false, 10, {17, 20, 32, 34}, {17, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.classicGame)
+      classic();
+    else
+      campaign();
+    for (int col : c.rowOneBlocks) fill(col, 1);
+    fillSpan(c.clearedRow);
+    int filledBefore = 0, filledAfter = 0;
+    for (int r = 1; r <= gs.fieldRows; ++r)
+      for (int col = 1; col <= gs.fieldWidth; ++col) filledBefore += state(col, r) == 2;
+    landAt(static_cast<float>(c.clearedRow - 1));
+    ASSERT_EQ(gs.linesInClear, 1);
+    removeClearedRows(g);
+    for (int col : c.rowOneBlocks) {
+      bool moved = col >= hullSpanFirst(gs, c.clearedRow) && col <= hullSpanLast(gs, c.clearedRow);
+      EXPECT_EQ(state(col, 2), moved ? 2 : 1) << col;
+    }
+    std::vector<int> stillInRowOne;
+    for (int col = 1; col <= gs.fieldWidth; ++col)
+      if (state(col, 1) == 2) stillInRowOne.push_back(col);
+    EXPECT_EQ(stillInRowOne, c.rowOneAfter);
+    for (int r = 1; r <= gs.fieldRows; ++r)
+      for (int col = 1; col <= gs.fieldWidth; ++col) filledAfter += state(col, r) == 2;
+    // Removing one row of w cells takes w filled cells away; nothing is made up.
+    int w = hullSpanLast(gs, c.clearedRow) - hullSpanFirst(gs, c.clearedRow) + 1;
+    EXPECT_EQ(filledAfter, filledBefore - w);
+  }
+}
+
+TEST_F(LinesTest, AFullRowAtOrBelowTheTargetLineLiftsTheRowsUnderIt) {
+  campaign();
+  fillSpan(24);
+  std::vector<std::vector<Cell>> before(27);
+  for (int r = 1; r <= 26; ++r) before[r] = row(r);
+  landAt(23.0f);  // rows 22..25; only 24 is full
+  EXPECT_EQ(gs.clearedRows[3], 24);
+  EXPECT_EQ(gs.clearedRows[1] + gs.clearedRows[2] + gs.clearedRows[4], 0);
+  removeClearedRows(g);
+  for (int r = 1; r <= 23; ++r) EXPECT_TRUE(sameStates(row(r), before[r])) << "row " << r;
+  EXPECT_TRUE(sameStates(row(24), before[25]));
+  EXPECT_TRUE(sameStates(row(25), before[26]));
+  for (int c = 1; c <= 50; ++c) EXPECT_EQ(state(c, 26), c >= 19 && c <= 32 ? 4 : 3) << c;
+  EXPECT_EQ(gs.shipTakenTimer, 0);
+  EXPECT_EQ(gs.pendingScore, 150);
+  EXPECT_EQ(g.banner.text, "LINE CLEARED!");
+  EXPECT_EQ(g.banner.x, 460.0f);
+}
+
+TEST_F(LinesTest, FiveLinesAtTheTargetLineTakeTheFirstShip) {
+  campaign();
+  for (int line = 1; line <= 5; ++line) {
+    SCOPED_TRACE(line);
+    gs.pendingScore = 0;
+    gs.linesInClear = 0;
+    g.banner = Banner{};
+    fillSpan(22);
+    landAt(21.0f);
+    ASSERT_EQ(gs.clearedRows[3], 22);
+    removeClearedRows(g);
+    int conqueredRows = 0;
+    for (int r = 1; r <= 26; ++r) conqueredRows += state(25, r) == 4;
+    EXPECT_EQ(conqueredRows, line);
+    if (line < 5) {
+      EXPECT_EQ(gs.shipTakenTimer, 0);
+      EXPECT_EQ(g.banner.text, line == 4 ? "ALMOST THERE - CONQUER!" : "LINE CLEARED!");
+    } else {
+      EXPECT_EQ(gs.shipTakenTimer, 1);
+      EXPECT_EQ(gs.pendingScore, 2000);
+      EXPECT_EQ(gs.conquerRow, 22);
+    }
+  }
+}
+
+TEST_F(LinesTest, WhatMakesARowFull) {
+  struct Case {
+    const char* name;
+    int odd;  // the state of column 25 in an otherwise filled hull row
+    bool full;
+  };
+  const std::vector<Case> cases = {
+      {"all filled", 2, true}, {"one gap", 1, false}, {"one conquered cell", 4, false}, {"outside-hull cell", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    fillSpan(12);
+    fill(25, 12, c.odd);
+    EXPECT_EQ(rowFull(gs, 12), c.full);
+    landAt(12.0f);
+    EXPECT_EQ(gs.linesInClear, c.full ? 1 : 0);
+    EXPECT_EQ(gs.phase, c.full ? 3 : 7);
+  }
+}
+
+TEST_F(LinesTest, LinePointsAndBanners) {
+  struct Case {
+    int lines;
+    bool silent;
+    int points;
+    const char* text;
+    float x;
+  };
+  const std::vector<Case> cases = {
+      {1, true, 150, "LINE CLEARED!", 460},       {2, true, 350, "DOUBLE LINE!", 460},
+      {3, true, 600, "TRIPLE LINE!", 460},        {4, true, 900, "FOUR LINES - WOHO!", 430},
+      {4, false, 900, "FOUR LINES - WOHO!", 420},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    g.silentBuild = c.silent;
+    classic();
+    g.banner = Banner{};
+    for (int r = 21 - c.lines; r <= 20; ++r) fillSpan(r);
+    landAt(18.0f);
+    EXPECT_EQ(gs.pendingScore, c.points);
+    EXPECT_EQ(gs.linesInClear, c.lines);
+    EXPECT_EQ(gs.linesTotal, c.lines);
+    removeClearedRows(g);
+    EXPECT_EQ(g.banner.text, c.text);
+    EXPECT_EQ(g.banner.x, c.x);
+    EXPECT_EQ(g.banner.framesLeft, 100);
+  }
+}
+
+TEST_F(LinesTest, TheRecheckScansTheWholeFieldAndCarriesTheCountOn) {
+  classic();
+  gs.linesInClear = 1;
+  gs.pendingScore = 150;
+  fillSpan(7);
+  fillSpan(15);
+  gs.phase = 5;
+  recheckFullLines(g);
+  EXPECT_EQ(gs.phase, 3);
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(gs.clearedRows[k], k == 7 || k == 15 ? k : 0) << k;
+  EXPECT_EQ(gs.pendingScore, 150 + 200 + 250);
+  recheckFullLines(g);  // both rows were emptied: nothing more
+  EXPECT_EQ(gs.phase, 7);
+}
+
+TEST_F(LinesTest, SpeedUp) {
+  struct Case {
+    const char* name;
+    bool classicGame;
+    int level, linesBefore, newLines, fallBefore;
+    int levelAfter, linesAfter, fallAfter;
+  };
+  const std::vector<Case> cases = {
+      {"classic 9 + 1", true, 1, 9, 1, 55, 2, 0, 50},
+      {"classic 8 + 4 rises once", true, 1, 8, 4, 55, 2, 0, 50},
+      {"classic 8 + 1 waits", true, 1, 8, 1, 55, 1, 9, 55},
+      {"classic level 11 stays", true, 11, 9, 1, 10, 11, 0, 5},
+      {"campaign speeds up by one", false, 1, 5, 1, 60, 1, 0, 59},
+      {"campaign never below 5", false, 4, 5, 1, 5, 4, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.classicGame)
+      classic();
+    else
+      campaign();
+    gs.level = c.level;
+    gs.linesThisLevel = c.linesBefore;
+    gs.fallPeriod = c.fallBefore;
+    int bottom = c.classicGame ? 20 : 12;
+    for (int r = bottom + 1 - c.newLines; r <= bottom; ++r) fillSpan(r);
+    landAt(static_cast<float>(bottom - 2));
+    ASSERT_EQ(gs.linesInClear, c.newLines);
+    applySpeedUp(g);
+    EXPECT_EQ(gs.level, c.levelAfter);
+    EXPECT_EQ(gs.linesThisLevel, c.linesAfter);
+    EXPECT_EQ(gs.fallPeriod, c.fallAfter);
+  }
+  classic();
+  gs.linesThisLevel = 10;
+  applySpeedUp(g);
+  EXPECT_EQ(gs.themeColour1, 0xFF46000Au);  // level 2's colours
+  EXPECT_EQ(gs.themeColour4, 0xFF8C3214u);
+}
+
+TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
+  struct Case {
+    bool classicGame;
+    int row, tick8;
+    uint16_t colour;
+    int sparks;  // on the 49th frame
+  };
+  const std::vector<Case> cases = {
+      {false, 12, 1, toRgb565(0xFFFF0000), 28},
+      {false, 5, 5, toRgb565(0xFF370000), 40},  // ship 1 row 5 is 20 wide
+      {true, 20, 4, toRgb565(0xFFFF0000), 38},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    if (c.classicGame)
+      classic();
+    else
+      campaign();
+    clearParticles(g);
+    gs.viewOffsetX = -200;  // the screen is sliding; the flash ignores it
+    gs.viewOffsetY = 37;
+    gs.tick8 = c.tick8;
+    gs.clearedRows.fill(0);
+    gs.clearedRows[2] = c.row;
+    gs.phase = 3;
+    gs.clearAnimStep = 47;
+    clearPage(workImage(g));
+    flashClearedRows(g);
+    EXPECT_EQ(gs.phase, 3);
+    EXPECT_EQ(activeParticles(), 0);
+    int x1 = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, c.row)));
+    // Up to the next pitch: the box takes in the gap after the last tile and below the row.
+    int x2 = static_cast<int>(cellLeft(gs, hullSpanLast(gs, c.row))) + gs.cellSize;
+    int y1 = static_cast<int>(cellTop(gs, c.row)), y2 = y1 + gs.cellSize;
+    auto px = [&](int x, int y) { return row16(workImage(g), y)[x]; };
+    EXPECT_EQ(px(x1, y1), c.colour);
+    EXPECT_EQ(px(x2, y2), c.colour);
+    EXPECT_EQ(px(x1 - 1, y1), 0);
+    EXPECT_EQ(px(x2 + 1, y2), 0);
+    EXPECT_EQ(px(x1, y1 - 1), 0);
+    EXPECT_EQ(px(x1, y2 + 1), 0);
+    flashClearedRows(g);  // the 49th frame: sparks along the row
+    EXPECT_EQ(activeParticles(), c.sparks);
+    flashClearedRows(g);  // the 50th: on to the removal
+    EXPECT_EQ(gs.phase, 4);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Thousands of pieces under random keys in both modes: the field stays well formed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/control.h"
+#include "core/field.h"
+#include "core/game.h"
+#include "core/lines.h"
+#include "core/pieces.h"
+#include "gfx/scripted_host.h"
+
+namespace {
+
+struct RandomRun {
+  ScriptedHost host;
+  Game g{host};
+  GameState& gs = g.gs;
+  uint64_t keyBits = 0x2545F4914F6CDD1Dull;
+  int pieces = 0, games = 0, ships = 0, bombs = 0, lines = 0, conquered = 0;
+
+  RandomRun() {
+    g.silentBuild = true;
+    g.screen.pages[0] = createImage(kScreenW, kScreenH);
+    g.screen.pages[1] = createImage(kScreenW, kScreenH);
+  }
+
+  // The keys have their own generator so the game's draws stay the game's.
+  bool chance(int percent) {
+    keyBits ^= keyBits << 13;
+    keyBits ^= keyBits >> 7;
+    keyBits ^= keyBits << 17;
+    return static_cast<int>(keyBits % 100) < percent;
+  }
+  void setKey(int key, bool down) {
+    if (down)
+      host.press(key);
+    else
+      host.release(key);
+  }
+
+  // Campaigns start on any of the five ships, so every hull gets played.
+  void start(int mode) {
+    if (mode == 1) {
+      startCampaign(g);
+      gs.level = 1 + pick(5);
+      startShip(g);
+    } else {
+      startClassicGame(g);
+    }
+    gs.introTimer = 0;
+    gs.phase = 0;
+    ++games;
+  }
+
+  int targetCol = 0, targetRotation = 1;
+
+  bool freeAt(int col, int row) const { return cellAt(gs.field, col, row).state == 1; }
+
+  // Where the piece would come to rest in column col and this rotation, scored by how low
+  // it lies and how few holes it leaves; a very low score when it does not fit.
+  int placementScore(int col, int rotation) const {
+    const Offset* off = pieceOffsets(gs.pieceType, rotation);
+    int dc[4] = {0, off[0].dc, off[1].dc, off[2].dc}, dr[4] = {0, off[0].dr, off[1].dr, off[2].dr};
+    auto fits = [&](int row) {
+      for (int k = 0; k < 4; ++k)
+        if (!freeAt(col + dc[k], row + dr[k])) return false;
+      return true;
+    };
+    int row = 2;
+    if (!fits(row)) return -100000;
+    while (fits(row + 1)) ++row;
+    int score = 0;
+    for (int k = 0; k < 4; ++k) {
+      score += 4 * (row + dr[k]);
+      int below = row + dr[k] + 1;
+      bool own = false;
+      for (int j = 0; j < 4; ++j) own |= col + dc[j] == col + dc[k] && row + dr[j] == below;
+      if (!own && freeAt(col + dc[k], below)) score -= 10;
+    }
+    return score;
+  }
+
+  // A rough player: the best placement now and then, a random one otherwise, with random
+  // key noise on top, so pieces spread over the field and lines get cleared.
+  void aimNewPiece() {
+    targetCol = 1 + pick(gs.fieldWidth);
+    targetRotation = 1;
+    if (gs.pieceKind != 1 || chance(15)) return;
+    int best = -1000000;
+    for (int r = 1; r <= pieceRotationCount(gs.pieceType); ++r)
+      for (int c = 1; c <= gs.fieldWidth; ++c) {
+        int score = placementScore(c, r);
+        if (score > best) best = score, targetCol = c, targetRotation = r;
+      }
+  }
+  int pick(int n) {
+    chance(0);
+    return static_cast<int>(keyBits % static_cast<uint64_t>(n));
+  }
+  void chooseKeys() {
+    bool normal = gs.pieceKind == 1;
+    int col = normal ? gs.pieceCells[1].col : gs.bombCells[1].col;
+    float row = normal ? gs.pieceCells[1].row : gs.bombCells[1].row;
+    bool toggle = chance(50);  // let go now and then so the next press acts at once
+    bool aligned = col == targetCol && (!normal || gs.pieceRotation == targetRotation);
+    setKey(Key::Up, (normal && gs.pieceRotation != targetRotation && toggle) || chance(2));
+    setKey(Key::Right, (col < targetCol && toggle) || chance(3));
+    setKey(Key::Left, (col > targetCol && toggle) || chance(3));
+    setKey(Key::Down, aligned || row < 2.0f || chance(10));
+  }
+
+  void frame() {
+    chooseKeys();
+    host.pumpEvents();
+    auto tick = [](int32_t& x, int n) { x = x % n + 1; };
+    tick(gs.blinkTick, 40);
+    tick(gs.gravityTick, gs.fallPeriod);
+    tick(gs.tick8, 8);
+    tick(gs.softDropTick, 3);
+    tick(gs.repeatTick, 5);
+    applySpeedUp(g);
+    if (gs.phase == 0 && gs.gameOver == 0 && gs.shipTakenTimer == 0) {
+      if (gs.pieceKind == 1) {
+        layOutPiece(g);
+        controlPiece(g);
+      } else {
+        layOutBomb(g);
+        controlBomb(g);
+      }
+    }
+    if (gs.gameOver == 1) gs.phase = 1;  // the countdown keeps the line check running
+    if (gs.phase == 1) findFullLines(g);
+    if (gs.phase == 3) flashClearedRows(g);
+    if (gs.phase == 4) removeClearedRows(g);
+    if (gs.phase == 5) recheckFullLines(g);
+    if (gs.phase == 7) {
+      gs.score += gs.pendingScore;
+      gs.pendingScore = 0;
+      gs.linesInClear = 0;
+      chooseNextPiece(g);
+      gs.phase = 0;
+      aimNewPiece();
+      ++pieces;
+      bombs += gs.pieceKind == 2;
+    }
+  }
+
+  // Every cell a known state, and nothing outside the field in use.
+  void check() {
+    for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
+      for (int c = 0; c < kFieldCols; ++c) {
+        int s = cellAt(gs.field, c, r).state;
+        ASSERT_TRUE(s >= 0 && s <= 4) << c << "," << r;
+        if (c < 1 || c > gs.fieldWidth || r > gs.fieldRows) {
+          ASSERT_EQ(s, 0) << c << "," << r;
+        }
+        conquered += s == 4;
+      }
+    ASSERT_GE(gs.fallPeriod, 5);
+    ASSERT_GE(gs.score, 0);
+    for (int i = 1; i <= 12; ++i) ASSERT_TRUE(gs.bombCells[i].state == 1 || gs.bombCells[i].state == 2);
+  }
+
+  void play(int mode, int piecesWanted) {
+    start(mode);
+    int endFrames = 0;
+    while (pieces < piecesWanted) {
+      int before = pieces;
+      frame();
+      if (pieces != before) {
+        check();
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      if (gs.gameOver == 1 && ++endFrames >= 3) {
+        lines += gs.linesTotal;
+        endFrames = 0;
+        start(mode);
+      } else if (gs.shipTakenTimer > 0 && gs.phase == 0) {
+        // The next ship, as the game frame brings it in once the hull is conquered.
+        ++ships;
+        gs.level += 1;
+        gs.score += 1000;
+        if (gs.level <= 5) {
+          startShip(g);
+          gs.introTimer = 0;
+        } else {
+          lines += gs.linesTotal;
+          start(mode);
+        }
+      }
+    }
+  }
+};
+
+TEST(RulesRandomRun, CampaignKeepsTheFieldWellFormed) {
+  RandomRun run;
+  seedRandom(run.g.rng, 11.0);
+  run.play(1, 1500);
+  EXPECT_GT(run.games, 1);
+  EXPECT_GT(run.bombs, 100);
+  EXPECT_GT(run.lines, 0);
+  EXPECT_GT(run.conquered, 0);
+}
+
+TEST(RulesRandomRun, ClassicKeepsTheFieldWellFormed) {
+  RandomRun run;
+  seedRandom(run.g.rng, 12.0);
+  run.play(2, 1500);
+  EXPECT_GT(run.games, 1);
+  EXPECT_EQ(run.bombs, 0);
+  EXPECT_GT(run.lines, 0);
+}
+
+}  // namespace
