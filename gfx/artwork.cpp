@@ -258,6 +258,7 @@ void headingShade(Image& img, int rows, int columns, int32_t keyColour) {
 }
 
 void blockGradient(Image& img, int scheme, int rows, int columns, int32_t keyColour) {
+  if (scheme < 1 || scheme > 9) return;  // no such shading: the tile keeps its colours
   recolourWhere(img, rows, columns, keyColour, [scheme](int x, int y) {
     const int s = x + y;
     const int full = 255 - 4 * s;
@@ -270,8 +271,7 @@ void blockGradient(Image& img, int scheme, int rows, int columns, int32_t keyCol
       case 6: return argb(0, full, full);
       case 7: return argb(full, full, 0);
       case 8: return argb(240 - 4 * s, 0, 240 - 4 * s);
-      case 9: return argb(full, 172 - 4 * s, 0);
-      default: return argb(0, 0, 0);
+      default: return argb(full, 172 - 4 * s, 0);
     }
   });
 }

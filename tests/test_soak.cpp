@@ -28,17 +28,35 @@ long statusKb(const char* field) {
 
 // Presses and releases the game's keys at random and types now and then.
 void mash(ScriptedHost& h, Random& r) {
-  static constexpr int kKeys[] = {Key::Esc, Key::Y, Key::Enter, Key::N,
-                                  Key::Up,  Key::Left, Key::Right, Key::Down};
-  for (int key : kKeys) {
+  // Esc is rare so that games get the chance to end by themselves.
+  struct Odds { int key; double press; };
+  static constexpr Odds kKeys[] = {{Key::Esc, 0.002}, {Key::Y, 0.03},    {Key::Enter, 0.04},
+                                   {Key::N, 0.03},    {Key::Up, 0.06},   {Key::Left, 0.08},
+                                   {Key::Right, 0.08}, {Key::Down, 0.08}};
+  for (const Odds& k : kKeys) {
     double u = randomUnit(r);
-    if (u < 0.06) h.press(key);
-    else if (u < 0.30) h.release(key);
+    if (u < k.press) h.press(k.key);
+    else if (u < k.press + 0.25) h.release(k.key);
   }
   double t = randomUnit(r);
   if (t < 0.05) h.type(std::string(1, static_cast<char>('A' + randomInt(r, 26) - 1)));
   else if (t < 0.06) h.type("\x08");
   else if (t < 0.065) h.type(std::string("\xFF") + static_cast<char>(randomInt(r, 90)));
+}
+
+// Random keys alone almost never clear a row, so now and then a helping hand completes
+// one, as a good player would: that brings the clear cycle, scores, name entry and the
+// score files into the run.
+void helpingHand(Game& g, Random& r) {
+  GameState& gs = g.gs;
+  if (gs.gameMode == 0 || gs.fieldRows < 1 || randomUnit(r) >= 0.01) return;
+  const int row = randomInt(r, gs.fieldRows);
+  for (int c = 1; c <= gs.fieldWidth; ++c) {
+    bool underPiece = false;
+    for (int i = 1; i <= 4; ++i)
+      underPiece |= gs.pieceCells[i].col == c && static_cast<int>(gs.pieceCells[i].row) == row;
+    if (!underPiece && cellAt(gs.field, c, row).state == 1) setCell(gs.field, c, row, Cell{2, 1});
+  }
 }
 
 class Soak : public ::testing::TestWithParam<int> {};
@@ -60,6 +78,7 @@ TEST_P(Soak, RandomKeysOnEveryScreenNeverFault) {
     const int budget = kFramesPerShard - frames;
     t.host.onFrame = [&](ScriptedHost& h, int f) {
       mash(h, keys);
+      helpingHand(t.g, keys);
       if (f == budget) h.closeAt(f + 1);
     };
     std::filesystem::current_path(home);  // the artwork lives in the build folder
@@ -80,7 +99,12 @@ TEST_P(Soak, RandomKeysOnEveryScreenNeverFault) {
     if (runs == 1) rssAfterFirstRun = statusKb("VmRSS:");
   }
   std::filesystem::current_path(home);
+  const bool invasionFile = std::filesystem::exists(dir / "hi_score_file.dat");
+  const bool classicFile = std::filesystem::exists(dir / "classic_score_file.dat");
   std::filesystem::remove_all(dir);
+  std::printf("shard %d: score files written: invasion %s, classic %s\n", GetParam(),
+              invasionFile ? "yes" : "no", classicFile ? "yes" : "no");
+  EXPECT_TRUE(invasionFile || classicFile) << "the run never reached name entry";
   const long rssEnd = statusKb("VmRSS:");
   std::printf("shard %d: %d frames in %d runs (last modes: %d campaign, %d classic; %d named), "
               "RSS after first run %ld kB, at the end %ld kB, peak %ld kB\n",
