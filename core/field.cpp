@@ -137,6 +137,7 @@ void startCampaign(Game& g) {
   gs.level = 1;
   gs.score = 0;
   gs.linesTotal = 0;
+  gs.phase = 0;  // a game quit during a clear must not flash rows of the new field
   clearParticles(g);
   startShip(g);
 }
@@ -151,6 +152,7 @@ void startClassicGame(Game& g) {
   gs.slidingIn = 1;
   gs.score = 0;
   gs.linesTotal = 0;
+  gs.phase = 0;  // a game quit during a clear must not flash rows of the new field
   clearParticles(g);
   setUpClassicGame(g);
 }

@@ -221,4 +221,17 @@ TEST_F(FieldTest, SetUpShipIgnoresAnUnknownShip) {
   EXPECT_EQ(gs.hullRowWidth, before.hullRowWidth);
 }
 
+// A game quit with Y in the middle of a clear leaves the phase machine mid-cycle; the
+// next game must start with a piece in play, not flash and remove rows of its new field.
+TEST_F(FieldTest, AGameStartedAfterOneQuitMidClearStartsWithAPieceInPlay) {
+  for (void (*start)(Game&) : {startCampaign, startClassicGame})
+    for (int phase : {3, 4, 5}) {
+      startClassicGame(g);
+      gs.phase = phase;
+      gs.clearedRows[1] = 20;
+      start(g);
+      EXPECT_EQ(gs.phase, 0) << "phase " << phase;
+    }
+}
+
 }  // namespace
