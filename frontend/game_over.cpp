@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "campaign/effects.h"
 #include "campaign/playfield_draw.h"
 #include "campaign/starfield.h"
 #include "core/field.h"
@@ -35,21 +34,6 @@ void drawPlayAgain(Game& g) {
   drawText(page, 405 - vx, 400, "PLAY AGAIN(Y/N)", g.font, 1, 1);
 }
 
-// The next classic game, started straight from the play-again screen.
-void startNextClassicGame(Game& g) {
-  GameState& gs = g.gs;
-  gs.gameMode = 2;
-  gs.viewOffsetX = 0;
-  gs.viewOffsetY = 0;
-  gs.gameOverTimer = 0;
-  gs.gameOver = 0;
-  gs.slidingIn = 1;
-  gs.score = 0;  // like every other game start
-  gs.linesTotal = 0;
-  clearParticles(g);
-  setUpClassicGame(g);
-}
-
 }  // namespace
 
 void runPlayAgain(Game& g) {
@@ -75,7 +59,7 @@ void runPlayAgain(Game& g) {
     // ends the screen when Y comes only once -640 has gone by, which would otherwise
     // slide on for ever.
     if (gs.viewOffsetX <= -640 && gs.playAgain == 1) {
-      startNextClassicGame(g);
+      startClassicGame(g);  // at 0 points, like a game chosen from the menu
       return;
     }
     if (gs.viewOffsetX <= -660 && gs.playAgain == 0) return;

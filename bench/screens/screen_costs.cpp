@@ -1,7 +1,10 @@
 // Measures what one frame of every screen costs, in microseconds and in the unit of one
 // page clear plus one full-page copy (so the figures hold on any machine), plus start-up
 // to the first presented frame and the artwork build. Prints a Markdown table.
-// Run it in the build folder (the artwork is read from graphics/).
+// Run it in the build folder (the artwork is read from graphics/). An argument keeps only
+// the screens whose name contains it (for profiling one screen), e.g. "classic".
+// Each screen is run on several fresh games after a warm-up run; the figure is the median
+// of all their frames, which holds steady on a busy machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +42,10 @@ double median(std::vector<double> v) {
 double pageUnitMicros() {
   Image a = createImage(kScreenW, kScreenH), b = createImage(kScreenW, kScreenH);
   std::vector<double> samples;
+  for (int i = 0; i < 300; ++i) {  // warm-up
+    clearPage(a);
+    putImage(a, 0, 0, b, PutMode::Copy);
+  }
   for (int i = 0; i < 3000; ++i) {
     auto t0 = Clock::now();
     clearPage(a);
@@ -63,7 +70,7 @@ std::filesystem::path scratchDir() {
   return std::filesystem::temp_directory_path() / "zephalox_bench_scores";
 }
 
-double frameMicros(const Run& run) {
+void runFrames(const Run& run, std::vector<double>& samples) {
   const auto home = std::filesystem::current_path();
   ScriptedHost host;
   host.keepPresented = false;
@@ -71,7 +78,6 @@ double frameMicros(const Run& run) {
   g.silentBuild = true;
   startUp(g);
   std::filesystem::current_path(scratchDir());
-  std::vector<double> samples;
   Clock::time_point last{};
   const int base = host.frame();
   host.onFrame = [&](ScriptedHost& h, int f) {
@@ -85,6 +91,14 @@ double frameMicros(const Run& run) {
   if (run.setUp) run.setUp(g);
   run.screen(g);
   std::filesystem::current_path(home);
+}
+
+constexpr int kRepeats = 3;
+
+double frameMicros(const Run& run) {
+  std::vector<double> warmUp, samples;
+  runFrames(run, warmUp);
+  for (int i = 0; i < kRepeats; ++i) runFrames(run, samples);
   return median(samples);
 }
 
@@ -104,7 +118,8 @@ void heaviestShip(Game& g) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   const double unit = pageUnitMicros();
   struct Row { const char* name; Run run; };
   std::vector<Row> rows = {
@@ -133,13 +148,14 @@ int main() {
   std::printf("| what | µs | page-copies |\n|---|---:|---:|\n");
   std::printf("| one page clear + copy (the unit) | %.1f | 1.00 |\n", unit);
   for (const Row& r : rows) {
+    if (std::string(r.name).find(only) == std::string::npos) continue;
     double us = frameMicros(r.run);
     std::printf("| frame: %s | %.1f | %.2f |\n", r.name, us, us / unit);
     std::fflush(stdout);
   }
 
   // Start-up to the first presented frame, and the artwork build alone.
-  {
+  if (only.empty()) {
     struct FirstPresent : ScriptedHost {
       Clock::time_point at{};
       void present(const uint16_t* p, int pitch) override {

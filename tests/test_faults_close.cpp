@@ -1,0 +1,176 @@
+// The window closed on every screen of the whole program, reached by keys from start-up:
+// runProgram returns in the frame of the close, and no score file is left half-written.
+#include <functional>
+
+#include "core/startup.h"
+#include "frontend/score_file.h"
+#include "tests/test_front_fixture.h"
+
+namespace {
+
+std::string table(const std::vector<std::string>& names, const std::vector<std::string>& scores) {
+  std::string bytes;
+  for (const auto& n : names) bytes += n + "\r\n";
+  for (const auto& s : scores) bytes += s + "\r\n";
+  return bytes;
+}
+const std::string kOldCampaign = table({"OLD", "B", "C", "D"}, {"900", "800", "700", "600"});
+const std::string kOldClassic = table({"O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9", "O10"},
+                                      {"900", "800", "700", "600", "500", "400", "300", "200", "100", "50"});
+const std::string kNewCampaign = table({"ACE", "OLD", "B", "C"}, {"5000", "900", "800", "700"});
+const std::string kNewClassic = table({"ACE", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9"},
+                                      {"5000", "900", "800", "700", "600", "500", "400", "300", "200", "100"});
+
+// What a run does, frame by frame: the keys that lead to the screen, the moment it has
+// been reached (the close comes a few frames later) and a check that it was that screen.
+struct Route {
+  ScriptedHost& h;
+  Game& g;
+  int closeFrame = 0;
+  int mark = 0;  // the frame a step of the route was reached
+  void closeIn(int f, int frames) {
+    if (closeFrame != 0) return;
+    closeFrame = f + frames;
+    h.closeAt(closeFrame);
+  }
+  bool playing() const {
+    return g.gs.gameMode != 0 && g.gs.introTimer == 0 && g.gs.phase == 0 && g.gs.gameOver == 0 && g.gs.level <= 5;
+  }
+};
+
+// Menu keys: the cursor starts on item 1; Enter counts once the menu has settled.
+void chooseItem(ScriptedHost& h, int item) {
+  const int downs = item <= 3 ? item - 1 : 0, ups = item <= 3 ? 0 : 6 - item;
+  int f = 34;
+  for (int i = 0; i < downs; ++i, f += 3) h.tapKey(Key::Down, f);
+  for (int i = 0; i < ups; ++i, f += 3) h.tapKey(Key::Up, f);
+  h.holdKey(Key::Enter, f, f + 1);
+}
+
+// A game of `mode` played by holding Down, with the dialogue skipped and a score that
+// earns row 1; `then` runs in every frame once the game is lost.
+void loseAGame(Route& r, int f, int mode, const std::function<void(Route&, int)>& then) {
+  GameState& gs = r.g.gs;
+  if (gs.gameMode == 1 && gs.introTimer > 1100 && r.mark == 0) {
+    r.mark = f;
+    r.h.tapKey(Key::Enter, f + 1);
+  }
+  if (gs.gameMode == mode && r.playing()) {
+    gs.score = 5000;
+    r.h.press(Key::Down);
+  }
+  if (gs.gameOverTimer == 160) {
+    r.h.release(Key::Down);
+    then(r, f);
+  }
+}
+
+TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
+  struct Case {
+    const char* screen;
+    int item;  // menu item chosen first (0: none)
+    std::function<void(Route&, int frame)> step;
+    std::function<bool(const Game&)> there;  // true when the close came on that screen
+    std::string campaignFile = kOldCampaign, classicFile = kOldClassic;  // afterwards
+  };
+  const Case cases[] = {
+      {"menu", 0, [](Route& r, int f) { if (f == 40) r.closeIn(f, 0); },
+       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.viewOffsetX == 0; }},
+      {"options", 3, [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 1) r.closeIn(f, 20); },
+       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.menuCursor == 1; }},
+      {"high scores", 4,
+       [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 4 && r.g.gs.viewOffsetX > 0) r.closeIn(f, 20); },
+       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.menuCursor == 4 && g.scoreTable[1] == "OLD"; }},
+      {"campaign intro", 1, [](Route& r, int f) { if (r.g.gs.introTimer > 1100) r.closeIn(f, 30); },
+       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.introTimer > 121; }},
+      {"campaign play", 1,
+       [](Route& r, int f) {
+         if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Enter, f + 1);
+         if (r.playing()) r.closeIn(f, 30);
+       },
+       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.introTimer == 0 && g.gs.gameOver == 0; }},
+      {"quit question", 1,
+       [](Route& r, int f) {
+         if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Esc, f + 1);
+         if (r.mark != 0) r.closeIn(f, 5);
+       },
+       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.gameOver == 0; }},
+      {"game-over countdown", 2,
+       [](Route& r, int f) {
+         loseAGame(r, f, 2, [](Route&, int) {});
+         if (r.g.gs.gameOverTimer == 60) r.closeIn(f, 0);
+       },
+       [](const Game& g) { return g.gs.gameOver == 1 && g.gs.gameOverTimer > 0 && g.gs.gameOverTimer < 160; }},
+      {"campaign name entry", 1, [](Route& r, int f) { loseAGame(r, f, 1, [](Route& r, int f) { r.closeIn(f, 5); }); },
+       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1].empty() && g.scoreTable[5] == "5000"; }},
+      {"classic name entry", 2, [](Route& r, int f) { loseAGame(r, f, 2, [](Route& r, int f) { r.closeIn(f, 5); }); },
+       [](const Game& g) { return g.gs.gameMode == 2 && g.scoreTable[1].empty() && g.scoreTable[11] == "5000"; }},
+      {"high scores after a game", 1,
+       [](Route& r, int f) {
+         loseAGame(r, f, 1, [](Route& r, int f) {
+           if (r.g.gs.viewOffsetX > 0 && r.g.gs.viewOffsetX < 640) r.closeIn(f, 3);
+           if (r.mark > 0) {
+             r.mark = -f;  // name entry: a name, then Enter
+             r.h.type("ACE");
+             r.h.holdKey(Key::Enter, f + 5, f + 40);
+           }
+         });
+       },
+       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1] == "ACE"; }, kNewCampaign},
+      {"play again", 2,
+       [](Route& r, int f) {
+         loseAGame(r, f, 2, [](Route& r, int f) {
+           if (r.mark == 0) {
+             r.mark = f;
+             r.h.type("ACE");
+             r.h.holdKey(Key::Enter, f + 5, f + 5);
+           }
+           // The table is saved just before the question comes.
+           if (readBytes(kClassicScoreFile) == kNewClassic) r.closeIn(f, 3);
+         });
+       },
+       [](const Game& g) { return g.gs.gameMode == 2 && g.gs.playAgain == 0 && g.scoreTable[1] == "ACE"; },
+       kOldCampaign, kNewClassic},
+      {"the ending", 1,
+       [](Route& r, int f) {
+         GameState& gs = r.g.gs;
+         if (gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Enter, f + 1);
+         // The fifth ship taken: straight to the farewell (the scenario tests play there).
+         if (r.playing() && gs.level < 6) gs.level = 6, gs.labelScaleX = gs.labelScaleY = 0.0f;
+         if (gs.endingTimer == 100) r.closeIn(f, 0);
+       },
+       [](const Game& g) { return g.gs.level == 6 && g.gs.endingTimer >= 100; }},
+  };
+
+  const fs::path build = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    TempFolder folder;
+    fs::create_directory("graphics");
+    fs::copy_file(build / "graphics/graphics.bmp", "graphics/graphics.bmp");
+    writeBytes(kInvasionScoreFile, kOldCampaign);
+    writeBytes(kClassicScoreFile, kOldClassic);
+
+    TestGame t;
+    t.host.keepPresented = false;
+    Route route{t.host, t.g};
+    if (c.item > 0) chooseItem(t.host, c.item);
+    t.host.onFrame = [&](ScriptedHost&, int f) { c.step(route, f); };
+    t.host.closeAt(20000);  // a safety net only
+    EXPECT_EQ(runProgram(t.g), 0);
+
+    ASSERT_GT(route.closeFrame, 0) << "the screen was never reached; stopped at frame " << t.host.frame();
+    EXPECT_TRUE(t.g.quitRequested);
+    EXPECT_FALSE(t.g.quitProgram);
+    EXPECT_EQ(t.host.frame(), route.closeFrame) << "frames ran on after the close";
+    EXPECT_TRUE(c.there(t.g)) << "closed somewhere else";
+    EXPECT_EQ(readBytes(kInvasionScoreFile), c.campaignFile);
+    EXPECT_EQ(readBytes(kClassicScoreFile), c.classicFile);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(folder.path())) ++files, (void)e;
+    EXPECT_EQ(files, 3) << "graphics/ and the two tables, nothing else";
+    std::printf("%-26s closed at frame %d\n", c.screen, route.closeFrame);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The score files under faults, through the real recording path (game over, name entry,
+// save, then the high-score or play-again screen): odd files in the table's place, a
+// read-only folder, a full disk, a file-size limit, and the process killed mid-save.
+// Whatever happens, the game carries on and the file on disk is always a whole table.
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "frontend/game_over.h"
+#include "frontend/score_file.h"
+#include "tests/test_front_fixture.h"
+
+namespace {
+
+struct Mode {
+  const char* what;
+  int mode;  // 1 campaign, 2 classic
+  const char* file;
+  int rows;
+};
+const Mode kModes[] = {{"campaign", 1, kInvasionScoreFile, 4}, {"classic", 2, kClassicScoreFile, 10}};
+
+std::string table(const std::vector<std::string>& names, const std::vector<std::string>& scores) {
+  std::string bytes;
+  for (const auto& n : names) bytes += n + "\r\n";
+  for (const auto& s : scores) bytes += s + "\r\n";
+  return bytes;
+}
+// The table after "ZED" scored 1500 on top of rows whose scores all read as 0.
+std::string zedOnTop(int rows, const std::vector<std::string>& oldNames) {
+  std::vector<std::string> names{"ZED"}, scores{"1500"};
+  for (int k = 1; k < rows; ++k) {
+    names.push_back(k - 1 < static_cast<int>(oldNames.size()) ? oldNames[k - 1] : "");
+    scores.push_back("0");
+  }
+  return table(names, scores);
+}
+
+std::vector<std::string> tempFiles(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().filename());
+  return out;
+}
+
+// A game just lost with `score`: name entry gets "ZED", then the screen after it is left
+// (Enter for the high scores, N for play-again).
+void recordZed(FrontGame& t, const Mode& m, int score = 1500) {
+  t.g.gs.gameMode = m.mode;
+  t.g.gs.score = score;
+  t.h.typeText(1, "ZED");
+  t.h.holdKey(Key::Enter, 6, 1000);  // after the letters: classic Enter ends at once
+  t.h.holdKey(Key::N, 1, 1000);
+  t.h.closeAt(1000);  // a safety net only
+  gameOverAndRecord(t.g, m.mode);
+  EXPECT_FALSE(t.g.quitRequested) << "the recording screens never ended";
+  EXPECT_LT(t.h.frame(), 200);
+}
+
+// True when the bytes are 2n lines ended by CR LF with "ZED" and "1500" in one row.
+bool wholeTableWithZed(const std::string& bytes, int rows) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) return false;
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  if (static_cast<int>(lines.size()) != 2 * rows) return false;
+  for (int p = 0; p < rows; ++p)
+    if (lines[p] == "ZED" && lines[rows + p] == "1500") return true;
+  return false;
+}
+
+TEST(ScoreFaults, OddFilesInTheTablesPlaceNeverStopTheGame) {
+  std::string garbage;
+  uint32_t x = 99;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    garbage.push_back(static_cast<char>(x >> 24));
+  }
+  std::string manyLines;
+  for (int i = 1; i <= 5000; ++i) manyLines += "L" + std::to_string(i) + "\r\n";
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    // The expected file afterwards for a table of `rows`; empty: only whole, with ZED.
+    std::function<std::string(int rows)> after;
+    bool staysAFolder = false;
+  };
+  const std::string longA(4096, 'A');
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}, [](int n) { return zedOnTop(n, {}); }},
+      {"empty", [](const std::string& p) { writeBytes(p, ""); }, [](int n) { return zedOnTop(n, {}); }},
+      {"binary garbage", [&](const std::string& p) { writeBytes(p, garbage); }, nullptr},
+      {"one line of 8 MB", [](const std::string& p) { writeBytes(p, std::string(8u << 20, 'A')); },
+       [&](int n) { return zedOnTop(n, std::vector<std::string>(9, longA)); }},
+      {"5000 lines", [&](const std::string& p) { writeBytes(p, manyLines); },
+       [](int n) { return zedOnTop(n, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"}); }},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, nullptr, true},
+      // Running as root, permission bits do not stop a read; a dangling symlink and a
+      // symlink loop are the unreadable files we can make. The save replaces the link.
+      {"a dangling symlink", [](const std::string& p) { fs::create_symlink("nowhere/at/all", p); },
+       [](int n) { return zedOnTop(n, {}); }},
+      {"a symlink loop",
+       [](const std::string& p) {
+         fs::create_symlink(p, "loop");
+         fs::create_symlink("loop", p);
+       },
+       [](int n) { return zedOnTop(n, {}); }},
+  };
+  for (const Mode& m : kModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(m.what) + ": " + c.what);
+      FrontGame t;
+      ASSERT_TRUE(t.started);
+      c.make(m.file);
+      recordZed(t, m);
+      EXPECT_EQ(t.g.scoreTable[1] == "ZED" || c.after == nullptr, true);
+      EXPECT_TRUE(tempFiles(t.folder.path()).empty());
+      if (c.staysAFolder) {
+        EXPECT_TRUE(fs::is_directory(m.file));
+        continue;
+      }
+      ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(m.file)));
+      const std::string bytes = readBytes(m.file);
+      if (c.after) {
+        EXPECT_EQ(bytes, c.after(m.rows));
+      } else {
+        EXPECT_TRUE(wholeTableWithZed(bytes, m.rows)) << bytes.size() << " bytes";
+      }
+    }
+  }
+}
+
+// A private mount namespace, so that test mounts vanish with the process. Skips when the
+// machine does not allow it (no root, or a sandbox without mount rights).
+class MountedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      GTEST_SKIP() << "cannot make a private mount namespace here (" << std::strerror(errno)
+                   << "); the read-only and full-disk cases need one";
+  }
+};
+
+// A tmpfs of `bytes` at `dir`, unmounted when this goes (before its folder is removed).
+struct Tmpfs {
+  fs::path dir;
+  bool ok = false;
+  Tmpfs(const std::string& at, size_t bytes) : dir(fs::absolute(at)) {
+    fs::create_directory(dir);
+    const std::string opts = "size=" + std::to_string(bytes) + ",mode=0777";
+    ok = mount("tmpfs", dir.c_str(), "tmpfs", 0, opts.c_str()) == 0;
+  }
+  ~Tmpfs() {
+    if (ok) umount2(dir.c_str(), MNT_DETACH);
+  }
+};
+
+// Play-again shows the table in memory, with the new row; the high-score screen after a
+// campaign reads the file again, so it shows the old table that is still on disk.
+std::string shownAfterAFailedSave(const Mode& m) { return m.mode == 2 ? "ZED" : "OLD"; }
+
+const std::string kOldCampaign = table({"OLD", "B", "C", "D"}, {"900", "800", "700", "600"});
+const std::string kOldClassic =
+    table({"O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9", "O10"},
+          {"900", "800", "700", "600", "500", "400", "300", "200", "100", "50"});
+
+TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.what);
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    const std::string dir = std::string("ro-") + m.what;
+    Tmpfs mnt(dir, 1 << 20);
+    if (!mnt.ok) GTEST_SKIP() << "mounting a tmpfs is not allowed: " << std::strerror(errno);
+    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    writeBytes(fs::path(dir) / m.file, old);
+    ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    fs::current_path(dir);
+    recordZed(t, m, 1000);
+    fs::current_path(t.folder.path());
+    EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
+    EXPECT_TRUE(tempFiles(dir).empty());
+    EXPECT_EQ(t.g.scoreTable[1], shownAfterAFailedSave(m));
+  }
+}
+
+TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.what);
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    const std::string dir = std::string("full-") + m.what;
+    Tmpfs mnt(dir, 64 << 10);
+    if (!mnt.ok) GTEST_SKIP() << "mounting a tmpfs is not allowed: " << std::strerror(errno);
+    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    writeBytes(fs::path(dir) / m.file, old);
+    // Fill every block that is left.
+    {
+      std::ofstream filler(fs::path(dir) / "filler", std::ios::binary);
+      const std::string chunk(512, 'x');
+      while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {
+      }
+    }
+    fs::current_path(dir);
+    recordZed(t, m, 1000);
+    fs::current_path(t.folder.path());
+    EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
+    EXPECT_TRUE(tempFiles(dir).empty());
+    EXPECT_EQ(t.g.scoreTable[1], shownAfterAFailedSave(m));
+  }
+}
+
+// A write cut off part-way by the file-size limit (the same failure as a full disk, on any
+// machine): the child records, the parent checks the file.
+TEST(ScoreFaults, AWriteCutOffPartWayKeepsTheOldTableWhole) {
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.what);
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    writeBytes(m.file, old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{10, 10};  // the first 10 bytes get through, then EFBIG
+      setrlimit(RLIMIT_FSIZE, &limit);
+      t.g.gs.gameMode = m.mode;
+      t.g.gs.score = 1000;
+      t.h.typeText(1, "ZED");
+      t.h.holdKey(Key::Enter, 6, 1000);
+      t.h.holdKey(Key::N, 1, 1000);
+      t.h.closeAt(1000);
+      gameOverAndRecord(t.g, m.mode);
+      _exit(!t.g.quitRequested && t.g.scoreTable[1] == shownAfterAFailedSave(m) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes(m.file), old);
+    EXPECT_TRUE(tempFiles(t.folder.path()).empty());
+  }
+}
+
+// A process killed at random moments while it saves two big tables in turn: the file is
+// always exactly one of them, and each kill leaves at most its own temporary file.
+TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
+  ScriptedHost host;
+  Game g{host};
+  TempFolder folder;
+  std::array<std::string, 21> a, b;
+  for (int k = 1; k <= 20; ++k) {
+    a[k] = k <= 10 ? std::string(4000, static_cast<char>('A' + k)) : std::to_string(1000 * k);
+    b[k] = k <= 10 ? std::string(3000 + 50 * k, static_cast<char>('a' + k)) : std::to_string(7 * k);
+  }
+  auto bytesOf = [](const std::array<std::string, 21>& t) {
+    std::string s;
+    for (int k = 1; k <= 20; ++k) s += t[k] + "\r\n";
+    return s;
+  };
+  const std::string bytesA = bytesOf(a), bytesB = bytesOf(b);
+  g.scoreTable = a;
+  ASSERT_TRUE(saveScoreTable(g, kClassicScoreFile, 10));
+
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> waitUs(0, 15000);
+  int sawA = 0, sawB = 0, sawTemp = 0;
+  for (int i = 0; i < 40; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (bool useA = false;; useA = !useA) {
+        g.scoreTable = useA ? a : b;
+        saveScoreTable(g, kClassicScoreFile, 10);
+      }
+    }
+    usleep(static_cast<useconds_t>(waitUs(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string bytes = readBytes(kClassicScoreFile);
+    ASSERT_TRUE(bytes == bytesA || bytes == bytesB) << "kill " << i << ": " << bytes.size() << " bytes";
+    (bytes == bytesA ? sawA : sawB) += 1;
+    const std::vector<std::string> temps = tempFiles(folder.path());
+    ASSERT_LE(temps.size(), 1u) << "kill " << i;
+    if (!temps.empty()) {
+      EXPECT_EQ(temps[0], std::string(kClassicScoreFile) + ".tmp-" + std::to_string(child));
+      ++sawTemp;
+      fs::remove(temps[0]);  // the one interrupted save; the next child starts clean
+    }
+    // The table still loads whole.
+    for (auto& e : g.scoreTable) e = "x";
+    loadScoreTable(g, kClassicScoreFile, 10);
+    EXPECT_TRUE(std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), a.begin() + 1) ||
+                std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), b.begin() + 1));
+  }
+  std::printf("40 kills: table A %d times, B %d times, an interrupted temporary file %d times\n", sawA, sawB,
+              sawTemp);
+  EXPECT_GT(sawB, 0) << "no save ever completed before a kill";
+}
+
+}  // namespace
