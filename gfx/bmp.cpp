@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -194,6 +195,9 @@ bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palet
 }
 
 bool loadBitmap(const std::string& path, Image& img8, Palette& palette) {
+  // Only a regular file: opening a FIFO or a device in its place would block or never end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();

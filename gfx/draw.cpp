@@ -16,9 +16,15 @@ constexpr double kFarOff = 1 << 29;
 
 // The pixel a real coordinate names. Huge values are pinned so the cast stays defined;
 // NaN lands far off the target and so draws nothing.
+// Halves go away from zero, as roundHalfAway does; done inline (the library round is a
+// call on the base instruction set): the fraction v - trunc(v) is exact in a double.
 int32_t pixelCoord(double v) {
   if (std::isnan(v)) return -static_cast<int32_t>(kFarOff);
-  return roundHalfAway(std::clamp(v, -kFarOff, kFarOff));
+  v = std::clamp(v, -kFarOff, kFarOff);
+  int32_t t = static_cast<int32_t>(v);
+  const double f = v - t;
+  t += (f >= 0.5) - (f <= -0.5);
+  return t;
 }
 
 bool onImage(const Image& img, int x, int y) { return x >= 0 && y >= 0 && x < img.width && y < img.height; }
@@ -39,22 +45,32 @@ void writeRaw(Image& img, int x, int y, uint16_t value) {
     row16(img, y)[x] = value;
 }
 
-// n pixels of one value from p. memset when both bytes agree, else 64-bit stores of four
-// pixels (std::fill stays a 2-byte loop at -O2).
+// Eight pixels at a time through the compiler's vector types, which stay vector code at
+// -O2 where plain loops would not be.
+using Pixels8 = uint16_t __attribute__((vector_size(16)));
+
+// n pixels of one value from p. Long runs whose two bytes agree go to memset; otherwise
+// 16-byte stores, the last one overlapping the one before it (the same value either way),
+// so a run of 9 is two stores: most fills are cells of 9 or 17 pixels.
 void fillPixels(uint8_t* p, int n, uint8_t value) { std::memset(p, value, static_cast<size_t>(n)); }
 void fillPixels(uint16_t* p, int n, uint16_t value) {
-  if ((value >> 8) == (value & 0xFF)) {
+  if (n >= 64 && (value >> 8) == (value & 0xFF)) {
     std::memset(p, value & 0xFF, static_cast<size_t>(n) * 2);
     return;
   }
-  const uint64_t four = 0x0001000100010001ull * value;
-  for (; n >= 16; n -= 16, p += 16) {
-    std::memcpy(p, &four, 8);
-    std::memcpy(p + 4, &four, 8);
-    std::memcpy(p + 8, &four, 8);
-    std::memcpy(p + 12, &four, 8);
+  if (n >= 8) {
+    const Pixels8 eight = Pixels8{} + value;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &eight, sizeof eight);
+    if (i < n) std::memcpy(p + n - 8, &eight, sizeof eight);
+    return;
   }
-  for (; n >= 4; n -= 4, p += 4) std::memcpy(p, &four, 8);
+  if (n >= 4) {
+    const uint64_t four = 0x0001000100010001ull * value;
+    std::memcpy(p, &four, 8);
+    std::memcpy(p + n - 4, &four, 8);
+    return;
+  }
   for (; n > 0; --n) *p++ = value;
 }
 
@@ -75,6 +91,12 @@ void fillRect(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   x2 = std::min(x2, img.width - 1);
   y2 = std::min(y2, img.height - 1);
   if (x1 > x2 || y1 > y2) return;
+  if (x1 == x2 && img.bytesPerPixel == 2) {  // one column: outlines and short lines
+    uint16_t* p = row16(img, y1) + x1;
+    const size_t step = static_cast<size_t>(img.pitch) / 2;
+    for (int y = y1; y <= y2; ++y, p += step) *p = value;
+    return;
+  }
   for (int y = y1; y <= y2; ++y) fillSpan(img, y, x1, x2, value);
 }
 
@@ -213,21 +235,27 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
   for (const Span& sp : spans) fillPixels(rowAt(sp.y) + sp.left, sp.right - sp.left + 1, fill);
 }
 
-// Eight pixels at a time through the compiler's vector types, which stay vector code at
-// -O2 where the plain loops below would not be.
-using Pixels8 = uint16_t __attribute__((vector_size(16)));
-
 Pixels8 load8(const uint16_t* p) {
   Pixels8 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
+// Artwork is mostly mask (side panels, backdrop): eight mask pixels in a row leave the
+// target unread and untouched, eight opaque ones are stored without reading it.
 void putRowTransparent(uint16_t* d, const uint16_t* s, int n) {
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    const Pixels8 src = load8(s + i), dst = load8(d + i);
+    const Pixels8 src = load8(s + i);
     const Pixels8 keep = reinterpret_cast<Pixels8>(src == kMask565);  // all ones where mask
+    uint64_t halves[2];
+    std::memcpy(halves, &keep, sizeof halves);
+    if ((halves[0] & halves[1]) == ~0ull) continue;
+    if ((halves[0] | halves[1]) == 0) {
+      std::memcpy(d + i, &src, sizeof src);
+      continue;
+    }
+    const Pixels8 dst = load8(d + i);
     const Pixels8 out = (dst & keep) | (src & ~keep);
     std::memcpy(d + i, &out, sizeof out);
   }

@@ -1,5 +1,6 @@
 // The window closed on every screen of the whole program, reached by keys from start-up:
 // runProgram returns in the frame of the close, and no score file is left half-written.
+#include <cctype>
 #include <functional>
 
 #include "core/startup.h"
@@ -28,6 +29,7 @@ struct Route {
   Game& g;
   int closeFrame = 0;
   int mark = 0;  // the frame a step of the route was reached
+  std::vector<int> ticks;  // the game frame's blink counter at each frame's start
   void closeIn(int f, int frames) {
     if (closeFrame != 0) return;
     closeFrame = f + frames;
@@ -65,15 +67,16 @@ void loseAGame(Route& r, int f, int mode, const std::function<void(Route&, int)>
   }
 }
 
-TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
-  struct Case {
-    const char* screen;
-    int item;  // menu item chosen first (0: none)
-    std::function<void(Route&, int frame)> step;
-    std::function<bool(const Game&)> there;  // true when the close came on that screen
-    std::string campaignFile = kOldCampaign, classicFile = kOldClassic;  // afterwards
-  };
-  const Case cases[] = {
+struct Case {
+  const char* screen;
+  int item;  // menu item chosen first (0: none)
+  std::function<void(Route&, int frame)> step;
+  std::function<bool(const Game&)> there;  // true when the close came on that screen
+  std::string campaignFile = kOldCampaign, classicFile = kOldClassic;  // afterwards
+  bool frozen = false;  // a question over the stopped game: no game frame runs
+};
+std::vector<Case> closeCases() {
+  return {
       {"menu", 0, [](Route& r, int f) { if (f == 40) r.closeIn(f, 0); },
        [](const Game& g) { return g.gs.gameMode == 0 && g.gs.viewOffsetX == 0; }},
       {"options", 3, [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 1) r.closeIn(f, 20); },
@@ -91,10 +94,14 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
        [](const Game& g) { return g.gs.gameMode == 1 && g.gs.introTimer == 0 && g.gs.gameOver == 0; }},
       {"quit question", 1,
        [](Route& r, int f) {
-         if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Esc, f + 1);
-         if (r.mark != 0) r.closeIn(f, 5);
+         if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Enter, f + 1);
+         if (r.playing() && r.closeFrame == 0) {
+           r.h.tapKey(Key::Esc, f + 20);  // the question comes in the frame after
+           r.closeIn(f, 25);
+         }
        },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.gameOver == 0; }},
+       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.gameOver == 0; }, kOldCampaign, kOldClassic,
+       true},
       {"game-over countdown", 2,
        [](Route& r, int f) {
          loseAGame(r, f, 2, [](Route&, int) {});
@@ -102,9 +109,11 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
        },
        [](const Game& g) { return g.gs.gameOver == 1 && g.gs.gameOverTimer > 0 && g.gs.gameOverTimer < 160; }},
       {"campaign name entry", 1, [](Route& r, int f) { loseAGame(r, f, 1, [](Route& r, int f) { r.closeIn(f, 5); }); },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1].empty() && g.scoreTable[5] == "5000"; }},
+       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1].empty() && g.scoreTable[5] == "5000"; },
+       kOldCampaign, kOldClassic, true},
       {"classic name entry", 2, [](Route& r, int f) { loseAGame(r, f, 2, [](Route& r, int f) { r.closeIn(f, 5); }); },
-       [](const Game& g) { return g.gs.gameMode == 2 && g.scoreTable[1].empty() && g.scoreTable[11] == "5000"; }},
+       [](const Game& g) { return g.gs.gameMode == 2 && g.scoreTable[1].empty() && g.scoreTable[11] == "5000"; },
+       kOldCampaign, kOldClassic, true},
       {"high scores after a game", 1,
        [](Route& r, int f) {
          loseAGame(r, f, 1, [](Route& r, int f) {
@@ -116,7 +125,8 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
            }
          });
        },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1] == "ACE"; }, kNewCampaign},
+       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1] == "ACE"; }, kNewCampaign, kOldClassic,
+       true},
       {"play again", 2,
        [](Route& r, int f) {
          loseAGame(r, f, 2, [](Route& r, int f) {
@@ -130,7 +140,7 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
          });
        },
        [](const Game& g) { return g.gs.gameMode == 2 && g.gs.playAgain == 0 && g.scoreTable[1] == "ACE"; },
-       kOldCampaign, kNewClassic},
+       kOldCampaign, kNewClassic, true},
       {"the ending", 1,
        [](Route& r, int f) {
          GameState& gs = r.g.gs;
@@ -141,10 +151,16 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
        },
        [](const Game& g) { return g.gs.level == 6 && g.gs.endingTimer >= 100; }},
   };
+}
 
+class CloseFaults : public ::testing::TestWithParam<int> {};
+
+// One screen per test, so that ctest runs them side by side.
+TEST_P(CloseFaults, TheWindowClosedOnThisScreenEndsTheProgramAtOnce) {
+  const Case c = closeCases()[static_cast<size_t>(GetParam())];
+  SCOPED_TRACE(c.screen);
   const fs::path build = fs::current_path();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.screen);
+  {
     TempFolder folder;
     fs::create_directory("graphics");
     fs::copy_file(build / "graphics/graphics.bmp", "graphics/graphics.bmp");
@@ -153,9 +169,12 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
 
     TestGame t;
     t.host.keepPresented = false;
-    Route route{t.host, t.g};
+    Route route{t.host, t.g, 0, 0, {}};
     if (c.item > 0) chooseItem(t.host, c.item);
-    t.host.onFrame = [&](ScriptedHost&, int f) { c.step(route, f); };
+    t.host.onFrame = [&](ScriptedHost&, int f) {
+      route.ticks.push_back(t.g.gs.blinkTick);
+      c.step(route, f);
+    };
     t.host.closeAt(20000);  // a safety net only
     EXPECT_EQ(runProgram(t.g), 0);
 
@@ -164,13 +183,27 @@ TEST(CloseFaults, TheWindowClosedOnAnyScreenEndsTheProgramAtOnce) {
     EXPECT_FALSE(t.g.quitProgram);
     EXPECT_EQ(t.host.frame(), route.closeFrame) << "frames ran on after the close";
     EXPECT_TRUE(c.there(t.g)) << "closed somewhere else";
+    const size_t n = route.ticks.size();
+    ASSERT_GE(n, 4u);
+    const bool stopped = route.ticks[n - 1] == route.ticks[n - 2] && route.ticks[n - 2] == route.ticks[n - 3];
+    if (c.item == 1 || c.item == 2) {
+      EXPECT_EQ(stopped, c.frozen) << "game frames " << (stopped ? "stopped" : "still running");
+    }
     EXPECT_EQ(readBytes(kInvasionScoreFile), c.campaignFile);
     EXPECT_EQ(readBytes(kClassicScoreFile), c.classicFile);
     int files = 0;
     for (const auto& e : fs::directory_iterator(folder.path())) ++files, (void)e;
     EXPECT_EQ(files, 3) << "graphics/ and the two tables, nothing else";
-    std::printf("%-26s closed at frame %d\n", c.screen, route.closeFrame);
+    std::printf("%s: closed at frame %d\n", c.screen, route.closeFrame);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloseFaults, ::testing::Range(0, static_cast<int>(closeCases().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           std::string name = closeCases()[static_cast<size_t>(info.param)].screen;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace

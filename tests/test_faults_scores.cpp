@@ -203,23 +203,37 @@ TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
     FrontGame t;
     ASSERT_TRUE(t.started);
     const std::string dir = std::string("full-") + m.what;
-    Tmpfs mnt(dir, 64 << 10);
+    Tmpfs mnt(dir, 256 << 10);
     if (!mnt.ok) GTEST_SKIP() << "mounting a tmpfs is not allowed: " << std::strerror(errno);
-    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    // Long names make the new table several pages long, so its write starts, then runs
+    // out of room part-way.
+    std::vector<std::string> names, scores;
+    for (int k = 1; k <= m.rows; ++k) {
+      names.push_back(std::string(4000, static_cast<char>('A' + k)));
+      scores.push_back(std::to_string(900 - k));  // all below the new score
+    }
+    const std::string old = table(names, scores);
     writeBytes(fs::path(dir) / m.file, old);
-    // Fill every block that is left.
+    // Fill every block that is left, then free one page.
+    const fs::path filler = fs::path(dir) / "filler";
     {
-      std::ofstream filler(fs::path(dir) / "filler", std::ios::binary);
+      std::ofstream out(filler, std::ios::binary);
       const std::string chunk(512, 'x');
-      while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {
+      while (out.write(chunk.data(), chunk.size()) && out.flush()) {
       }
     }
+    fs::resize_file(filler, fs::file_size(filler) / 4096 * 4096 - 4096);
+    const fs::space_info room = fs::space(dir);
+    ASSERT_GT(room.available, 0u);
+    ASSERT_LT(room.available, old.size() / 2) << "the new table must not fit";
+
     fs::current_path(dir);
     recordZed(t, m, 1000);
     fs::current_path(t.folder.path());
-    EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
+    EXPECT_TRUE(readBytes(fs::path(dir) / m.file) == old) << "the old table was changed";
     EXPECT_TRUE(tempFiles(dir).empty());
-    EXPECT_EQ(t.g.scoreTable[1], shownAfterAFailedSave(m));
+    // Play-again shows the new row from memory; the high-score screen reads the old file.
+    EXPECT_TRUE(t.g.scoreTable[1] == (m.mode == 2 ? "ZED" : names[0]));
   }
 }
 

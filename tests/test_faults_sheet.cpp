@@ -62,7 +62,7 @@ Bytes noise(size_t n, uint32_t seed) {
   return out;
 }
 
-// Start-up in the current folder, then menu, a campaign and a classic game, about 600
+// After start-up: the menu, a campaign and a classic game, about 600
 // frames in all, with keys that reach the play field and the quit question.
 void playAFewHundredFrames(TestGame& t) {
   ScriptedHost& h = t.host;
@@ -236,10 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, DamagedSheetShard, ::testing::Range(0, kShards)
 
 // A FIFO in the sheet's place, with no writer: start-up must not wait for one. Run in a
 // child so that a hang shows as a failure instead of stalling the suite.
-// DISABLED: loadBitmap opens the sheet with a plain blocking std::ifstream, which waits
-// for ever for a writer (the score files already open with O_NONBLOCK and check
-// S_ISREG). Enable once the sheet loader does the same.
-TEST(SheetFifo, DISABLED_AFifoInPlaceOfTheSheetDoesNotHangStartUp) {
+TEST(SheetFifo, AFifoInPlaceOfTheSheetDoesNotHangStartUp) {
   TempFolder folder;
   fs::create_directory("graphics");
   ASSERT_EQ(mkfifo("graphics/graphics.bmp", 0644), 0);

@@ -4,7 +4,9 @@
 // Run it in the build folder (the artwork is read from graphics/). An argument keeps only
 // the screens whose name contains it (for profiling one screen), e.g. "classic".
 // Each screen is run on several fresh games after a warm-up run; the figure is the median
-// of all their frames, which holds steady on a busy machine.
+// of all their frames, which holds steady on a busy machine. The unit is measured again
+// beside every screen, and each ratio uses the unit measured next to it, so a machine
+// whose load changes during the run still gives comparable ratios.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,14 +41,14 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double pageUnitMicros() {
+double pageUnitMicros(int count = 3000) {
   Image a = createImage(kScreenW, kScreenH), b = createImage(kScreenW, kScreenH);
   std::vector<double> samples;
   for (int i = 0; i < 300; ++i) {  // warm-up
     clearPage(a);
     putImage(a, 0, 0, b, PutMode::Copy);
   }
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto t0 = Clock::now();
     clearPage(a);
     putImage(a, 0, 0, b, PutMode::Copy);
@@ -149,8 +151,10 @@ int main(int argc, char** argv) {
   std::printf("| one page clear + copy (the unit) | %.1f | 1.00 |\n", unit);
   for (const Row& r : rows) {
     if (std::string(r.name).find(only) == std::string::npos) continue;
-    double us = frameMicros(r.run);
-    std::printf("| frame: %s | %.1f | %.2f |\n", r.name, us, us / unit);
+    const double before = pageUnitMicros(1000);
+    const double us = frameMicros(r.run);
+    const double near = (before + pageUnitMicros(1000)) / 2;
+    std::printf("| frame: %s | %.1f | %.2f |\n", r.name, us, us / near);
     std::fflush(stdout);
   }
 
