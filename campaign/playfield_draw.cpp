@@ -95,9 +95,51 @@ void drawPlayField(Game& g) {
 
   // Cells tile without overlap, and the classic big box above already holds colour 2 under
   // every cell, so a cell's colour-2 fill changes nothing there, unless the tile of the cell
-  // to its left (wider than a cell) reached into it.
-  const bool underBox = classic && filledStyle;
-  for (int r = 1; r <= H; ++r) {
+  // to its left (wider than a cell, but not than two, and no taller) reached into it.
+  const Image& classicTile = g.classicBlockImages[1];
+  const bool underBox = classic && filledStyle && classicTile.height <= s + 1 && classicTile.width <= 2 * (s + 1);
+  // Outside classic a cell's fill and tile stay inside the cell (while the tile fits in it),
+  // and cells side by side touch without overlapping, so a row's run of cells of one fill
+  // colour is one box, and the tiles can follow the row's fills.
+  const Image& tile = g.blockImages[1];
+  const bool runsOfCells = !classic && tile.width <= s + 1 && tile.height <= s + 1;
+  for (int r = 1; runsOfCells && r <= H; ++r) {
+    const double top = cellTop(gs, r);
+    int runStart = 0;
+    uint32_t runColour = 0;
+    auto flush = [&](int last) {
+      if (runStart > 0) pen.filled(cellLeft(gs, runStart), top, cellLeft(gs, last) + s, top + s, runColour);
+      runStart = 0;
+    };
+    for (int c = 1; c <= gs.fieldWidth; ++c) {
+      const Cell cell = cellAt(gs.field, c, r);
+      bool fills = false;
+      uint32_t colour = 0;
+      if (cell.state == 1 || (cell.state == 2 && cell.look == 1)) {
+        fills = filledStyle;
+        colour = gs.themeColour2;
+      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
+        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
+        fills = true;
+        colour = shade[cell.look - 2];
+      } else if (cell.state == 4) {
+        fills = true;
+        colour = gs.themeColour1;
+      }
+      if (runStart > 0 && (!fills || colour != runColour)) flush(c - 1);
+      if (fills && runStart == 0) {
+        runStart = c;
+        runColour = colour;
+      }
+    }
+    flush(gs.fieldWidth);
+    if (campaign)
+      for (int c = 1; c <= gs.fieldWidth; ++c) {
+        const Cell cell = cellAt(gs.field, c, r);
+        if (cell.state == 2 && cell.look == 1) pen.put(cellLeft(gs, c), top, tile);
+      }
+  }
+  for (int r = 1; !runsOfCells && r <= H; ++r) {
     const double top = cellTop(gs, r);
     bool tileOnLeft = false;
     for (int c = 1; c <= gs.fieldWidth; ++c) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 
@@ -245,20 +248,29 @@ Pixels8 load8(const uint16_t* p) {
 // target unread and untouched, eight opaque ones are stored without reading it.
 void putRowTransparent(uint16_t* d, const uint16_t* s, int n) {
   int i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
   for (; i + 8 <= n; i += 8) {
-    const Pixels8 src = load8(s + i);
-    const Pixels8 keep = reinterpret_cast<Pixels8>(src == kMask565);  // all ones where mask
-    uint64_t halves[2];
-    std::memcpy(halves, &keep, sizeof halves);
-    if ((halves[0] & halves[1]) == ~0ull) continue;
-    if ((halves[0] | halves[1]) == 0) {
-      std::memcpy(d + i, &src, sizeof src);
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i keep = _mm_cmpeq_epi16(src, mask);  // all ones where mask
+    const int bits = _mm_movemask_epi8(keep);
+    if (bits == 0xFFFF) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(d + i);
+    if (bits == 0) {
+      _mm_storeu_si128(out, src);
       continue;
     }
-    const Pixels8 dst = load8(d + i);
+    const __m128i dst = _mm_loadu_si128(out);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, src)));
+  }
+#else
+  for (; i + 8 <= n; i += 8) {
+    const Pixels8 src = load8(s + i), dst = load8(d + i);
+    const Pixels8 keep = reinterpret_cast<Pixels8>(src == kMask565);
     const Pixels8 out = (dst & keep) | (src & ~keep);
     std::memcpy(d + i, &out, sizeof out);
   }
+#endif
   for (; i < n; ++i)
     if (s[i] != kMask565) d[i] = s[i];
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 
@@ -90,13 +93,18 @@ void walkSpan(Pixel* dst, const Image& src, const Span& s, Write write) {
 }
 
 // The source columns of the last quick span. An unturned draw steps every row's span
-// the same way, so the walk along u is made once and reused row after row.
+// the same way, so the walk along u is made once and reused row after row. The source row
+// read through those columns is kept as well: an enlarged draw reads each source row for
+// several target rows in turn.
 struct ColumnTable {
   int32_t xl = 0, xr = -1, u = 0, dui = 0, duf = 0;
   std::vector<int32_t> cols;
+  int32_t readV = -1;          // the source row held in `read`, or -1
+  std::vector<uint16_t> read;  // that row through the columns
   const int32_t* columnsFor(const Span& s) {
     if (s.xl != xl || s.xr != xr || s.u != u || s.dui != dui || s.duf != duf) {
       xl = s.xl, xr = s.xr, u = s.u, dui = s.dui, duf = s.duf;
+      readV = -1;
       cols.resize(static_cast<size_t>(s.xr - s.xl));
       int32_t cu = s.u, au = 0;
       for (int32_t& c : cols) {
@@ -111,7 +119,41 @@ struct ColumnTable {
     }
     return cols.data();
   }
+  const uint16_t* rowFor(const Image& src, const Span& s) {
+    const int32_t* c = columnsFor(s);
+    if (readV != s.v) {
+      const uint16_t* row = row16(src, s.v);
+      read.resize(cols.size());
+      for (size_t i = 0; i < cols.size(); ++i) read[i] = row[c[i]];
+      readV = s.v;
+    }
+    return read.data();
+  }
 };
+
+// Pixels of s over d except the mask; eight at a time where the target can be left
+// unread (all mask) or unread and overwritten (no mask).
+void overlayRow(uint16_t* d, const uint16_t* s, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i keep = _mm_cmpeq_epi16(src, mask);
+    const int bits = _mm_movemask_epi8(keep);
+    if (bits == 0xFFFF) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(d + i);
+    if (bits == 0) {
+      _mm_storeu_si128(out, src);
+      continue;
+    }
+    const __m128i dst = _mm_loadu_si128(out);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, src)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] != kMask565) d[i] = s[i];
+}
 
 // The common case of an unturned draw: one source row, u stepping forwards and
 // staying inside the source, so neither v nor the holding at the edges is needed.
@@ -121,14 +163,7 @@ bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, Column
   const int64_t steps = s.xr - s.xl - 1;
   const int64_t lastU = s.u + steps * s.dui + (steps * s.duf) / kFrac;
   if (lastU >= src.width) return false;
-  const uint16_t* row = row16(src, s.v);
-  const int32_t* cols = table.columnsFor(s);
-  uint16_t* out = dst + s.xl;
-  const int32_t n = s.xr - s.xl;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint16_t p = row[cols[i]];
-    out[i] = p == kMask565 ? out[i] : p;
-  }
+  overlayRow(dst + s.xl, table.rowFor(src, s), s.xr - s.xl);
   return true;
 }
 
