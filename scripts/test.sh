@@ -8,7 +8,7 @@ bash scripts/install-deps.sh test
 jobs=$(nproc)
 status=0
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 ninja -C build
 (cd build && ctest --output-on-failure -j "$jobs" -LE e2e) || status=1
 (cd build && ctest --output-on-failure -L e2e) || status=1
