@@ -41,14 +41,6 @@ void growLabel(GameState& gs, double step, float limit) {
   if (gs.labelScaleY < limit) gs.labelScaleY = static_cast<float>(double(gs.labelScaleY) + step);
 }
 
-void advanceCounters(GameState& gs) {
-  const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;
-  gs.blinkTick = gs.blinkTick % 40 + 1;
-  gs.gravityTick = gs.gravityTick % fall + 1;
-  gs.tick8 = gs.tick8 % 8 + 1;
-  gs.softDropTick = gs.softDropTick % 3 + 1;
-  gs.repeatTick = gs.repeatTick % 5 + 1;
-}
 
 void drawSidePanels(Game& g) {
   GameState& gs = g.gs;
@@ -78,9 +70,7 @@ void drawClassicTexts(Game& g) {
 void drawCampaignScore(Game& g) {
   GameState& gs = g.gs;
   const size_t digits = std::to_string(gs.score).size();
-  if (digits == 2) gs.scorePad = "000";
-  if (digits == 3) gs.scorePad = "00";
-  if (digits == 4) gs.scorePad = "0";
+  if (digits >= 2 && digits <= 4) gs.scorePad.assign(5 - digits, '0');
   text(g, 70, 200, "SCORE: " + gs.scorePad + std::to_string(gs.score));
   text(g, 70, 220, "INVADING: " + gs.shipName);
   text(g, 70, 210, "LINES CLEARED:" + std::to_string(gs.linesTotal));
@@ -178,21 +168,6 @@ void gameOverCountdown(Game& g) {
   drawLabel(g, g.labelImages[7], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX, gs.labelScaleY);
 }
 
-// Tested one after another, so one frame can run several phases.
-void playPhases(Game& g) {
-  GameState& gs = g.gs;
-  if (gs.phase == 1) findFullLines(g);
-  if (gs.phase == 3) flashClearedRows(g);
-  if (gs.phase == 4) removeClearedRows(g);
-  if (gs.phase == 5) recheckFullLines(g);
-  if (gs.phase == 7) {
-    gs.score += gs.pendingScore;
-    gs.pendingScore = 0;
-    gs.linesInClear = 0;
-    chooseNextPiece(g);
-    gs.phase = 0;
-  }
-}
 
 void slideIn(GameState& gs) {
   if (gs.viewOffsetY < 0 && gs.slidingIn == 1 && gs.introTimer < 121) {
@@ -235,6 +210,31 @@ Answer quitQuestionFrame(Game& g) {
 }
 
 }  // namespace
+
+void advanceCounters(GameState& gs) {
+  const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;
+  gs.blinkTick = gs.blinkTick % 40 + 1;
+  gs.gravityTick = gs.gravityTick % fall + 1;
+  gs.tick8 = gs.tick8 % 8 + 1;
+  gs.softDropTick = gs.softDropTick % 3 + 1;
+  gs.repeatTick = gs.repeatTick % 5 + 1;
+}
+
+void playPhases(Game& g) {
+  GameState& gs = g.gs;
+  if (gs.phase == 1) findFullLines(g);
+  if (gs.phase == 3) flashClearedRows(g);
+  if (gs.phase == 4) removeClearedRows(g);
+  if (gs.phase == 5) recheckFullLines(g);
+  if (gs.phase == 7) {
+    gs.score += gs.pendingScore;
+    gs.pendingScore = 0;
+    gs.linesInClear = 0;
+    chooseNextPiece(g);
+    gs.phase = 0;
+  }
+}
+
 
 bool gameFrame(Game& g) {
   GameState& gs = g.gs;

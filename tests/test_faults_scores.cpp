@@ -89,7 +89,7 @@ TEST(ScoreFaults, OddFilesInTheTablesPlaceNeverStopTheGame) {
     garbage.push_back(static_cast<char>(x >> 24));
   }
   std::string manyLines;
-  for (int i = 1; i <= 5000; ++i) manyLines += "L" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 5000; ++i) manyLines.append("L").append(std::to_string(i)).append("\r\n");
 
   struct Case {
     const char* what;
@@ -317,7 +317,7 @@ TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
       fs::remove(temps[0]);  // the one interrupted save; the next child starts clean
     }
     // The table still loads whole.
-    for (auto& e : g.scoreTable) e = "x";
+    for (auto& e : g.scoreTable) e.assign(1, 'x');
     loadScoreTable(g, kClassicScoreFile, 10);
     EXPECT_TRUE(std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), a.begin() + 1) ||
                 std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), b.begin() + 1));

@@ -25,8 +25,9 @@ TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
       std::string line;
       ++filesRead;
       while (std::getline(in, line))
-        if (std::regex_search(line, sdlInclude))
+        if (std::regex_search(line, sdlInclude)) {
           EXPECT_TRUE(allowed.count(rel)) << rel << " includes SDL: " << line;
+        }
     }
   }
   EXPECT_GT(filesRead, 20);  // the sources were found at all

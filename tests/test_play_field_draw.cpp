@@ -132,7 +132,9 @@ TEST_F(FieldDraw, TransparentStyleDrawsOnlySolidThings) {
     const int el = static_cast<int>(cellLeft(gs, col + 1)), et = static_cast<int>(cellTop(gs, 3));
     EXPECT_EQ(px(el, et), kBlack);
     EXPECT_EQ(px(el + 3, et + 3), kBlack);
-    if (mode == 2) EXPECT_EQ(px(93, 200), toRgb565(gs.themeColour4));  // the band is still flooded
+    if (mode == 2) {
+      EXPECT_EQ(px(93, 200), toRgb565(gs.themeColour4));  // the band is still flooded
+    }
     if (mode == 1) {
       EXPECT_EQ(px(320, 47), kBlack);  // no glow
       EXPECT_EQ(px(320, 48), toRgb565(0xFF414141));

@@ -8,6 +8,7 @@
 #include "core/control.h"
 #include "core/field.h"
 #include "core/game.h"
+#include "core/game_frame.h"
 #include "core/lines.h"
 #include "core/pieces.h"
 #include "campaign/effects.h"
@@ -47,12 +48,7 @@ struct RulesGame : ::testing::Test {
   // The counters advance and the piece handler runs, as the game frame does it.
   void pieceStep() {
     host.pumpEvents();
-    auto tick = [](int32_t& x, int n) { x = x % n + 1; };
-    tick(gs.blinkTick, 40);
-    tick(gs.gravityTick, gs.fallPeriod);
-    tick(gs.tick8, 8);
-    tick(gs.softDropTick, 3);
-    tick(gs.repeatTick, 5);
+    advanceCounters(gs);
     applySpeedUp(g);
     if (gs.phase != 0 || gs.gameOver != 0 || gs.shipTakenTimer != 0) return;
     if (gs.pieceKind == 1) {
@@ -66,17 +62,7 @@ struct RulesGame : ::testing::Test {
   // One whole rules frame: the piece, then the play phases in their order.
   void frame() {
     pieceStep();
-    if (gs.phase == 1) findFullLines(g);
-    if (gs.phase == 3) flashClearedRows(g);
-    if (gs.phase == 4) removeClearedRows(g);
-    if (gs.phase == 5) recheckFullLines(g);
-    if (gs.phase == 7) {
-      gs.score += gs.pendingScore;
-      gs.pendingScore = 0;
-      gs.linesInClear = 0;
-      chooseNextPiece(g);
-      gs.phase = 0;
-    }
+    playPhases(g);
   }
   void idleFrames(int n) {
     for (int i = 0; i < n; ++i) frame();

@@ -89,7 +89,9 @@ TEST_F(SoundMoments, ALandingThudsOnceInTheFrameThePieceLands) {
   const int before = gs.piecesSinceLine;
   for (int i = 0; i < 3000 && gs.piecesSinceLine == before; ++i) {
     std::vector<int> heard = frame();
-    if (gs.piecesSinceLine == before) ASSERT_TRUE(heard.empty()) << describe(rec.plays());
+    if (gs.piecesSinceLine == before) {
+      ASSERT_TRUE(heard.empty()) << describe(rec.plays());
+    }
   }
   ASSERT_EQ(gs.piecesSinceLine, before + 1);
   EXPECT_EQ(rec.plays(), (std::vector<EffectPlay>{{tg.host.frame(), 4}})) << describe(rec.plays());
@@ -102,7 +104,9 @@ TEST_F(SoundMoments, ABlockedEntranceLosesWithZapAndBoomInOneFrame) {
     if (cellAt(gs.field, c, 1).state == 1) setCellState(gs.field, c, 1, 2);
   for (int i = 0; i < 3000 && gs.gameOver == 0; ++i) {
     std::vector<int> heard = frame();
-    if (gs.gameOver == 0) ASSERT_TRUE(heard.empty()) << describe(rec.plays());
+    if (gs.gameOver == 0) {
+      ASSERT_TRUE(heard.empty()) << describe(rec.plays());
+    }
   }
   ASSERT_EQ(gs.gameOver, 1);
   EXPECT_EQ(rec.plays(), (std::vector<EffectPlay>{{tg.host.frame(), 2}, {tg.host.frame(), 0}}))
