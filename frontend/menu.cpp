@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/frame_clock.h"
 #include "core/numbers.h"
+#include "frontend/cursor_keys.h"
 #include "frontend/high_scores.h"
 #include "frontend/options.h"
 #include "gfx/draw.h"
@@ -39,19 +40,10 @@ void drawMenu(Game& g) {
 
 void readCursorKeys(Game& g) {
   GameState& gs = g.gs;
-  const bool down = g.host.keyHeld(Key::Down);
-  const bool up = g.host.keyHeld(Key::Up);
-  if (down && gs.keysReleased == 1) {
-    ++gs.menuCursor;
-    gs.keysReleased = 0;
-  }
-  if (up && gs.keysReleased == 1) {
-    --gs.menuCursor;
-    gs.keysReleased = 0;
-  }
+  stepCursorByKeys(g);
   if (gs.menuCursor < 1) gs.menuCursor = kItems;
   if (gs.menuCursor > kItems) gs.menuCursor = 1;
-  if (!down && !up) gs.keysReleased = 1;
+  if (!g.host.keyHeld(Key::Down) && !g.host.keyHeld(Key::Up)) gs.keysReleased = 1;
 }
 
 void stepZooms(Game& g, Zooms& zoom) {

@@ -5,6 +5,7 @@
 
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
+#include "frontend/cursor_keys.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 
@@ -83,14 +84,7 @@ void runOptions(Game& g) {
     const bool down = g.host.keyHeld(Key::Down);
     const bool up = g.host.keyHeld(Key::Up);
     const bool enter = g.host.keyHeld(Key::Enter);
-    if (down && gs.keysReleased == 1) {
-      ++gs.menuCursor;
-      gs.keysReleased = 0;
-    }
-    if (up && gs.keysReleased == 1) {
-      --gs.menuCursor;
-      gs.keysReleased = 0;
-    }
+    stepCursorByKeys(g);
     gs.menuCursor = std::clamp(gs.menuCursor, 1, 4);
 
     const int target = 10 * gs.menuCursor;

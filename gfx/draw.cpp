@@ -244,9 +244,20 @@ Pixels8 load8(const uint16_t* p) {
   return v;
 }
 
+void putRowXor(uint16_t* d, const uint16_t* s, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Pixels8 out = load8(d + i) ^ load8(s + i);
+    std::memcpy(d + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) d[i] ^= s[i];
+}
+
+}  // namespace
+
 // Artwork is mostly mask (side panels, backdrop): eight mask pixels in a row leave the
 // target unread and untouched, eight opaque ones are stored without reading it.
-void putRowTransparent(uint16_t* d, const uint16_t* s, int n) {
+void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
@@ -275,16 +286,6 @@ void putRowTransparent(uint16_t* d, const uint16_t* s, int n) {
     if (s[i] != kMask565) d[i] = s[i];
 }
 
-void putRowXor(uint16_t* d, const uint16_t* s, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const Pixels8 out = load8(d + i) ^ load8(s + i);
-    std::memcpy(d + i, &out, sizeof out);
-  }
-  for (; i < n; ++i) d[i] ^= s[i];
-}
-
-}  // namespace
 
 void clearPage(Image& page) { std::memset(page.pixels.data(), 0, page.pixels.size()); }
 
@@ -393,7 +394,7 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
       uint16_t* d = row16(target, static_cast<int>(ty)) + x1;
       switch (mode) {
         case PutMode::Copy: std::memmove(d, s, static_cast<size_t>(n) * 2); break;
-        case PutMode::Transparent: putRowTransparent(d, s, n); break;
+        case PutMode::Transparent: putRowSkippingMask(d, s, n); break;
         case PutMode::Xor: putRowXor(d, s, n); break;
       }
     }

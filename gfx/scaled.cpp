@@ -3,11 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/numbers.h"
+#include "gfx/draw.h"
 
 uint32_t skipMaskPixel(uint32_t source, uint32_t destination, int32_t) {
   return (source & 0xFFFFFF) == 0xFF00FF ? destination : source;
@@ -131,30 +129,6 @@ struct ColumnTable {
   }
 };
 
-// Pixels of s over d except the mask; eight at a time where the target can be left
-// unread (all mask) or unread and overwritten (no mask).
-void overlayRow(uint16_t* d, const uint16_t* s, int32_t n) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i keep = _mm_cmpeq_epi16(src, mask);
-    const int bits = _mm_movemask_epi8(keep);
-    if (bits == 0xFFFF) continue;
-    __m128i* out = reinterpret_cast<__m128i*>(d + i);
-    if (bits == 0) {
-      _mm_storeu_si128(out, src);
-      continue;
-    }
-    const __m128i dst = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, src)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (s[i] != kMask565) d[i] = s[i];
-}
-
 // The common case of an unturned draw: one source row, u stepping forwards and
 // staying inside the source, so neither v nor the holding at the edges is needed.
 // Gives exactly the pixels of walkSpan.
@@ -163,7 +137,7 @@ bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, Column
   const int64_t steps = s.xr - s.xl - 1;
   const int64_t lastU = s.u + steps * s.dui + (steps * s.duf) / kFrac;
   if (lastU >= src.width) return false;
-  overlayRow(dst + s.xl, table.rowFor(src, s), s.xr - s.xl);
+  putRowSkippingMask(dst + s.xl, table.rowFor(src, s), s.xr - s.xl);
   return true;
 }
 

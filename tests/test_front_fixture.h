@@ -10,28 +10,7 @@
 #include <string>
 
 #include "tests/support/game_fixture.h"
-
-namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() : home_(fs::current_path()) {
-    std::string templ = (fs::temp_directory_path() / "zephalox-front-XXXXXX").string();
-    dir_ = mkdtemp(templ.data());
-    fs::current_path(dir_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::current_path(home_, ec);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path home_;
-  fs::path dir_;
-};
+#include "tests/support/temp_folder.h"
 
 inline std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

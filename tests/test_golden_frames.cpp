@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -28,6 +29,7 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace golden {
 namespace {
@@ -122,7 +124,7 @@ class GoldenRun : public ::testing::Test {
   TestGame t;
   Game& g = t.g;
   GameState& gs = t.g.gs;
-  fs::path home, dir;
+  std::unique_ptr<TempFolder> folder;
   std::vector<Shot> shots;
   std::string screen = "?";  // what the run is showing, set by its script
   int seen = 0;
@@ -138,16 +140,9 @@ class GoldenRun : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(t.startUp());
-    home = fs::current_path();
-    std::string templ = (fs::temp_directory_path() / "zephalox-golden-XXXXXX").string();
-    dir = mkdtemp(templ.data());
-    fs::current_path(dir);
+    folder = std::make_unique<TempFolder>();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(home, ec);
-    fs::remove_all(dir, ec);
-  }
+  void TearDown() override { folder.reset(); }
 
   // A page presented since the last look belongs to the frame before this one.
   void look(int frame) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/game_frame.h"
 #include "gfx/draw.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace play {
 
@@ -25,20 +27,13 @@ class PlayTest : public ::testing::Test {
   TestGame t;
   Game& g = t.g;
   GameState& gs = t.g.gs;
-  fs::path home, dir;
+  std::unique_ptr<TempFolder> folder;
 
   void SetUp() override {
     ASSERT_TRUE(t.startUp());
-    home = fs::current_path();
-    std::string templ = (fs::temp_directory_path() / "zephalox-play-XXXXXX").string();
-    dir = mkdtemp(templ.data());
-    fs::current_path(dir);
+    folder = std::make_unique<TempFolder>();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(home, ec);
-    fs::remove_all(dir, ec);
-  }
+  void TearDown() override { folder.reset(); }
 
   // Stars parked off the page, where they neither show nor renew.
   void hideStars() {
