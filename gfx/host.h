@@ -30,4 +30,15 @@ class Host {
   // Sleeps ms milliseconds, or until a key arrives when wakeOnKey is set.
   virtual void sleepMs(int ms, bool wakeOnKey = false) = 0;
   virtual void hideMouseCursor() = 0;
+
+  // Window events the frame clock acts on, read after pumpEvents. Hosts without such
+  // events keep the defaults.
+  // True once after the player asked to switch between window and full screen (F11,
+  // Alt+Enter); the key itself never reaches the game.
+  virtual bool takeFullScreenToggle() { return false; }
+  // True once after the window lost focus or was minimised (a browser tab was hidden).
+  virtual bool takeFocusLost() { return false; }
+  // The folder holding the running program, "" when unknown: the artwork may sit beside
+  // it or in an install's data folder found from it.
+  virtual std::string programFolder() const { return ""; }
 };
