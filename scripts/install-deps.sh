@@ -6,7 +6,8 @@ what=${1:-run}
 pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
-         x11-utils openbox sox libsox-fmt-mp3 lame binutils python3)
+         x11-utils openbox sox libsox-fmt-mp3 lame binutils python3
+         desktop-file-utils appstream dpkg-dev man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a scratch prefix and the Debian package
+# unpacked into another. Both trees hold what a Debian game holds, the desktop entry
+# and the AppStream data validate, and the installed program, started from an unrelated
+# folder, shows its real artwork and keeps its score files in the per-user data folder.
+# Usage: test_install.sh BUILD_DIR
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+build=$E2E_BUILD
+T=$E2E_TMP
+
+# What an install holds, below its prefix.
+expected=(
+  games/zephalox games/zephalox_silent
+  share/applications/org.zephalox.Zephalox.desktop
+  share/games/zephalox/graphics/graphics.bmp
+  share/games/zephalox/mp3/0.mp3 share/games/zephalox/mp3/2.mp3
+  share/games/zephalox/mp3/4.mp3 share/games/zephalox/mp3/8.mp3
+  share/icons/hicolor/128x128/apps/zephalox.png share/icons/hicolor/32x32/apps/zephalox.png
+  share/icons/hicolor/64x64/apps/zephalox.png
+  share/man/man6/zephalox.6 share/man/man6/zephalox_silent.6
+  share/metainfo/org.zephalox.Zephalox.metainfo.xml
+)
+want_list() { printf '%s\n' "${expected[@]}" | sort; }
+
+# ---- cmake --install into a prefix --------------------------------------------------
+prefix=$T/prefix/usr
+if cmake --install "$build" --prefix "$prefix" >"$T/install.log" 2>&1; then
+  e2e_pass "cmake --install into a scratch prefix"
+else
+  e2e_fail "cmake --install"; cat "$T/install.log"
+fi
+got=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+e2e_check "the installed files are exactly the expected ones" [ "$got" == "$(want_list)" ]
+[ "$got" == "$(want_list)" ] || diff <(want_list) <(echo "$got")
+e2e_check "desktop entry validates" desktop-file-validate "$prefix/share/applications/org.zephalox.Zephalox.desktop"
+e2e_check "AppStream metainfo validates" \
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.zephalox.Zephalox.metainfo.xml"
+e2e_check "desktop entry starts the installed program" \
+  grep -qx "Exec=$prefix/games/zephalox" "$prefix/share/applications/org.zephalox.Zephalox.desktop"
+for size in 32 64 128; do
+  e2e_check "icon ${size}x${size} is a ${size}x${size} PNG" \
+    [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]), sep="x") if d[:8]==b"\x89PNG\r\n\x1a\n" else print("no")' \
+         "$prefix/share/icons/hicolor/${size}x${size}/apps/zephalox.png")" == "${size}x${size}" ]
+done
+e2e_check "manual page formats" bash -c "man -l '$prefix/share/man/man6/zephalox.6' 2>/dev/null | grep -q 'F11, Alt+Enter'"
+
+# ---- the Debian package ----------------------------------------------------------------
+pkgdir=$T/pkg
+if (cd "$build" && cpack -G DEB -B "$pkgdir" >"$T/cpack.log" 2>&1); then
+  e2e_pass "cpack -G DEB"
+else
+  e2e_fail "cpack -G DEB"; cat "$T/cpack.log"
+fi
+deb=$(ls "$pkgdir"/zephalox_*.deb 2>/dev/null | head -1)
+if [[ -n $deb ]]; then
+  listed=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | sort)
+  e2e_check "the package holds exactly the expected files under /usr" [ "$listed" == "$(want_list)" ]
+  [ "$listed" == "$(want_list)" ] || diff <(want_list) <(echo "$listed")
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  e2e_check "the package depends on SDL2" grep -q 'libsdl2-2.0-0' <<<"$depends"
+  if [[ -x $build/zephalox ]]; then
+    e2e_check "the package depends on SDL2_mixer" grep -q 'libsdl2-mixer-2.0-0' <<<"$depends"
+  fi
+  e2e_check "the package is a game" [ "$(dpkg-deb -f "$deb" Section)" == games ]
+  dpkg-deb -x "$deb" "$T/deb"
+  e2e_check "the package's desktop entry starts /usr/games/zephalox" \
+    grep -qx 'Exec=/usr/games/zephalox' "$T/deb/usr/share/applications/org.zephalox.Zephalox.desktop"
+else
+  e2e_fail "no package written"
+fi
+
+# ---- the installed program, started from elsewhere ---------------------------------------
+e2e_start_xvfb
+
+title=421x30+105+64    # the letters of the ZEPHALOX title on the menu
+again=130x9+405+399    # the line under the classic table
+
+# Starts PROGRAM in folder DIR with HOME and XDG_DATA_HOME (empty: unset) as given.
+start_installed() {
+  local program=$1 dir=$2 home=$3 xdg=$4
+  mkdir -p "$dir" "$home"
+  (cd "$dir" && export HOME="$home" && { [[ -n $xdg ]] && export XDG_DATA_HOME="$xdg" || unset XDG_DATA_HOME; } &&
+     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$program" >"$T/installed.out" 2>"$T/installed.err") &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+}
+# Share of lit pixels (per mille) in region WxH+X+Y of a screenshot.
+lit() { "$E2E_CONVERT" "$1" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:; }
+# Waits up to SECS for region REGION of window WID to be lit (text drawn there).
+wait_lit() {
+  local wid=$1 region=$2 secs=$3 _
+  for _ in $(seq $((secs * 4))); do
+    e2e_screenshot "$wid" "$T/poll.png" 2>/dev/null
+    (($(lit "$T/poll.png" "$region") >= 40)) && return 0
+    sleep 0.25
+  done
+  return 1
+}
+# Holds Down, piece after piece, until the game is lost and the text under the table
+# (the play-again question, or the name prompt) shows.
+drop_until_lost() {
+  local wid=$1 _
+  for _ in $(seq 60); do
+    xdotool keydown Down; sleep 0.5; xdotool keyup Down
+    e2e_screenshot "$wid" "$T/poll.png" 2>/dev/null
+    (($(lit "$T/poll.png" $again) >= 40)) && return 0
+  done
+  return 1
+}
+
+# The prefix install: a classic game lost, played again (7000 points), lost with a name.
+elsewhere=$T/elsewhere
+home=$T/home
+xdg=$T/xdg
+start_installed "$prefix/games/zephalox_silent" "$elsewhere" "$home" "$xdg"
+wid=$(e2e_find_window "$E2E_PID") || { e2e_fail "installed program: no window"; cat "$T/installed.err"; e2e_finish; exit; }
+e2e_focus "$wid"
+sleep 1.5
+e2e_screenshot "$wid" "$T/menu.png"
+e2e_check "installed program started elsewhere shows the real title artwork" [ "$(lit "$T/menu.png" $title)" -ge 40 ]
+e2e_hold Down 0.1; sleep 0.1
+e2e_hold Return 0.1; sleep 1
+e2e_check "first classic game ends at the play-again question" drop_until_lost "$wid"
+e2e_hold y 0.1
+sleep 1
+# 7000 points enter the empty table: "PLEASE INPUT YOUR NAME" shows where the
+# play-again question will.
+e2e_check "second classic game (7000 points) ends at name entry" drop_until_lost "$wid"
+xdotool type --delay 120 ace
+sleep 0.3
+e2e_hold Return 0.1
+sleep 1
+e2e_hold n 0.1
+sleep 1.5
+data=$xdg/zephalox
+e2e_check "the score lands in \$XDG_DATA_HOME/zephalox" grep -q 7000 "$data/classic_score_file.dat"
+e2e_check "with the typed name" grep -q ACE "$data/classic_score_file.dat"
+e2e_check "the data folder is private (0700)" [ "$(stat -c %a "$data")" == 700 ]
+e2e_check "nothing lands in the working folder" [ -z "$(ls -A "$elsewhere")" ]
+e2e_check "nothing lands in the home folder" [ -z "$(ls -A "$home")" ]
+e2e_close_window "$wid" "$E2E_PID"
+e2e_wait_exit "$E2E_PID" 10
+e2e_check "installed program quits with status 0" [ "$E2E_STATUS" == 0 ]
+
+# The unpacked package, XDG_DATA_HOME unset: the default ~/.local/share/zephalox.
+if [[ -x $T/deb/usr/games/zephalox_silent ]]; then
+  home2=$T/home2
+  start_installed "$T/deb/usr/games/zephalox_silent" "$T/elsewhere2" "$home2" ""
+  if wid=$(e2e_find_window "$E2E_PID"); then
+    e2e_focus "$wid"
+    sleep 1.5
+    e2e_screenshot "$wid" "$T/menu2.png"
+    e2e_check "unpacked package shows the real title artwork" [ "$(lit "$T/menu2.png" $title)" -ge 40 ]
+    e2e_check "its data folder defaults to ~/.local/share/zephalox (0700)" \
+      [ "$(stat -c %a "$home2/.local/share/zephalox" 2>/dev/null)" == 700 ]
+    e2e_close_window "$wid" "$E2E_PID"
+    e2e_wait_exit "$E2E_PID" 10
+  else
+    e2e_fail "unpacked package: no window"; cat "$T/installed.err"
+  fi
+fi
+
+# Started beside its artwork (a graphics/ folder in the working folder), the game keeps
+# its files there and makes no data folder.
+stage=$(e2e_stage)
+start_installed "$build/zephalox_silent" "$stage" "$T/home3" "$T/xdg3"
+if wid=$(e2e_find_window "$E2E_PID"); then
+  sleep 1
+  e2e_close_window "$wid" "$E2E_PID"
+  e2e_wait_exit "$E2E_PID" 10
+  e2e_check "started beside its artwork it makes no data folder" [ ! -e "$T/xdg3/zephalox" ]
+else
+  e2e_fail "build program: no window"
+fi
+
+e2e_finish

@@ -1,0 +1,10 @@
+// A minimal PNG writer (8-bit RGBA, stored deflate blocks): no image library needed
+// at build time. Small pictures only; the files are not compressed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height pixels, each 0xAARRGGBB, row by row. False when the file cannot
+// be written.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb);
