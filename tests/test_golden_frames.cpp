@@ -270,8 +270,8 @@ class GoldenRun : public ::testing::Test {
       std::ofstream out(actual);
       for (const Shot& s : shots) out << fileLine(s) << '\n';
     }
-    std::string where = "every line of this run is in " + actual.string() + " (diff it with " +
-                        goldenFile().string() + ")";
+    std::string where =
+        "every line of this run is in " + actual.string() + " (diff it with " + goldenFile().string() + ")";
     if (!firstBadPage.empty()) {
       const fs::path pic = failureFolder() / (run + "-" + std::to_string(firstBadFrame) + ".ppm");
       writePpm(pic, firstBadPage);
