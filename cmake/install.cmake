@@ -16,11 +16,7 @@ add_custom_command(OUTPUT ${ICON_FILES}
   DEPENDS make_icons ${SHEET_BMP})
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 
-set(ZEPHALOX_PROGRAMS zephalox_silent)
-if(TARGET zephalox)
-  list(APPEND ZEPHALOX_PROGRAMS zephalox)
-endif()
-install(TARGETS ${ZEPHALOX_PROGRAMS} RUNTIME DESTINATION ${ZEPHALOX_GAMES_DIR})
+install(TARGETS zephalox zephalox_silent RUNTIME DESTINATION ${ZEPHALOX_GAMES_DIR})
 install(FILES ${SHEET_BMP} DESTINATION ${ZEPHALOX_DATA_DIR}/graphics)
 install(FILES ${SOUND_OUTPUTS} DESTINATION ${ZEPHALOX_DATA_DIR}/mp3)
 foreach(size 32 64 128)
@@ -33,12 +29,8 @@ install(FILES desktop/${ZEPHALOX_APP_ID}.metainfo.xml DESTINATION share/metainfo
 # The desktop entry names the program by its full path, so a per-user install (whose
 # games/ folder is not on PATH) starts from the menu too. The path is the prefix of this
 # install, known only when it runs (cmake --install --prefix, or the package's /usr).
-set(ZEPHALOX_PROGRAM_NAME zephalox_silent)
-if(TARGET zephalox)
-  set(ZEPHALOX_PROGRAM_NAME zephalox)
-endif()
 install(CODE "
-  set(ZEPHALOX_EXEC \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/${ZEPHALOX_PROGRAM_NAME}\")
+  set(ZEPHALOX_EXEC \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/zephalox\")
   configure_file(\"${CMAKE_SOURCE_DIR}/desktop/zephalox.desktop.in\"
                  \"${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop\" @ONLY)")
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop DESTINATION share/applications)

@@ -61,9 +61,7 @@ if [[ -n $deb ]]; then
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   e2e_check "the package depends on SDL2" grep -q 'libsdl2-2.0-0' <<<"$depends"
-  if [[ -x $build/zephalox ]]; then
-    e2e_check "the package depends on SDL2_mixer" grep -q 'libsdl2-mixer-2.0-0' <<<"$depends"
-  fi
+  e2e_check "the package depends on SDL2_mixer" grep -q 'libsdl2-mixer-2.0-0' <<<"$depends"
   e2e_check "the package is a game" [ "$(dpkg-deb -f "$deb" Section)" == games ]
   dpkg-deb -x "$deb" "$T/deb"
   e2e_check "the package's desktop entry starts /usr/games/zephalox" \
