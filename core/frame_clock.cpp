@@ -17,6 +17,10 @@ void beginFrame(Game& g) {
   // Input is read once here; everything in the frame sees this snapshot.
   g.host.pumpEvents();
   if (g.host.closeRequested()) g.quitRequested = true;
+  // Every screen passes here, so F11 and Alt+Enter work on all of them.
+  if (g.host.takeFullScreenToggle()) switchScreenMode(g);
+  // Seen by this frame only: the game frame asks its quit question, other screens go on.
+  g.focusLost = g.host.takeFocusLost();
   setPages(g, g.clock.workPage, 1 - g.clock.workPage);
 }
 
@@ -32,6 +36,15 @@ int frameSleepMs(double frameStart, double now) {
   int ms = roundHalfEven((frameStart + kFramePeriod - now) * 1000.0);
   // A late frame still sleeps a little and never tries to catch up.
   return ms > 1 ? ms : 1;
+}
+
+void switchScreenMode(Game& g) {
+  // The page keeps its format; only the window or full-screen choice changes, and the
+  // setting follows only when the host made the switch.
+  const bool full = g.settings.screenMode != 2;
+  if (!g.host.openScreen(full)) return;
+  g.settings.screenMode = full ? 2 : 1;
+  g.screen.fullScreen = full;
 }
 
 void setPages(Game& g, int work, int shown) {

@@ -193,6 +193,8 @@ struct Game {
   bool silentBuild = false;      // the one value the silent build differs in besides sound
   bool quitRequested = false;    // window closed: every screen loop leaves at once
   bool quitProgram = false;      // QUIT chosen on the menu
+  bool focusLost = false;        // the window lost focus or was minimised this frame
+  std::string assetPrefix;       // before graphics/ and mp3/: "" is the working directory
 
   Random rng;
   GameState gs;

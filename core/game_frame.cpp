@@ -188,7 +188,10 @@ void slideIn(GameState& gs) {
 
 bool exitTest(Game& g) {
   const GameState& gs = g.gs;
-  return (g.host.keyHeld(Key::Esc) && gs.introTimer < 121 && gs.gameOver == 0) || gs.gameOverTimer == 160;
+  // Losing the window's focus asks the quit question as Esc would, but never records a
+  // score on its own, so not during the campaign's ending.
+  const bool away = g.focusLost && gs.endingTimer == 0;
+  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer < 121 && gs.gameOver == 0) || gs.gameOverTimer == 160;
 }
 
 // A frame drawn over the frozen game, without clearing the page.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "campaign/starfield.h"
+#include "core/file_places.h"
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
 #include "frontend/menu.h"
@@ -35,6 +36,7 @@ void releaseImages(Game& g) {
 }  // namespace
 
 bool startUp(Game& g) {
+  settleFolders(g);
   loadSheet(g);  // before the real screen exists
   if (!g.host.openScreen(false)) return false;
   for (auto& page : g.screen.pages) {

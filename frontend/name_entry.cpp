@@ -32,6 +32,8 @@ void runNameEntry(Game& g, int row) {
   GameState& gs = g.gs;
   // Letters typed during the game must not reach the name.
   while (!g.host.typedKey().empty()) g.host.sleepMs(1, true);
+  // Typed characters are wanted here only (the host may spare its text input elsewhere).
+  g.host.setTextInput(true);
 
   std::array<std::string, 9> slots;  // 1..8, each empty or one capital letter
   int nextSlot = 1;
@@ -40,7 +42,10 @@ void runNameEntry(Game& g, int row) {
 
   for (;;) {
     beginFrame(g);
-    if (g.quitRequested) return;
+    if (g.quitRequested) {
+      g.host.setTextInput(false);
+      return;
+    }
     Image& page = workImage(g);
     drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
     drawStarfield(g, 3);
@@ -84,5 +89,6 @@ void runNameEntry(Game& g, int row) {
     const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn == 1 && gs.viewOffsetX < -660);
     if (done) break;
   }
+  g.host.setTextInput(false);
   g.enteredName = name;
 }

@@ -54,10 +54,7 @@ void actOnRow(Game& g) {
       s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
       break;
     case 3:
-      // The page keeps its format; only the window or full-screen choice changes.
-      s.screenMode = s.screenMode == 1 ? 2 : 1;
-      g.screen.fullScreen = s.screenMode == 2;
-      g.host.openScreen(g.screen.fullScreen);
+      switchScreenMode(g);
       break;
     case 4:
       g.gs.slidingIn = 1;

@@ -13,7 +13,7 @@ void soundStartUp(Game& g) {
   }
   // A file that fails to load leaves -1 there: that effect alone stays silent.
   for (int effect : {2, 4, 0, 8}) {
-    g.sampleHandles[effect] = g.sound->loadSample("mp3/" + std::to_string(effect) + ".mp3");
+    g.sampleHandles[effect] = g.sound->loadSample(g.assetPrefix + "mp3/" + std::to_string(effect) + ".mp3");
   }
 }
 

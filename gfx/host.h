@@ -41,4 +41,20 @@ class Host {
   // The folder holding the running program, "" when unknown: the artwork may sit beside
   // it or in an install's data folder found from it.
   virtual std::string programFolder() const { return ""; }
+
+  // Files and folders, for finding the artwork and the score folder (core decides which
+  // folder wins). The defaults know of none, so the game reads its working directory.
+  virtual bool fileExists(const std::string& /*path*/) const { return false; }
+  // The value of an environment variable, "" when unset.
+  virtual std::string environmentValue(const std::string& /*name*/) const { return ""; }
+  // Makes the folder and any missing parents, readable by the user alone (0700); true
+  // when it exists afterwards. why says what went wrong otherwise.
+  virtual bool makePrivateFolder(const std::string& /*path*/, std::string& why) {
+    why = "not supported here";
+    return false;
+  }
+  // Makes path the working directory.
+  virtual bool changeFolder(const std::string& /*path*/) { return false; }
+  // Typed characters are wanted (name entry) or not; a host may spare its text input.
+  virtual void setTextInput(bool /*on*/) {}
 };

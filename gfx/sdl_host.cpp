@@ -2,7 +2,15 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "gfx/pixel_convert.h"
 
 namespace {
 
@@ -10,8 +18,6 @@ constexpr int kPageW = 640, kPageH = 480;
 // Like a keyboard buffer: characters nobody reads (a whole game long) stop piling up.
 constexpr size_t kTypedMax = 32;
 
-// Our choice of render driver when the caller names none (see openScreen).
-constexpr const char* kDefaultDriver = "software";
 
 // SDL scancode -> PC set-1 code. Extended keys (arrows, keypad Enter, right-hand
 // modifiers) give their base code, as the game only ever sees one byte.
@@ -83,6 +89,37 @@ bool isKeypadDigitOrPoint(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
 }
 
+
+// GL_RENDERER strings of drivers that draw with the CPU: a renderer on them would only
+// add an upload to the work the window surface path does anyway.
+bool isSoftwareGl(const char* name) {
+  if (name == nullptr) return true;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+    if (std::strstr(name, soft) != nullptr) return true;
+  return false;
+}
+
+// Asks the GL driver, through a hidden window of its own, whether a real GPU is behind it.
+// The window and the driver are let go again, so the software path keeps none of it.
+bool glHasRealGpu() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return false;
+  bool real = false;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      real = !isSoftwareGl(reinterpret_cast<const char*>(getString(kGlRenderer)));
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return real;
+}
+
+bool isAltEnter(const SDL_Keysym& k) {
+  return (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
+}
+
 }  // namespace
 
 int SdlHost::setOneCode(int sdlScancode) {
@@ -90,7 +127,7 @@ int SdlHost::setOneCode(int sdlScancode) {
   return scancodeTable().code[sdlScancode];
 }
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
+SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : "") {}
 
 SdlHost::~SdlHost() {
   closeScreen();
@@ -106,11 +143,13 @@ void SdlHost::closeScreen() {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  lastSurface = nullptr;
 }
 
 bool SdlHost::openScreen(bool fullScreen) {
   if (window) {
-    // Switching modes keeps window, renderer and texture.
+    // Switching modes keeps the window and whatever presents into it.
+    lastSurface = nullptr;
     return SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
   }
   if (!videoUp) {
@@ -125,41 +164,57 @@ bool SdlHost::openScreen(bool fullScreen) {
     videoUp = false;
     return false;
   }
+
+  // Which path: the caller's, else SDL's own render-driver hint, else a renderer only
+  // where a real GPU does the scaling.
+  std::string want = wantedDriver;
+  if (want.empty()) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hint && *hint) want = hint;
+  }
+  if (want.empty()) want = glHasRealGpu() ? "opengl" : "software";
+  // The window surface stays in our own memory (an X shared image); SDL would otherwise
+  // back it with an OpenGL texture and upload it again every frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
   if (!window) return false;
 
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  // The software renderer draws into the window surface; SDL would otherwise hand that
-  // surface to an OpenGL texture and upload it again every frame.
-  if (wantedDriver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  int index = -1;
-  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-    SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && wantedDriver == info.name) index = i;
-  }
-  // No vsync: the frame clock paces by sleeping.
-  renderer = SDL_CreateRenderer(window, index, 0);
-  if (!renderer && index >= 0) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer) {
-    // The software renderer stretches a texture fast only when it has the window's own
-    // 32-bit format; RGB565 would take SDL's per-pixel path on every scaled frame.
-    textureFormat = SDL_PIXELFORMAT_RGB565;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-      const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
-      if (SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_INDEXED(windowFormat)) textureFormat = windowFormat;
+  if (want != "software") {
+    int index = -1;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && want == info.name) index = i;
     }
-    texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, kPageW, kPageH);
+    // A renderer that will not start leaves the window surface, which always works.
+    if (index >= 0 && !openTexturePath(index)) {
+      if (texture) SDL_DestroyTexture(texture);
+      if (renderer) SDL_DestroyRenderer(renderer);
+      texture = nullptr;
+      renderer = nullptr;
+    }
   }
-  if (!texture) {
+  if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
     closeScreen();
     return false;
   }
+  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
+  // SDL starts with text input on; only name entry wants it.
+  if (textInput) SDL_StartTextInput();
+  else SDL_StopTextInput();
+  return true;
+}
+
+bool SdlHost::openTexturePath(int driverIndex) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // No vsync: the frame clock paces by sleeping.
+  renderer = SDL_CreateRenderer(window, driverIndex, 0);
+  if (!renderer) return false;
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageW, kPageH);
+  if (!texture) return false;
   SDL_RenderSetLogicalSize(renderer, kPageW, kPageH);
   fitScale();
-  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
   return true;
 }
 
@@ -179,20 +234,93 @@ void SdlHost::setWindowSize(int w, int h) {
 }
 
 void SdlHost::present(const uint16_t* pixels, int pitchBytes) {
-  if (!texture || !pixels) return;
-  if (textureFormat == SDL_PIXELFORMAT_RGB565) {
-    SDL_UpdateTexture(texture, nullptr, pixels, pitchBytes);
-  } else {
-    void* dst = nullptr;
-    int dstPitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &dst, &dstPitch) != 0) return;
-    SDL_ConvertPixels(kPageW, kPageH, SDL_PIXELFORMAT_RGB565, pixels, pitchBytes, textureFormat, dst, dstPitch);
-    SDL_UnlockTexture(texture);
-  }
+  if (!window || !pixels) return;
+  // A minimised or hidden window shows nothing; the frames go on being paced.
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+  if (renderer) presentToTexture(pixels, pitchBytes);
+  else presentToSurface(pixels, pitchBytes);
+}
+
+void SdlHost::presentToTexture(const uint16_t* pixels, int pitchBytes) {
+  void* dst = nullptr;
+  int dstPitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &dst, &dstPitch) != 0) return;
+  convertScaled565ToArgb(pixels, pitchBytes, kPageW, kPageH, static_cast<uint32_t*>(dst), dstPitch, 1);
+  SDL_UnlockTexture(texture);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
+}
+
+// The page, converted and enlarged by a whole factor in one pass, lands in the middle of
+// the window's own pixels; the black bars around it are drawn once per surface.
+void SdlHost::presentToSurface(const uint16_t* pixels, int pitchBytes) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
+                    s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
+  const int factor = std::min(s->w / kPageW, s->h / kPageH);
+  // Where the picture goes: whole multiples when the page fits, else shrunk to 4:3.
+  const int w = factor >= 1 ? kPageW * factor : std::min(s->w, s->h * kPageW / kPageH);
+  const int h = factor >= 1 ? kPageH * factor : std::min(s->h, s->w * kPageH / kPageW);
+  const int x0 = (s->w - w) / 2, y0 = (s->h - h) / 2;
+
+  const bool fresh = s != lastSurface || s->w != lastW || s->h != lastH;
+  if (fresh) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    lastSurface = s;
+    lastW = s->w;
+    lastH = s->h;
+  }
+  uint8_t* base = static_cast<uint8_t*>(s->pixels);
+  uint32_t* to = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * 4);
+  int toPitch = s->pitch;
+  if (!xrgb) {
+    // Some other screen format: ours first, then SDL's converter into the surface.
+    oddFormat.resize(static_cast<size_t>(w) * h);
+    to = oddFormat.data();
+    toPitch = w * 4;
+  }
+  if (factor >= 1) convertScaled565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, factor);
+  else convertResized565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, w, h);
+  if (!xrgb) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, oddFormat.data(), w * 4, s->format->format,
+                      base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * s->format->BytesPerPixel,
+                      s->pitch);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurface(window);
+}
+
+void SdlHost::onKeyDown(const void* keyEvent) {
+  const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(keyEvent);
+  const SDL_Scancode sc = key.keysym.scancode;
+  // F11 and Alt+Enter switch the screen mode; the keys never reach the game, not even
+  // as held keys while they stay down.
+  if (sc == SDL_SCANCODE_F11 || isAltEnter(key.keysym)) {
+    if (key.repeat == 0) toggleAsked = true;
+    if (sc >= 0 && sc < static_cast<int>(swallowed.size())) swallowed[sc] = true;
+    return;
+  }
+  if (sc >= 0 && sc < static_cast<int>(swallowed.size()) && swallowed[sc]) return;
+  const auto queue = [this](std::string c) {
+    if (typed.size() < kTypedMax) typed.push_back(std::move(c));
+  };
+  const int code = setOneCode(sc);
+  // SDL's own repeats are ignored for held keys: the game repeats by itself.
+  if (code != 0 && key.repeat == 0) latched[code] = true;
+  const SDL_Keycode k = key.keysym.sym;
+  if (k == SDLK_BACKSPACE) queue("\x08");
+  else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue("\r");
+  else if (k == SDLK_TAB) queue("\t");
+  else if (k == SDLK_ESCAPE) queue("\x1b");
+  else if (code != 0 && (k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k) &&
+           !(isKeypadDigitOrPoint(sc) && (SDL_GetModState() & KMOD_NUM))) {
+    // No character (arrows, function keys, ...): 255, then the key's code.
+    queue(std::string{static_cast<char>(255), static_cast<char>(code)});
+  }
 }
 
 void SdlHost::pumpEvents() {
@@ -200,39 +328,34 @@ void SdlHost::pumpEvents() {
   if (!videoUp) return;
   SDL_PumpEvents();
   SDL_Event e;
-  const auto queue = [this](std::string c) {
-    if (typed.size() < kTypedMax) typed.push_back(std::move(c));
-  };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         closed = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScale();
-        break;
-      case SDL_KEYDOWN: {
-        const int code = setOneCode(e.key.keysym.scancode);
-        // SDL's own repeats are ignored for held keys: the game repeats by itself.
-        if (code != 0 && e.key.repeat == 0) latched[code] = true;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_BACKSPACE) queue("\x08");
-        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue("\r");
-        else if (k == SDLK_TAB) queue("\t");
-        else if (k == SDLK_ESCAPE) queue("\x1b");
-        else if (code != 0 && (k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k) &&
-                 !(isKeypadDigitOrPoint(e.key.keysym.scancode) && (SDL_GetModState() & KMOD_NUM))) {
-          // No character (arrows, function keys, ...): 255, then the key's code.
-          queue(std::string{static_cast<char>(255), static_cast<char>(code)});
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: fitScale(); lastSurface = nullptr; break;
+          case SDL_WINDOWEVENT_EXPOSED: lastSurface = nullptr; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: focusLost = true; break;
+          default: break;
         }
         break;
-      }
+      case SDL_KEYDOWN:
+        onKeyDown(&e.key);
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
+          swallowed[e.key.keysym.scancode] = false;
+        break;
       case SDL_TEXTINPUT:
         // Printable ASCII only; the game's font has nothing else.
         for (const char* p = e.text.text; *p; ++p) {
           const unsigned char c = static_cast<unsigned char>(*p);
-          if (c >= 32 && c < 127) queue(std::string(1, static_cast<char>(c)));
+          if (c >= 32 && c < 127 && typed.size() < kTypedMax) typed.emplace_back(1, static_cast<char>(c));
         }
         break;
       default:
@@ -242,7 +365,7 @@ void SdlHost::pumpEvents() {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   held.fill(false);
   for (const KeyMap& k : kKeyMap)
-    if (state[k.sdl]) held[k.code] = true;
+    if (state[k.sdl] && !swallowed[k.sdl]) held[k.code] = true;
   // A tap shorter than a frame is down and up again between two pumps: still seen once.
   for (int c = 0; c < 256; ++c)
     if (latched[c]) held[c] = true;
@@ -257,6 +380,18 @@ std::string SdlHost::typedKey() {
   std::string c = typed.front();
   typed.pop_front();
   return c;
+}
+
+bool SdlHost::takeFullScreenToggle() {
+  const bool asked = toggleAsked;
+  toggleAsked = false;
+  return asked;
+}
+
+bool SdlHost::takeFocusLost() {
+  const bool lost = focusLost;
+  focusLost = false;
+  return lost;
 }
 
 double SdlHost::timerSeconds() {
@@ -286,8 +421,58 @@ void SdlHost::hideMouseCursor() {
   if (videoUp) SDL_ShowCursor(SDL_DISABLE);
 }
 
+void SdlHost::setTextInput(bool on) {
+  textInput = on;
+  if (!videoUp) return;
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 std::string SdlHost::rendererName() const {
+  if (!window) return "";
   SDL_RendererInfo info;
-  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+  if (!renderer) return "surface";
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
   return info.name;
 }
+
+// ---- Files and folders ----------------------------------------------------------------
+
+std::string SdlHost::programFolder() const {
+  char* base = SDL_GetBasePath();  // with a trailing slash
+  if (!base) return "";
+  std::string folder = base;
+  SDL_free(base);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool SdlHost::fileExists(const std::string& path) const {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SdlHost::environmentValue(const std::string& name) const {
+  const char* v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+
+bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
+  // Each missing folder on the way, as mkdir -p -m 0700 would.
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool SdlHost::changeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 #include "gfx/host.h"
 
 struct SDL_Window;
@@ -13,7 +14,11 @@ struct SDL_Texture;
 
 class SdlHost : public Host {
  public:
-  // renderDriver names an SDL render driver ("software", "opengl", ...); null takes ours.
+  // How a page reaches the screen: converted and scaled by us straight into the window's
+  // own surface, or converted into a streaming texture that a GPU renderer scales.
+  // renderDriver: null chooses (a renderer only where a real GPU drives it; SDL's own
+  // SDL_RENDER_DRIVER hint is honoured), "software" always takes the window surface,
+  // any other SDL render driver name ("opengl", ...) takes the texture path with it.
   explicit SdlHost(const char* renderDriver = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -28,8 +33,17 @@ class SdlHost : public Host {
   double timerSeconds() override;
   void sleepMs(int ms, bool wakeOnKey = false) override;
   void hideMouseCursor() override;
+  bool takeFullScreenToggle() override;
+  bool takeFocusLost() override;
+  std::string programFolder() const override;
+  bool fileExists(const std::string& path) const override;
+  std::string environmentValue(const std::string& name) const override;
+  bool makePrivateFolder(const std::string& path, std::string& why) override;
+  bool changeFolder(const std::string& path) override;
+  void setTextInput(bool on) override;
 
-  // The render driver in use ("" before the screen is open), for benchmarks and reports.
+  // "surface" for the window surface, else the render driver in use ("" before the
+  // screen is open), for benchmarks and reports.
   std::string rendererName() const;
 
   // Resizes the window as a player dragging its border would (benchmarks, checks).
@@ -40,17 +54,28 @@ class SdlHost : public Host {
 
  private:
   void closeScreen();
-  void fitScale();  // integer scale only when the window holds at least one whole page
+  bool openTexturePath(int driverIndex);
+  void fitScale();  // texture path: integer scale only when the window holds one whole page
+  void presentToSurface(const uint16_t* pixels, int pitchBytes);
+  void presentToTexture(const uint16_t* pixels, int pitchBytes);
+  void onKeyDown(const void* keyEvent);
 
-  std::string wantedDriver;
+  std::string wantedDriver;  // "" lets openScreen choose
   bool videoUp = false;
   bool cursorHidden = false;
   bool closed = false;
+  bool textInput = false;
+  bool toggleAsked = false;
+  bool focusLost = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Renderer* renderer = nullptr;  // null on the window-surface path
   SDL_Texture* texture = nullptr;
-  uint32_t textureFormat = 0;  // SDL pixel format of the texture (RGB565 unless converted)
+  // Window surface path: the surface last drawn and whether its bars are still to clear.
+  const void* lastSurface = nullptr;
+  int lastW = 0, lastH = 0;
+  std::vector<uint32_t> oddFormat;  // only for a surface that is not 32-bit xRGB
   std::array<bool, 256> held{};
   std::array<bool, 256> latched{};  // went down since the last pump
+  std::array<bool, 512> swallowed{};  // by SDL scancode: a shortcut's key, kept from the game until released
   std::deque<std::string> typed;
 };
