@@ -1,10 +1,14 @@
-// The cost of showing one page through the real window, per render driver.
-// Needs a display (run under Xvfb); skipped without one.
+// The cost of showing one page through the real window: our conversion alone, then the
+// whole present on each path (window surface, streaming texture), at one and two times
+// the page's size. Needs a display (run under Xvfb); the window benchmarks are skipped
+// without one.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "gfx/pixel_convert.h"
 #include "gfx/sdl_host.h"
 
 namespace {
@@ -15,15 +19,17 @@ std::vector<uint16_t> testPage() {
   return page;
 }
 
-// driver: an SDL render driver name, or null for the one the game uses.
-// windowW x windowH: 0 keeps the window at one page (640x480).
+// driver: as SdlHost takes it (null: the game's own choice). windowW x windowH: 0 keeps
+// the window at one page (640x480).
 void presentPage(benchmark::State& state, const char* driver, int windowW = 0, int windowH = 0) {
   SdlHost host(driver);
-  if (!host.openScreen(false)) {
+  // SDL 2.26 refuses every other start of its X11 driver in one process; once more does it.
+  if (!host.openScreen(false) && !host.openScreen(false)) {
     state.SkipWithError("no display");
     return;
   }
-  if (driver && host.rendererName() != driver) {
+  const std::string name = host.rendererName();
+  if (driver && name != (std::strcmp(driver, "software") == 0 ? "surface" : driver)) {
     state.SkipWithError("render driver not available");
     return;
   }
@@ -31,7 +37,7 @@ void presentPage(benchmark::State& state, const char* driver, int windowW = 0, i
     host.setWindowSize(windowW, windowH);
     host.pumpEvents();
   }
-  state.SetLabel(host.rendererName());
+  state.SetLabel(name);
   std::vector<uint16_t> page = testPage();
   for (auto _ : state) {
     page[0] ^= 1;  // a changed page each time, as in the game
@@ -41,12 +47,35 @@ void presentPage(benchmark::State& state, const char* driver, int windowW = 0, i
 }
 
 void BM_HostPresent_Chosen(benchmark::State& state) { presentPage(state, nullptr); }
-void BM_HostPresent_Software(benchmark::State& state) { presentPage(state, "software"); }
+void BM_HostPresent_Surface(benchmark::State& state) { presentPage(state, "software"); }
 void BM_HostPresent_OpenGL(benchmark::State& state) { presentPage(state, "opengl"); }
-void BM_HostPresent_OpenGLES2(benchmark::State& state) { presentPage(state, "opengles2"); }
-// Twice the size: what a larger window or a full screen asks of each driver.
-void BM_HostPresentDouble_Software(benchmark::State& state) { presentPage(state, "software", 1280, 960); }
+// Twice the size: what a larger window or a full screen asks of each path.
+void BM_HostPresentDouble_Chosen(benchmark::State& state) { presentPage(state, nullptr, 1280, 960); }
+void BM_HostPresentDouble_Surface(benchmark::State& state) { presentPage(state, "software", 1280, 960); }
 void BM_HostPresentDouble_OpenGL(benchmark::State& state) { presentPage(state, "opengl", 1280, 960); }
+
+// The conversion with its scaling alone, into memory of the window's size.
+void convertOnly(benchmark::State& state, int factor) {
+  const std::vector<uint16_t> page = testPage();
+  std::vector<uint32_t> out(static_cast<size_t>(640 * factor) * 480 * factor);
+  for (auto _ : state) {
+    convertScaled565ToArgb(page.data(), 640 * 2, 640, 480, out.data(), 640 * factor * 4, factor);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_ConvertPage(benchmark::State& state) { convertOnly(state, 1); }
+void BM_ConvertPageDouble(benchmark::State& state) { convertOnly(state, 2); }
+// The same page through the one-pixel-at-a-time reference.
+void BM_ConvertPageScalar(benchmark::State& state) {
+  const std::vector<uint16_t> page = testPage();
+  std::vector<uint32_t> out(640 * 480);
+  for (auto _ : state) {
+    convertRow565ToArgbScalar(page.data(), out.data(), 640 * 480);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
 
 // The yardstick the other figures are read against: a plain copy of one page.
 void BM_HostPageCopyYardstick(benchmark::State& state) {
@@ -61,9 +90,12 @@ void BM_HostPageCopyYardstick(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HostPageCopyYardstick);
+BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertPageDouble)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertPageScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostPresent_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_Software)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_OpenGLES2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentDouble_Software)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();

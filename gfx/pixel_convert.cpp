@@ -1,5 +1,6 @@
 #include "gfx/pixel_convert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,14 +13,13 @@ namespace {
 #if defined(__SSE2__)
 // Eight RGB565 pixels to eight 0xFFRRGGBB values, in two halves of four.
 inline void expandEight(__m128i p, __m128i& lo, __m128i& hi) {
-  const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F);
-  const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 11), m5);
-  const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), m6);
-  const __m128i b = _mm_and_si128(p, m5);
-  const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-  const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-  const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);            // GGBB
+  // Replicating the top bits is a multiply: r << 3 | r >> 2 is (r * 33) >> 2 and
+  // g << 2 | g >> 4 is (g * 65) >> 4. With each field at the top of its 16-bit lane,
+  // the high half of one unsigned multiply gives it.
+  const __m128i r8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_set1_epi16(264));
+  const __m128i g8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320));
+  const __m128i b8 = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), _mm_set1_epi16(264));
+  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);                        // GGBB
   const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r8);  // AARR
   lo = _mm_unpacklo_epi16(gb, ar);
   hi = _mm_unpackhi_epi16(gb, ar);
@@ -44,6 +44,42 @@ void convertRow565ToArgb(const uint16_t* src, uint32_t* dst, int count) {
 #endif
   convertRow565ToArgbScalar(src + i, dst + i, count - i);
 }
+
+namespace {
+
+// Screen memory is read next by someone else (the X server, the GPU driver): stores that
+// bypass the cache spare fetching each line first. Scalar up to 16-byte alignment.
+void convertRowStreaming(const uint16_t* src, uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = expand565ToArgb(src[i]);
+  for (; i + 8 <= count; i += 8) {
+    __m128i lo, hi;
+    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), lo);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 4), hi);
+  }
+#endif
+  convertRow565ToArgbScalar(src + i, dst + i, count - i);
+}
+
+void copyRowStreaming(const uint32_t* src, uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
+  for (; i + 4 <= count; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+  for (; i < count; ++i) dst[i] = src[i];
+}
+
+void endStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
 
 void convertRow565ToRgba(const uint16_t* src, uint32_t* dst, int count) {
   for (int i = 0; i < count; ++i) dst[i] = expand565ToRgba(src[i]);
@@ -78,13 +114,21 @@ void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int he
                             int dstPitch, int factor) {
   const auto* in = reinterpret_cast<const uint8_t*>(src);
   auto* out = reinterpret_cast<uint8_t*>(dst);
-  const size_t rowBytes = static_cast<size_t>(width) * factor * 4;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* first = out + static_cast<size_t>(y) * factor * dstPitch;
-    convertRow565ToArgbWidened(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch),
-                               reinterpret_cast<uint32_t*>(first), width, factor);
-    for (int k = 1; k < factor; ++k) std::memcpy(first + static_cast<size_t>(k) * dstPitch, first, rowBytes);
+  const auto sourceRow = [&](int y) { return reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch); };
+  const auto targetRow = [&](int y) { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch); };
+  if (factor == 1) {
+    for (int y = 0; y < height; ++y) convertRowStreaming(sourceRow(y), targetRow(y), width);
+  } else {
+    // The widened row is made once in a scratch row that stays in the cache, then
+    // written to each of the factor rows of the screen.
+    std::vector<uint32_t> wide(static_cast<size_t>(width) * factor);
+    const int count = width * factor;
+    for (int y = 0; y < height; ++y) {
+      convertRow565ToArgbWidened(sourceRow(y), wide.data(), width, factor);
+      for (int k = 0; k < factor; ++k) copyRowStreaming(wide.data(), targetRow(y * factor + k), count);
+    }
   }
+  endStreaming();
 }
 
 void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,

@@ -100,8 +100,11 @@ bool isSoftwareGl(const char* name) {
 }
 
 // Asks the GL driver, through a hidden window of its own, whether a real GPU is behind it.
-// The window and the driver are let go again, so the software path keeps none of it.
+// Without a GPU device node there is none to find, and the question is not asked: Mesa's
+// software driver, once loaded, stays mapped (some 60 MB) for the rest of the run.
 bool glHasRealGpu() {
+  struct stat st{};
+  if (::stat("/dev/dri", &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!probe) return false;
   bool real = false;
