@@ -10,11 +10,13 @@ work=$E2E_TMP
 
 e2e_start_xvfb
 
-# Starts NAME in DIR with SDL's audio driver AUDIO; sets E2E_PID.
+# Starts NAME in DIR with SDL's audio driver AUDIO; sets E2E_PID. The program runs from
+# a copy in DIR when DIR holds one, so that nothing sits beside it either.
 start_in() {
-  local name=$1 dir=$2 audio=$3
+  local name=$1 dir=$2 audio=$3 exe=$build/$1
+  [[ -x $dir/$name ]] && exe=$dir/$name
   (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=$audio \
-     exec "$build/$name" >"$work/$name.out" 2>"$work/$name.err") &
+     exec "$exe" >"$work/$name.out" 2>"$work/$name.err") &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
 }
@@ -48,8 +50,10 @@ programs=(zephalox_silent)
 [[ -x $build/zephalox ]] && programs+=(zephalox)
 
 for prog in "${programs[@]}"; do
-  # Nothing at all beside the program: no sheet, no sounds, no score files.
+  # Nothing at all in the working directory nor beside the program: no sheet, no
+  # sounds, no score files.
   empty=$(mktemp -d "$work/empty.XXXX")
+  cp "$build/$prog" "$empty/"
   run_case "$prog with no files" "$prog" "$empty" dummy
 
   # A garbage sheet, garbage sounds, garbage score files.
