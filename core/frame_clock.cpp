@@ -27,7 +27,15 @@ void beginFrame(Game& g) {
 void endFrame(Game& g) {
   // Presenting is our unlock: what was drawn this frame reaches the display now.
   const Image& drawn = g.screen.pages[g.screen.work];
-  if (isPresentable(drawn)) g.host.present(reinterpret_cast<const uint16_t*>(drawn.pixels.data()), drawn.pitch);
+  if (isPresentable(drawn)) {
+    // Only the work page is ever drawn on, so the other one still holds what the last
+    // present showed when that present was of it.
+    const Image& other = g.screen.pages[1 - g.screen.work];
+    const bool otherShown = g.clock.presentedPage == 1 - g.screen.work && isPresentable(other) && other.pitch == drawn.pitch;
+    g.host.presentChanges(reinterpret_cast<const uint16_t*>(drawn.pixels.data()),
+                          otherShown ? reinterpret_cast<const uint16_t*>(other.pixels.data()) : nullptr, drawn.pitch);
+    g.clock.presentedPage = g.screen.work;
+  }
   g.clock.workPage = 1 - g.clock.workPage;
   g.host.sleepMs(frameSleepMs(g.clock.frameStart, g.host.timerSeconds()));
 }

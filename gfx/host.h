@@ -17,6 +17,11 @@ class Host {
   virtual bool openScreen(bool fullScreen) = 0;
   // Shows a 640x480 RGB565 page (pitch in bytes).
   virtual void present(const uint16_t* pixels, int pitchBytes) = 0;
+  // The same, told the page the last present showed (unchanged since, same pitch) or
+  // null: a host may then redraw only what differs.
+  virtual void presentChanges(const uint16_t* pixels, const uint16_t* /*previous*/, int pitchBytes) {
+    present(pixels, pitchBytes);
+  }
   // Called once when a frame begins: snapshots held keys and queues typed characters.
   virtual void pumpEvents() = 0;
   // True while the key is down in this frame's snapshot, or it went down since the last one.

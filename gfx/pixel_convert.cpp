@@ -1,5 +1,6 @@
 #include "gfx/pixel_convert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -144,4 +145,63 @@ void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int h
     auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
     for (int x = 0; x < dstW; ++x) to[x] = expand565ToArgb(row[column[x]]);
   }
+}
+
+namespace {
+
+// Pixels [x, x + n) of one source row, factor x factor each, into the screen rows.
+void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch, int factor) {
+  auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
+#if defined(__SSE2__)
+  if (n == 8 && factor <= 2) {
+    __m128i lo, hi;
+    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), lo, hi);
+    if (factor == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
+      return;
+    }
+    const __m128i wide[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
+                             _mm_unpackhi_epi32(hi, hi)};
+    for (int k = 0; k < 2; ++k) {
+      auto* out = reinterpret_cast<__m128i*>(reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch) + 2 * x);
+      for (int q = 0; q < 4; ++q) _mm_storeu_si128(out + q, wide[q]);
+    }
+    return;
+  }
+#endif
+  for (int k = 0; k < factor; ++k) {
+    auto* out = reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch);
+    for (int i = x; i < x + n; ++i) {
+      const uint32_t v = expand565ToArgb(src[i]);
+      for (int f = 0; f < factor; ++f) out[i * factor + f] = v;
+    }
+  }
+}
+
+}  // namespace
+
+ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
+                                    int height, uint32_t* dst, int dstPitch, int factor) {
+  ChangedRows changed;
+  const auto* in = reinterpret_cast<const uint8_t*>(src);
+  const auto* before = reinterpret_cast<const uint8_t*>(previous);
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  for (int y = 0; y < height; ++y) {
+    const auto* now = reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch);
+    const auto* was = reinterpret_cast<const uint16_t*>(before + static_cast<size_t>(y) * srcPitch);
+    uint8_t* firstRow = out + static_cast<size_t>(y) * factor * dstPitch;
+    bool rowChanged = false;
+    for (int x = 0; x < width; x += 8) {
+      const int n = std::min(8, width - x);
+      if (std::memcmp(now + x, was + x, static_cast<size_t>(n) * 2) == 0) continue;
+      writeRun(now, x, n, firstRow, dstPitch, factor);
+      rowChanged = true;
+    }
+    if (rowChanged) {
+      if (changed.first < 0) changed.first = y;
+      changed.last = y;
+    }
+  }
+  return changed;
 }

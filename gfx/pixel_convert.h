@@ -35,3 +35,13 @@ void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int he
 // too small to hold one whole page.
 void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
                              int dstPitch, int dstW, int dstH);
+
+// The rows of a picture that a partial conversion wrote, first..last in source rows;
+// first is -1 when nothing changed.
+struct ChangedRows {
+  int first = -1, last = -1;
+};
+// Like convertScaled565ToArgb, for a dst that already shows previous (the page before):
+// only the runs of 8 pixels that differ from previous are converted and written.
+ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
+                                    int height, uint32_t* dst, int dstPitch, int factor);

@@ -55,6 +55,11 @@ class ScriptedHost : public Host {
   // Host
   bool openScreen(bool fullScreen) override;
   void present(const uint16_t* pixels, int pitchBytes) override;
+  // Counts the presents told the page before, and those where that page was not in fact
+  // the last one shown.
+  void presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) override;
+  int presentsWithPrevious = 0;
+  int wrongPrevious = 0;
   void pumpEvents() override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;

@@ -236,12 +236,17 @@ void SdlHost::setWindowSize(int w, int h) {
   fitScale();
 }
 
-void SdlHost::present(const uint16_t* pixels, int pitchBytes) {
+void SdlHost::present(const uint16_t* pixels, int pitchBytes) { presentChanges(pixels, nullptr, pitchBytes); }
+
+void SdlHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
   if (!window || !pixels) return;
   // A minimised or hidden window shows nothing; the frames go on being paced.
-  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    surfaceCurrent = false;
+    return;
+  }
   if (renderer) presentToTexture(pixels, pitchBytes);
-  else presentToSurface(pixels, pitchBytes);
+  else presentToSurface(pixels, previous, pitchBytes);
 }
 
 void SdlHost::presentToTexture(const uint16_t* pixels, int pitchBytes) {
@@ -257,8 +262,9 @@ void SdlHost::presentToTexture(const uint16_t* pixels, int pitchBytes) {
 }
 
 // The page, converted and enlarged by a whole factor in one pass, lands in the middle of
-// the window's own pixels; the black bars around it are drawn once per surface.
-void SdlHost::presentToSurface(const uint16_t* pixels, int pitchBytes) {
+// the window's own pixels; the black bars around it are drawn once per surface. When the
+// surface still shows the page before, only what changed is converted and sent.
+void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s || s->w <= 0 || s->h <= 0) return;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
@@ -276,10 +282,20 @@ void SdlHost::presentToSurface(const uint16_t* pixels, int pitchBytes) {
     lastSurface = s;
     lastW = s->w;
     lastH = s->h;
+    surfaceCurrent = false;
   }
   uint8_t* base = static_cast<uint8_t*>(s->pixels);
   uint32_t* to = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * 4);
   int toPitch = s->pitch;
+  if (previous && surfaceCurrent && xrgb && factor >= 1) {
+    const ChangedRows rows = convertChanged565ToArgb(pixels, previous, pitchBytes, kPageW, kPageH, to, toPitch, factor);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (rows.first >= 0) {
+      const SDL_Rect band{x0, y0 + rows.first * factor, w, (rows.last - rows.first + 1) * factor};
+      SDL_UpdateWindowSurfaceRects(window, &band, 1);
+    }
+    return;
+  }
   if (!xrgb) {
     // Some other screen format: ours first, then SDL's converter into the surface.
     oddFormat.resize(static_cast<size_t>(w) * h);
@@ -295,6 +311,7 @@ void SdlHost::presentToSurface(const uint16_t* pixels, int pitchBytes) {
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(window);
+  surfaceCurrent = true;
 }
 
 void SdlHost::onKeyDown(const void* keyEvent) {

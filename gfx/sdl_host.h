@@ -26,6 +26,7 @@ class SdlHost : public Host {
 
   bool openScreen(bool fullScreen) override;
   void present(const uint16_t* pixels, int pitchBytes) override;
+  void presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) override;
   void pumpEvents() override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;
@@ -56,7 +57,7 @@ class SdlHost : public Host {
   void closeScreen();
   bool openTexturePath(int driverIndex);
   void fitScale();  // texture path: integer scale only when the window holds one whole page
-  void presentToSurface(const uint16_t* pixels, int pitchBytes);
+  void presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes);
   void presentToTexture(const uint16_t* pixels, int pitchBytes);
   void onKeyDown(const void* keyEvent);
 
@@ -73,6 +74,7 @@ class SdlHost : public Host {
   // Window surface path: the surface last drawn and whether its bars are still to clear.
   const void* lastSurface = nullptr;
   int lastW = 0, lastH = 0;
+  bool surfaceCurrent = false;  // the surface shows the last page presented
   std::vector<uint32_t> oddFormat;  // only for a surface that is not 32-bit xRGB
   std::array<bool, 256> held{};
   std::array<bool, 256> latched{};  // went down since the last pump

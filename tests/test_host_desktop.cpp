@@ -212,3 +212,26 @@ TEST_F(Desktop, LosingFocusOnTheMenuChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame clock tells the host the page it showed last, so a host can redraw only what
+// changed; through screens that leave frames unshown (the options screen's exit) and
+// a game with its quit question, that page is always the one last shown.
+TEST_F(Desktop, ThePageBeforeGivenToTheHostIsAlwaysTheOneLastShown) {
+  t.host.holdKey(Key::Down, t.host.frame() + 40, t.host.frame() + 44);
+  t.host.holdKey(Key::Enter, t.host.frame() + 90, t.host.frame() + 92);  // leaves the options screen
+  t.host.closeAt(t.host.frame() + 200);
+  runOptions(g);
+  const int base = t.host.frame();
+  t.host.closeAt(-1);
+  startClassicGame(g);
+  t.host.tapKey(Key::Esc, base + 120);
+  t.host.tapKey(Key::Y, base + 160);
+  t.host.closeAt(base + 400);
+  runGame(g);
+  EXPECT_GT(t.host.presentsWithPrevious, 150);
+  EXPECT_EQ(t.host.wrongPrevious, 0);
+}
+
+}  // namespace
