@@ -149,6 +149,17 @@ void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int h
 
 namespace {
 
+inline bool sameRun(const uint16_t* a, const uint16_t* b, int n) {
+#if defined(__SSE2__)
+  if (n == 8) {
+    const __m128i eq = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    return _mm_movemask_epi8(eq) == 0xFFFF;
+  }
+#endif
+  return std::memcmp(a, b, static_cast<size_t>(n) * 2) == 0;
+}
+
 // Pixels [x, x + n) of one source row, factor x factor each, into the screen rows.
 void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch, int factor) {
   auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
@@ -181,6 +192,44 @@ void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// One row's changed runs of 8 for factor 1 or 2, the compare and the conversion sharing
+// one load. Returns whether anything changed; the last width % 8 pixels are left.
+template <int kFactor>
+bool changedRunsOfEight(const uint16_t* now, const uint16_t* was, int width, uint8_t* firstRow, int dstPitch) {
+  bool changed = false;
+  auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
+  auto* row1 = reinterpret_cast<uint32_t*>(firstRow + dstPitch);
+  for (int x = 0; x + 8 <= width; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + x));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(p, q)) == 0xFFFF) continue;
+    changed = true;
+    __m128i lo, hi;
+    expandEight(p, lo, hi);
+    if (kFactor == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
+    } else {
+      const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
+      const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
+      for (uint32_t* r : {row0, row1}) {
+        auto* out = reinterpret_cast<__m128i*>(r + 2 * x);
+        _mm_storeu_si128(out, w0);
+        _mm_storeu_si128(out + 1, w1);
+        _mm_storeu_si128(out + 2, w2);
+        _mm_storeu_si128(out + 3, w3);
+      }
+    }
+  }
+  return changed;
+}
+#endif
+
+}  // namespace
+
 ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
                                     int height, uint32_t* dst, int dstPitch, int factor) {
   ChangedRows changed;
@@ -192,9 +241,17 @@ ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previou
     const auto* was = reinterpret_cast<const uint16_t*>(before + static_cast<size_t>(y) * srcPitch);
     uint8_t* firstRow = out + static_cast<size_t>(y) * factor * dstPitch;
     bool rowChanged = false;
-    for (int x = 0; x < width; x += 8) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (factor <= 2) {
+      rowChanged = factor == 1 ? changedRunsOfEight<1>(now, was, width, firstRow, dstPitch)
+                               : changedRunsOfEight<2>(now, was, width, firstRow, dstPitch);
+      x = width - width % 8;
+    }
+#endif
+    for (; x < width; x += 8) {
       const int n = std::min(8, width - x);
-      if (std::memcmp(now + x, was + x, static_cast<size_t>(n) * 2) == 0) continue;
+      if (sameRun(now + x, was + x, n)) continue;
       writeRun(now, x, n, firstRow, dstPitch, factor);
       rowChanged = true;
     }
