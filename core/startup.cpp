@@ -55,6 +55,7 @@ bool startUp(Game& g) {
   buildArtwork(g);
   setDefaultSettings(g);
   initStarfield(g);
+  g.host.startUpDone();
   return true;
 }
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 
 namespace {
 
 // No sheet is anywhere near this; anything larger is a broken or hostile file.
 constexpr int64_t kMaxSide = 16384;
-constexpr std::streamoff kMaxFileBytes = 64 << 20;
+constexpr int64_t kMaxFileBytes = 64 << 20;
 
 // Bounds-checked little-endian reads over the file bytes.
 struct Reader {
@@ -198,13 +198,16 @@ bool loadBitmap(const std::string& path, Image& img8, Palette& palette) {
   // Only a regular file: opening a FIFO or a device in its place would block or never end.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // C stdio rather than a stream: the game has no other use for streams and locales,
+  // whose start-up would otherwise stay in memory for the whole run.
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > static_cast<uintmax_t>(kMaxFileBytes)) return false;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxFileBytes) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+  std::fclose(in);
+  if (got != bytes.size()) return false;
   return decodeBitmap(bytes, img8, palette);
 }
 

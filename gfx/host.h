@@ -62,4 +62,6 @@ class Host {
   virtual bool changeFolder(const std::string& /*path*/) { return false; }
   // Typed characters are wanted (name entry) or not; a host may spare its text input.
   virtual void setTextInput(bool /*on*/) {}
+  // Start-up is over: what it used and freed may go back to the system.
+  virtual void startUpDone() {}
 };

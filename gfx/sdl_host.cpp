@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -446,6 +449,13 @@ void SdlHost::setTextInput(bool on) {
   if (!videoUp) return;
   if (on) SDL_StartTextInput();
   else SDL_StopTextInput();
+}
+
+void SdlHost::startUpDone() {
+#if defined(__GLIBC__)
+  // The artwork build frees as much as it keeps; glibc holds on to it unless asked.
+  malloc_trim(0);
+#endif
 }
 
 std::string SdlHost::rendererName() const {

@@ -42,6 +42,7 @@ class SdlHost : public Host {
   bool makePrivateFolder(const std::string& path, std::string& why) override;
   bool changeFolder(const std::string& path) override;
   void setTextInput(bool on) override;
+  void startUpDone() override;
 
   // "surface" for the window surface, else the render driver in use ("" before the
   // screen is open), for benchmarks and reports.
