@@ -2,5 +2,5 @@
 #pragma once
 #include "core/game.h"
 
-void gameOverAndRecord(Game& g, int mode);
+void gameOverAndRecord(Game& g, GameMode mode);
 void runPlayAgain(Game& g);

@@ -1,6 +1,6 @@
-// The four effects (0, 2, 4, 8): start-up and play.
+// The four effects: start-up and play.
 #pragma once
 #include "core/game.h"
 
 void soundStartUp(Game& g);
-void playSoundEffect(Game& g, int effect);
+void playSoundEffect(Game& g, SoundEffect effect);
