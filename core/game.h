@@ -75,6 +75,7 @@ inline void setCell(PlayField& f, int col, int row, Cell c) {
   if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
   f.cells[col][row - kFieldRowMin] = c;
 }
+// Changes the state and keeps the look; writes outside the grid are ignored.
 inline void setCellState(PlayField& f, int col, int row, CellState state) {
   if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
   f.cells[col][row - kFieldRowMin].state = state;
