@@ -32,7 +32,7 @@ void text(Game& g, double x, double y, const std::string& s) {
 
 // Every enlarged sprite of the play screen goes through the same call.
 void drawLabel(Game& g, const Image& img, int cx, int cy, float sx, float sy) {
-  drawScaledRotated(&workImage(g), cx, cy, &img, sx, sy, 0.0f, 0, skipMaskPixel, 0);
+  drawScaledRotated(&workImage(g), cx, cy, &img, sx, sy, 0.0f, false, skipMaskPixel, 0);
 }
 
 // The labels grow by a double step stored back into 32-bit reals.

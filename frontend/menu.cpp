@@ -62,7 +62,7 @@ void drawItems(Game& g, const Zooms& zoom) {
   const int vx = g.gs.viewOffsetX, vy = g.gs.viewOffsetY;
   for (int i = 1; i <= kItems; ++i) {
     const int cx = roundHalfEven(93.0 * zoom[i] + 370.0);
-    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, 0,
+    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, false,
                       skipMaskPixel, 0);
   }
 }

@@ -72,7 +72,7 @@ constexpr Crate kCrates[5] = {
 void clearToMask(Image& page, int x2, int y2) { drawLine(page, 0, 0, x2, y2, kMaskArgb, LineMode::FilledBox); }
 
 void drawEnlarged(Image& page, int cx, int cy, const Image& src, float sx, float sy, float angle) {
-  drawScaledRotated(&page, cx, cy, &src, sx, sy, angle, 0, skipMaskPixel, 0);
+  drawScaledRotated(&page, cx, cy, &src, sx, sy, angle, false, skipMaskPixel, 0);
 }
 
 void setPixels(Image& page, const int (*points)[2], int count, uint32_t colour) {
