@@ -49,9 +49,9 @@ int frameSleepMs(double frameStart, double now) {
 void switchScreenMode(Game& g) {
   // The page keeps its format; only the window or full-screen choice changes, and the
   // setting follows only when the host made the switch.
-  const bool full = g.settings.screenMode != 2;
+  const bool full = g.settings.screenMode != ScreenMode::FullScreen;
   if (!g.host.openScreen(full)) return;
-  g.settings.screenMode = full ? 2 : 1;
+  g.settings.screenMode = full ? ScreenMode::FullScreen : ScreenMode::Window;
   g.screen.fullScreen = full;
 }
 

@@ -123,14 +123,14 @@ TEST_F(Desktop, TheToggleSwitchesOnAnyScreenAndTheSettingFollows) {
   t.host.toggleFullScreenAt(t.host.frame() + 9);
   bool fullSeen = false;
   t.host.onFrame = [&](ScriptedHost& host, int) {
-    if (host.fullScreen && g.settings.screenMode == 2 && g.screen.fullScreen) fullSeen = true;
+    if (host.fullScreen && g.settings.screenMode == ScreenMode::FullScreen && g.screen.fullScreen) fullSeen = true;
   };
   t.host.closeAt(t.host.frame() + 14);
   runMainMenu(g);
   EXPECT_TRUE(fullSeen);
   EXPECT_EQ(t.host.openCount, opens + 2);
   EXPECT_FALSE(t.host.fullScreen);
-  EXPECT_EQ(g.settings.screenMode, 1);
+  EXPECT_EQ(g.settings.screenMode, ScreenMode::Window);
   EXPECT_FALSE(g.quitProgram) << "the toggle chose a menu item";
 }
 
@@ -143,7 +143,7 @@ TEST_F(Desktop, TheOptionsScreenShowsTheModeTheToggleSet) {
     else switchScreenMode(other.g);
     other.host.closeAt(other.host.frame() + 40);
     runOptions(other.g);
-    EXPECT_EQ(other.g.settings.screenMode, 2);
+    EXPECT_EQ(other.g.settings.screenMode, ScreenMode::FullScreen);
     EXPECT_TRUE(other.host.fullScreen);
     return other.host.lastPage();
   };
@@ -153,7 +153,7 @@ TEST_F(Desktop, TheOptionsScreenShowsTheModeTheToggleSet) {
 TEST_F(Desktop, AScreenThatCannotSwitchKeepsShowingTheModeInForce) {
   t.host.failOpen = true;
   switchScreenMode(g);
-  EXPECT_EQ(g.settings.screenMode, 1);
+  EXPECT_EQ(g.settings.screenMode, ScreenMode::Window);
   EXPECT_FALSE(g.screen.fullScreen);
 }
 
@@ -186,7 +186,7 @@ AwayRun awayDuringClassic(bool byEsc) {
   };
   t.host.closeAt(lost + 401);
   runGame(g);
-  run.stillInGame = t.host.frame() >= lost + 401 && g.gs.gameMode == 2;
+  run.stillInGame = t.host.frame() >= lost + 401 && g.gs.gameMode == GameMode::Classic;
   return run;
 }
 
