@@ -4,12 +4,16 @@
 // without one.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/field.h"
+#include "core/game_frame.h"
 #include "gfx/pixel_convert.h"
 #include "gfx/sdl_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -53,6 +57,56 @@ void BM_HostPresent_OpenGL(benchmark::State& state) { presentPage(state, "opengl
 void BM_HostPresentDouble_Chosen(benchmark::State& state) { presentPage(state, nullptr, 1280, 960); }
 void BM_HostPresentDouble_Surface(benchmark::State& state) { presentPage(state, "software", 1280, 960); }
 void BM_HostPresentDouble_OpenGL(benchmark::State& state) { presentPage(state, "opengl", 1280, 960); }
+
+// Two pages the game presents one after the other: frames 40 and 41 of the campaign's
+// opening (side panels scrolling, stars, the squid lord), from the scripted host.
+std::vector<std::vector<uint16_t>> openingPages() {
+  TestGame t;
+  std::vector<std::vector<uint16_t>> pages;
+  if (!t.startUp()) return pages;
+  startCampaign(t.g);
+  const int first = t.host.frame() + 40;
+  t.host.onFrame = [&](ScriptedHost& host, int frame) {
+    if (frame == first + 1 || frame == first + 2) pages.push_back(host.lastPage());
+  };
+  t.host.closeAt(first + 2);
+  runGame(t.g);
+  return pages;
+}
+
+// The game's own way: each present told the page before, so only what changed is sent.
+void presentChanges(benchmark::State& state, int windowW, int windowH) {
+  SdlHost host(nullptr);
+  if (!host.openScreen(false) && !host.openScreen(false)) {
+    state.SkipWithError("no display");
+    return;
+  }
+  if (windowW > 0) {
+    host.setWindowSize(windowW, windowH);
+    host.pumpEvents();
+  }
+  const std::vector<std::vector<uint16_t>> pages = openingPages();
+  if (pages.size() != 2) {
+    state.SkipWithError("no game pages");
+    return;
+  }
+  int changed = 0;
+  for (size_t i = 0; i < pages[0].size(); ++i) changed += pages[0][i] != pages[1][i];
+  char label[64];
+  std::snprintf(label, sizeof label, "%s, %.1f %% of pixels change", host.rendererName().c_str(), changed * 100.0 / 307200);
+  state.SetLabel(label);
+  host.present(pages[0].data(), 640 * 2);
+  size_t n = 0;
+  for (auto _ : state) {
+    const auto& now = pages[(n + 1) % 2];
+    const auto& before = pages[n % 2];
+    host.presentChanges(now.data(), before.data(), 640 * 2);
+    host.pumpEvents();
+    ++n;
+  }
+}
+void BM_HostPresentChanges_Opening(benchmark::State& state) { presentChanges(state, 0, 0); }
+void BM_HostPresentChangesDouble_Opening(benchmark::State& state) { presentChanges(state, 1280, 960); }
 
 // The conversion with its scaling alone, into memory of the window's size.
 void convertOnly(benchmark::State& state, int factor) {
@@ -98,4 +152,6 @@ BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcess
 BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentChanges_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentChangesDouble_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
