@@ -8,6 +8,7 @@
 #include "campaign/preview.h"
 #include "campaign/starfield.h"
 #include "campaign/story.h"
+#include "core/pieces.h"
 #include "frontend/sound_effects.h"
 #include "tests/support/recording_sound.h"
 #include "tests/test_play_fixture.h"
@@ -363,6 +364,13 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   gameFrame(g);
   EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
   EXPECT_EQ(gs.pieceCells[1].row, -1.0f);
+  // The whole square moved with its pivot, so this frame already draws it whole.
+  const auto drawn = gs.pieceCells;
+  layOutPiece(g);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(drawn[i].col, gs.pieceCells[i].col) << "cell " << i;
+    EXPECT_EQ(drawn[i].row, gs.pieceCells[i].row) << "cell " << i;
+  }
   EXPECT_EQ(gs.introTimer, 0);
   ASSERT_EQ(activeOfKind(1), 20);
   // Spawned along the gate, then moved once by this frame's update.
