@@ -24,6 +24,9 @@ void showAfresh(Game& g, Zooms& zoom) {
   g.gs.viewOffsetX = 640;
   g.gs.viewOffsetY = 0;
   g.gs.slidingIn = 0;
+  // Up or Down still held from the screen before (a soft drop through the game-over
+  // count) must be released once before it moves the cursor.
+  g.gs.keysReleased = 0;
   zoom.fill(1.0f);
 }
 
