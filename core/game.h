@@ -90,6 +90,10 @@ struct GameState {
   int32_t nextPieceImage = 3;
   std::array<PieceCell, 9> pieceCells{};  // 1..4 falling, 5..8 next
   std::array<BombCell, 13> bombCells{};   // 1..6 falling, 7..12 next
+  // The piece that waited when the ship was taken, kept for its burst: the same clear
+  // brings on the next piece before the burst. Kind 1 normal (cells 1..4), 2 bomb (1..6).
+  int32_t takenPieceKind = 0;
+  std::array<PieceCell, 7> takenPieceCells{};
   int32_t bombMoveLock = 0;
   int32_t keysReleased = 0;
   int32_t randomDraw = 0;

@@ -112,11 +112,10 @@ void shipTaken(Game& g) {
   if (gs.shipTakenTimer == 1) {
     postBanner(g, 438, 230, "THE SHIP IS OURS!", 100);
     playSoundEffect(g, 2);
-    if (gs.nextPieceKind == 1) {
-      for (int i = 5; i <= 8; ++i) sparksAt(g, gs.pieceCells[i].col, gs.pieceCells[i].row, 8);
-    } else if (gs.nextPieceKind == 2) {
-      for (int i = 7; i <= 12; ++i) sparksAt(g, gs.bombCells[i].col, gs.bombCells[i].row, 2);
-    }
+    // The piece that waited when the ship was taken: the clear has replaced it since.
+    const int cells = gs.takenPieceKind == 1 ? 4 : gs.takenPieceKind == 2 ? 6 : 0;
+    const int effect = gs.takenPieceKind == 1 ? 8 : 2;
+    for (int i = 1; i <= cells; ++i) sparksAt(g, gs.takenPieceCells[i].col, gs.takenPieceCells[i].row, effect);
   }
   gs.shipTakenTimer += 1;
   if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {

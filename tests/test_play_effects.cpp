@@ -394,6 +394,11 @@ TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
     gs.nextBombSize = 3;
     gs.bombCells[7].row = -1.0f;
     layOutNextBomb(g);
+    // As the clear that took the ship kept it.
+    gs.takenPieceKind = c.kind;
+    for (int i = 1; i <= 6; ++i)
+      gs.takenPieceCells[i] = c.kind == 1 ? (i <= 4 ? gs.pieceCells[4 + i] : PieceCell{})
+                                          : PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
     gs.shipTakenTimer = 1;
     gs.conquerRow = 22;
     gameFrame(g);
