@@ -79,6 +79,10 @@ bool isModifierOrLock(SDL_Keycode k) {
   }
 }
 
+bool isKeypadOperator(SDL_Keycode k) {
+  return k == SDLK_KP_PLUS || k == SDLK_KP_MINUS || k == SDLK_KP_MULTIPLY || k == SDLK_KP_DIVIDE;
+}
+
 bool isKeypadDigitOrPoint(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
 }
@@ -88,6 +92,24 @@ bool isKeypadDigitOrPoint(SDL_Scancode s) {
 int SdlHost::setOneCode(int sdlScancode) {
   if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
   return scancodeTable().code[sdlScancode];
+}
+
+std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) {
+  const SDL_Keycode k = sdlKeycode;
+  const int code = setOneCode(sdlScancode);
+  if (k == SDLK_BACKSPACE) return "\x08";
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return "\r";
+  if (k == SDLK_TAB) return "\t";
+  if (k == SDLK_ESCAPE) return "\x1b";
+  // The keypad's operators, and its digits and point under Num Lock, type their
+  // character through text input.
+  if (isKeypadOperator(k)) return "";
+  if (isKeypadDigitOrPoint(static_cast<SDL_Scancode>(sdlScancode)) && numLock) return "";
+  // No character (arrows, function keys, Delete, ...): 255, then the key's code. Delete's
+  // keycode is the DEL control code, which no text input brings.
+  const bool noCharacter = ((k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k)) || k == SDLK_DELETE;
+  if (code != 0 && noCharacter) return std::string{static_cast<char>(255), static_cast<char>(code)};
+  return "";
 }
 
 SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
@@ -216,16 +238,8 @@ void SdlHost::pumpEvents() {
         const int code = setOneCode(e.key.keysym.scancode);
         // SDL's own repeats are ignored for held keys: the game repeats by itself.
         if (code != 0 && e.key.repeat == 0) latched[code] = true;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_BACKSPACE) queue("\x08");
-        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue("\r");
-        else if (k == SDLK_TAB) queue("\t");
-        else if (k == SDLK_ESCAPE) queue("\x1b");
-        else if (code != 0 && (k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k) &&
-                 !(isKeypadDigitOrPoint(e.key.keysym.scancode) && (SDL_GetModState() & KMOD_NUM))) {
-          // No character (arrows, function keys, ...): 255, then the key's code.
-          queue(std::string{static_cast<char>(255), static_cast<char>(code)});
-        }
+        std::string text = keyDownText(e.key.keysym.sym, e.key.keysym.scancode, (SDL_GetModState() & KMOD_NUM) != 0);
+        if (!text.empty()) queue(std::move(text));
         break;
       }
       case SDL_TEXTINPUT:

@@ -37,6 +37,10 @@ class SdlHost : public Host {
 
   // SDL scancode to PC set-1 scan code (0 for keys the table leaves out).
   static int setOneCode(int sdlScancode);
+  // What a key going down queues for typedKey by itself: a control character, or for a
+  // key with no character 255 and its set-1 code; empty when the key's character comes
+  // as text input instead (or the key gives nothing). One key, one result.
+  static std::string keyDownText(int sdlKeycode, int sdlScancode, bool numLock);
 
  private:
   void closeScreen();
