@@ -111,6 +111,25 @@ TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
   EXPECT_EQ(px(100, 100), 0);
 }
 
+// A puff shrinks smoothly: at every life it is the disc of its real radius, life / 6 + 2,
+// the pixels within that radius plus a half of its centre.
+TEST_F(Effects, APuffIsTheDiscOfItsRealRadiusAtEveryLife) {
+  for (int life = 1; life <= 30; ++life) {
+    SCOPED_TRACE(life);
+    clearParticles(g);
+    spawnParticle(g, 100.0f, 100.0f, 2, life);
+    blankFrame([&] { updateParticles(g); });
+    const double reach = life / 6.0 + 2.0 + 0.5;
+    int wrong = 0;
+    for (int y = 85; y <= 115; ++y)
+      for (int x = 85; x <= 115; ++x) {
+        const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) <= reach * reach;
+        if ((px(x, y) != 0) != inside) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(Effects, AParticleAboveYFiveDiesAfterOneDraw) {
   clearParticles(g);
   spawnParticle(g, 30.0f, 3.0f, 1, 100);
