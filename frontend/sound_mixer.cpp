@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sound_device.h"
+#include "gfx/quiet_stderr.h"
 
 int mixerVolume(int volume) {
   if (volume < 0) volume = 0;
@@ -29,6 +30,9 @@ class MixerDevice : public SoundDevice {
 
   bool init(int rate, int channels) override {
     if (opened) return true;
+    // With no sound card ALSA fills stderr while it looks for one; the game just goes on
+    // silently.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // A small buffer keeps the effects close to the frame that asked for them.
     if (Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "gfx/quiet_stderr.h"
 
 namespace {
 
@@ -112,7 +116,21 @@ std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) 
   return "";
 }
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
+namespace {
+
+// SDL's own log, should it say anything, in the program's form: one line, "zephalox: ".
+void logOneLine(void*, int, SDL_LogPriority, const char* message) {
+  std::string line = message ? message : "";
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "zephalox: %s\n", line.c_str());
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {
+  SDL_LogSetOutputFunction(logOneLine, nullptr);
+}
 
 SdlHost::~SdlHost() {
   closeScreen();
@@ -136,7 +154,9 @@ bool SdlHost::openScreen(bool fullScreen) {
     return SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
   }
   if (!videoUp) {
-    // Only video here: the sound device starts audio itself.
+    // Only video here: the sound device starts audio itself. The drivers SDL probes on
+    // the way may complain on stderr; the program says what matters in its own line.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp = true;
   }

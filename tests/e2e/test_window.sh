@@ -148,11 +148,15 @@ for prog in "${programs[@]}"; do
   e2e_check "$prog: no display prints one line on stderr ($(head -c 200 "$E2E_TMP/nodisplay.err"))" \
     [ "$lines" = 1 ]
   e2e_check "$prog: and it is the program's own" grep -q '^zephalox' "$E2E_TMP/nodisplay.err"
+  # Without a runtime folder SDL's Wayland probe complains; the program keeps that quiet,
+  # so its own line is still the only one.
   status=0
   (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
      timeout 20 "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/nodisplay2.err") || status=$?
-  e2e_check "$prog: no display and no runtime folder fails too (status $status), ending with its line" \
-    [ "$status" != 0 -a "$status" != 124 -a "$(tail -n1 "$E2E_TMP/nodisplay2.err" | cut -c1-8)" = zephalox ]
+  e2e_check "$prog: no display and no runtime folder fails too (status $status)" \
+    [ "$status" != 0 -a "$status" != 124 ]
+  e2e_check "$prog: and prints only its own line ($(head -c 300 "$E2E_TMP/nodisplay2.err"))" \
+    [ "$(cat "$E2E_TMP/nodisplay2.err")" = "zephalox: cannot open a window (is a display available?)" ]
 done
 
 e2e_finish
