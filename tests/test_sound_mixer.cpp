@@ -72,14 +72,15 @@ TEST(SoundMixer, MissingOrBrokenFileGivesMinusOneAndTheOthersStillLoad) {
   fs::current_path(before);
   fs::remove_all(dir);
 
-  EXPECT_EQ(g.soundAvailable, 1);
+  EXPECT_TRUE(g.soundAvailable);
   EXPECT_GE(g.sampleHandles[2], 0);
   EXPECT_GE(g.sampleHandles[0], 0);
   EXPECT_NE(g.sampleHandles[2], g.sampleHandles[0]);
   EXPECT_EQ(g.sampleHandles[4], -1);
   EXPECT_EQ(g.sampleHandles[8], -1);
   g.settings.sfxLevel = 4;
-  for (int effect : {0, 2, 4, 8}) playSoundEffect(g, effect);
+  for (SoundEffect effect : {SoundEffect::Boom, SoundEffect::Zap, SoundEffect::Thud, SoundEffect::Pop})
+    playSoundEffect(g, effect);
 }
 
 TEST(SoundMixer, NoAudioDeviceMeansInitFailsAndTheGameIsSilent) {
@@ -93,10 +94,10 @@ TEST(SoundMixer, NoAudioDeviceMeansInitFailsAndTheGameIsSilent) {
     std::unique_ptr<SoundDevice> dev = makeMixerDevice();
     g.sound = dev.get();
     soundStartUp(g);
-    EXPECT_EQ(g.soundAvailable, 0);
+    EXPECT_FALSE(g.soundAvailable);
     EXPECT_EQ(dev->loadSample("mp3/2.mp3"), -1);
     g.settings.sfxLevel = 4;
-    playSoundEffect(g, 2);
+    playSoundEffect(g, SoundEffect::Zap);
   }
   unsetenv("SDL_DISKAUDIOFILE");
   // The failed start left nothing half open: a later device starts normally.
@@ -154,14 +155,14 @@ TEST(SoundMixer, AnEffectPlaysAtTheChosenLevelOnWhicheverChannelItLands) {
     std::unique_ptr<SoundDevice> dev = makeMixerDevice();
     g.sound = dev.get();
     soundStartUp(g);
-    ASSERT_EQ(g.soundAvailable, 1);
+    ASSERT_TRUE(g.soundAvailable);
     sleepSeconds(0.2);
     for (int level : {4, 3, 2, 1, 0}) {
       g.settings.sfxLevel = level;
-      playSoundEffect(g, 0);  // holds channel 0 (and sets the level before the effect)
-      playSoundEffect(g, 2);  // channel 1
+      playSoundEffect(g, SoundEffect::Boom);  // holds channel 0 (and sets the level before the effect)
+      playSoundEffect(g, SoundEffect::Zap);   // channel 1
       sleepSeconds(0.55);
-      playSoundEffect(g, 2);  // channel 0 again, both are free
+      playSoundEffect(g, SoundEffect::Zap);   // channel 0 again, both are free
       sleepSeconds(0.35);
     }
   }
