@@ -53,9 +53,14 @@ class SdlHost : public Host {
 
   // SDL scancode to PC set-1 scan code (0 for keys the table leaves out).
   static int setOneCode(int sdlScancode);
+  // What a key going down queues for typedKey by itself: a control character, or for a
+  // key with no character 255 and its set-1 code; empty when the key's character comes
+  // as text input instead (or the key gives nothing). One key, one result.
+  static std::string keyDownText(int sdlKeycode, int sdlScancode, bool numLock);
 
  private:
   void closeScreen();
+  bool switchMode(bool fullScreen);  // the open window to full screen or back
   bool openTexturePath(int driverIndex);
   void fitScale();  // texture path: integer scale only when the window holds one whole page
   void presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes);
@@ -72,6 +77,10 @@ class SdlHost : public Host {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;  // null on the window-surface path
   SDL_Texture* texture = nullptr;
+  // Full screen made by sizing a borderless window over the display, where no window
+  // manager did it; and the window's place to return to.
+  bool ownFullScreen = false;
+  struct { int x = 0, y = 0, w = 0, h = 0; } windowedRect;
   // Window surface path: the surface last drawn and whether its bars are still to clear.
   const void* lastSurface = nullptr;
   int lastW = 0, lastH = 0;
