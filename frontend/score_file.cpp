@@ -223,6 +223,7 @@ bool saveScoreTable(Game& g, const std::string& path, int n) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  g.host.fileSaved();
   return true;
 }
 

@@ -1,0 +1,58 @@
+# The web edition, built with Emscripten's toolchain: the game library, the browser host,
+# the Web Audio device and the web main, with the sheet and the effects packed beside the
+# module. The desktop programs, tests and benchmarks are not built here.
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp
+  ${CMAKE_SOURCE_DIR}/campaign/*.cpp ${CMAKE_SOURCE_DIR}/frontend/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/(main_[a-z]+|sound_mixer|sdl_host|scripted_host)\\.cpp$")
+add_library(zephalox_game STATIC ${GAME_SOURCES})
+target_include_directories(zephalox_game PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The sheet generator runs on the build machine, so it is built with the machine's own
+# compiler rather than Emscripten's.
+find_program(HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(MAKE_SHEET ${CMAKE_BINARY_DIR}/make_sheet_host)
+add_custom_command(OUTPUT ${MAKE_SHEET}
+  COMMAND ${HOST_CXX} -std=c++20 -O2 -o ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp)
+set(SHEET_BMP ${CMAKE_BINARY_DIR}/graphics/graphics.bmp)
+add_custom_command(OUTPUT ${SHEET_BMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/graphics
+  COMMAND ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt ${SHEET_BMP}
+  DEPENDS ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt)
+file(GLOB SOUND_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/mp3/*.mp3)
+set(SOUND_OUTPUTS)
+foreach(f ${SOUND_FILES})
+  get_filename_component(n ${f} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mp3/${n}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CMAKE_BINARY_DIR}/mp3/${n} DEPENDS ${f})
+  list(APPEND SOUND_OUTPUTS ${CMAKE_BINARY_DIR}/mp3/${n})
+endforeach()
+add_custom_target(assets ALL DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS})
+
+# The page itself sits beside the module.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+add_executable(zephalox_web core/main_web.cpp gfx/web_host.cpp frontend/sound_web.cpp)
+target_link_libraries(zephalox_web PRIVATE zephalox_game)
+add_dependencies(zephalox_web assets web_page)
+set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
+# ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;
+# the sheet and the effects are packed at /app, the program's folder.
+target_link_options(zephalox_web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/gfx/web_host.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/frontend/sound_web.js"
+  "-sASYNCIFY_IMPORTS=['zxStorageOpen']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")
+set_property(TARGET zephalox_web APPEND PROPERTY LINK_DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS}
+  ${CMAKE_SOURCE_DIR}/gfx/web_host.js ${CMAKE_SOURCE_DIR}/frontend/sound_web.js)
