@@ -9,7 +9,8 @@ extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
 int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
-int zxHostTakeTyped();          // a character code, 256 + set-1 code for a key without one, -1
+int zxHostTakeTyped();
+void zxHostTypedRead();         // counts the game's reads, for the page and its tests          // a character code, 256 + set-1 code for a key without one, -1
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
@@ -52,6 +53,7 @@ void WebHost::pumpEvents() {
 bool WebHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
 
 std::string WebHost::typedKey() {
+  zxHostTypedRead();
   if (typed.empty()) return "";
   std::string c = typed.front();
   typed.pop_front();

@@ -41,6 +41,8 @@ mergeInto(LibraryManager.library, {
         wantFull: false,
         image: null,
         frames: 0,                     // pages presented
+        pumps: 0,                      // frames begun
+        typedReads: 0,                 // times the game asked for a typed character
         firstNow: -1,                  // the first timer reading (it seeds the game)
         firstFrameMs: -1,
         frameBegin: 0,
@@ -193,6 +195,9 @@ mergeInto(LibraryManager.library, {
     var zx = Module.zxHost;
     if (!zx) return 0;
     zx.frameBegin = performance.now();
+    zx.pumps++;
+    // Browser tests press keys between two exact frames through this.
+    if (zx.beforePump) zx.beforePump(zx.pumps);
     // A tap shorter than a frame is down and up again between two pumps: still seen once.
     for (var i = 0; i < 256; i++) HEAPU8[held + i] = zx.held[i] | zx.latched[i];
     zx.latched.fill(0);
@@ -201,6 +206,10 @@ mergeInto(LibraryManager.library, {
     var f = zx.flags;
     zx.flags = 0;
     return f;
+  },
+
+  zxHostTypedRead: function() {
+    Module.zxHost.typedReads++;
   },
 
   zxHostTakeTyped: function() {
@@ -244,6 +253,13 @@ mergeInto(LibraryManager.library, {
         zxHostState.warnStorage();
         wakeUp(0);
       };
+      // A browser may withhold IndexedDB altogether (or throw on touching it).
+      var db = null;
+      try { db = window.indexedDB; } catch (e) {}
+      if (!db) {
+        refused();
+        return;
+      }
       try {
         FS.mount(IDBFS, {}, path);
         FS.syncfs(true, function(err) {
