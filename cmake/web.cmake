@@ -8,6 +8,9 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
 list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/(main_[a-z]+|sound_mixer|sdl_host|scripted_host)\\.cpp$")
 add_library(zephalox_game STATIC ${GAME_SOURCES})
 target_include_directories(zephalox_game PUBLIC ${CMAKE_SOURCE_DIR})
+# WebAssembly's 128-bit vectors: the compiler widens the page conversion and the fills
+# with them (every browser that runs this page has them).
+target_compile_options(zephalox_game PUBLIC -msimd128)
 
 # The sheet generator runs on the build machine, so it is built with the machine's own
 # compiler rather than Emscripten's.
