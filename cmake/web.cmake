@@ -1,13 +1,8 @@
-# The web edition, built with Emscripten's toolchain: the game library, the browser host,
-# the Web Audio device and the web main, with the sheet and the effects packed beside the
-# module. The desktop programs, tests and benchmarks are not built here.
+# The web edition, built with Emscripten's toolchain: the game library (defined by the
+# top-level file), the browser host, the Web Audio device and the web main, with the sheet
+# and the effects packed beside the module. The desktop programs, tests and benchmarks are
+# not built here.
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp
-  ${CMAKE_SOURCE_DIR}/campaign/*.cpp ${CMAKE_SOURCE_DIR}/frontend/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/(main_[a-z]+|sound_mixer|sdl_host|scripted_host)\\.cpp$")
-add_library(zephalox_game STATIC ${GAME_SOURCES})
-target_include_directories(zephalox_game PUBLIC ${CMAKE_SOURCE_DIR})
 # WebAssembly's 128-bit vectors: the compiler widens the page conversion and the fills
 # with them (every browser that runs this page has them).
 target_compile_options(zephalox_game PUBLIC -msimd128)
@@ -24,12 +19,12 @@ add_custom_command(OUTPUT ${SHEET_BMP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/graphics
   COMMAND ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt ${SHEET_BMP}
   DEPENDS ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt)
-file(GLOB SOUND_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/mp3/*.mp3)
+set(SOUND_FILES 0.mp3 2.mp3 4.mp3 8.mp3)
 set(SOUND_OUTPUTS)
-foreach(f ${SOUND_FILES})
-  get_filename_component(n ${f} NAME)
+foreach(n ${SOUND_FILES})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mp3/${n}
-    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CMAKE_BINARY_DIR}/mp3/${n} DEPENDS ${f})
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/mp3/${n} ${CMAKE_BINARY_DIR}/mp3/${n}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/mp3/${n})
   list(APPEND SOUND_OUTPUTS ${CMAKE_BINARY_DIR}/mp3/${n})
 endforeach()
 add_custom_target(assets ALL DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS})

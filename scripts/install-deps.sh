@@ -3,18 +3,17 @@
 # Usage: install-deps.sh [run|test|web]
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev)
+# GoogleTest too: the build folder is always configured with its tests.
+pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libgtest-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
+  pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
          x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium)
+  # Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.
+  command -v node >/dev/null || pkgs+=(nodejs)
+  command -v npm >/dev/null || pkgs+=(npm)
 fi
 if [ "$what" = web ]; then
   pkgs=(cmake ninja-build g++ emscripten python3)
-fi
-# Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.
-if [ "$what" = test ]; then
-  command -v node >/dev/null || pkgs+=(nodejs)
-  command -v npm >/dev/null || pkgs+=(npm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
