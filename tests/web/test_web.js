@@ -355,3 +355,42 @@ test('sound starts with the first key and plays each effect, then sets its volum
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
+
+test('FULL SCREEN on the options screen puts the game in full screen through the browser and back', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  const press = async (key) => {
+    await page.keyboard.press(key, { delay: 60 });
+    await new Promise((r) => setTimeout(r, 300));
+  };
+  await press('ArrowDown');
+  await press('ArrowDown');
+  await press('Enter');  // OPTIONS
+  await menuSlidOut();
+  await press('ArrowDown');
+  await press('ArrowDown');
+  await press('Enter');  // FULL SCREEN: YES
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000, polling: 100 });
+  const full = await page.evaluate(() => ({
+    id: document.fullscreenElement.id,
+    scale: Module.zxHost.scale,
+    fits: Module.zxHost.scale === Math.max(1, Math.floor(Math.min(innerWidth / 640, innerHeight / 480))),
+  }));
+  assert.deepEqual(full, { id: 'screen', scale: full.scale, fits: true });
+  await press('Enter');  // FULL SCREEN: NO
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000, polling: 100 });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a browser without WebAssembly gets a clear message instead of a game', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(baseUrl, { waitUntil: 'load' });
+  const status = await page.$eval('#status', (e) => (e.hidden ? '' : e.innerText));
+  assert.match(status, /cannot run WebAssembly/);
+  assert.equal(await page.evaluate(() => typeof Module), 'undefined', 'the module was not loaded');
+  await ctx.close();
+});
