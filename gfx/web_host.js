@@ -249,10 +249,16 @@ mergeInto(LibraryManager.library, {
       Module.zxStorage = zxHostState.storage;
       var path = UTF8ToString(folder);
       try { FS.mkdir(path); } catch (e) {}
-      var refused = function() {
-        zxHostState.warnStorage();
-        wakeUp(0);
+      var answered = false;
+      var answer = function(kept) {
+        if (answered) return;
+        answered = true;
+        if (!kept) zxHostState.warnStorage();
+        wakeUp(kept ? 1 : 0);
       };
+      var refused = function() { answer(false); };
+      // A database that never answers (another tab blocking it) must not stop the game.
+      setTimeout(refused, 5000);
       // A browser may withhold IndexedDB altogether (or throw on touching it).
       var db = null;
       try { db = window.indexedDB; } catch (e) {}
@@ -263,7 +269,7 @@ mergeInto(LibraryManager.library, {
       try {
         FS.mount(IDBFS, {}, path);
         FS.syncfs(true, function(err) {
-          if (err) refused(); else wakeUp(1);
+          answer(!err);
         });
       } catch (e) {
         refused();

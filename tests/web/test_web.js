@@ -259,6 +259,11 @@ const REFUSALS = {
       return req;
     };
   },
+  'a database that never answers': () => {
+    IDBFactory.prototype.open = function() {
+      return { result: null };
+    };
+  },
 };
 
 for (const [how, refuse] of Object.entries(REFUSALS)) {
