@@ -1,6 +1,6 @@
 // The sound device of the browser build: Web Audio, which decodes the MP3 effects. Like
-// the desktop's mixer it overlaps effects on free channels and has a master and a volume
-// per channel, in the same 0..128 steps.
+// the desktop's mixer it overlaps effects on free channels, gives the master volume to
+// every channel without a volume of its own, and uses the same 0..128 steps.
 #include <emscripten.h>
 
 #include "frontend/sound_device.h"

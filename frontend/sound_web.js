@@ -10,13 +10,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return 0;
     }
-    // Master, then one gain per channel into it: the mixer's master and channel volumes.
-    a.master = a.ctx.createGain();
-    a.master.connect(a.ctx.destination);
+    // One gain per channel, as the mixer has a volume per channel. A channel given a
+    // volume of its own keeps it; the others follow the master volume.
     for (var i = 0; i < channels; i++) {
       var g = a.ctx.createGain();
-      g.connect(a.master);
-      a.channels.push({ gain: g, playing: null });
+      g.connect(a.ctx.destination);
+      a.channels.push({ gain: g, playing: null, absolute: false });
     }
     // Browsers let sound start only after the player did something: the first key.
     var start = function() {
@@ -70,11 +69,15 @@ mergeInto(LibraryManager.library, {
   },
 
   zxAudioSetMaster: function(gain) {
-    Module.zxAudio.master.gain.value = gain;
+    Module.zxAudio.channels.forEach(function(ch) {
+      if (!ch.absolute) ch.gain.gain.value = gain;
+    });
   },
 
   zxAudioSetChannel: function(channel, gain) {
     var ch = Module.zxAudio.channels[channel];
-    if (ch) ch.gain.gain.value = gain;
+    if (!ch) return;
+    ch.absolute = true;
+    ch.gain.gain.value = gain;
   }
 });

@@ -289,7 +289,7 @@ for (const [how, refuse] of Object.entries(REFUSALS)) {
 }
 
 // Records what the page asks of Web Audio: which file each started buffer was decoded
-// from (by its size) and every gain set, named master or chN by creation order.
+// from (by its size) and every gain set, named chN by creation order.
 function audioSpy() {
   window.zxAudioLog = [];
   // Held until the player does something, as desktop browsers hold sound (headless
@@ -315,7 +315,7 @@ function audioSpy() {
   const createGain = BaseAudioContext.prototype.createGain;
   BaseAudioContext.prototype.createGain = function() {
     const g = createGain.call(this);
-    names.set(g.gain, gains === 0 ? 'master' : `ch${gains - 1}`);
+    names.set(g.gain, `ch${gains}`);
     gains++;
     return g;
   };
@@ -351,12 +351,15 @@ test('sound starts with the first key and plays each effect, then sets its volum
   await menuSlidOut();
   await page.keyboard.down('ArrowDown');
   // The first piece lands: effect 4, then the volume of "SFX VOLUME" level 3 (190 of
-  // 255, the mixer's step 95 of 128) on the master and on channel 1.
-  await page.waitForFunction(() => window.zxAudioLog.length >= 3, { timeout: 30000, polling: 100 });
+  // 255, the mixer's step 95 of 128) as the master volume, on every channel that has no
+  // volume of its own (all 16 yet), then as channel 1's own volume.
+  await page.waitForFunction(() => window.zxAudioLog.length >= 18, { timeout: 30000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  const log = (await page.evaluate(() => window.zxAudioLog)).slice(0, 3)
+  const log = (await page.evaluate(() => window.zxAudioLog)).slice(0, 18)
     .map(([kind, a, b]) => (kind === 'start' ? ['start', effectOfBytes[a]] : [kind, a, b]));
-  assert.deepEqual(log, [['start', 4], ['gain', 'master', 95 / 128], ['gain', 'ch1', 95 / 128]]);
+  const v = 95 / 128;
+  const master = Array.from({ length: 16 }, (_, c) => ['gain', `ch${c}`, v]);
+  assert.deepEqual(log, [['start', 4], ...master, ['gain', 'ch1', v]]);
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
