@@ -1,7 +1,9 @@
 #include "gfx/sdl_host.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -79,6 +81,23 @@ bool isModifierOrLock(SDL_Keycode k) {
   }
 }
 
+// A closed terminal (SIGHUP) asks the game to quit, as SIGTERM does through SDL: the
+// frame in progress, a save included, finishes and the program ends with status 0. A
+// signal handler can only leave a flag, so this one is process-wide.
+volatile std::sig_atomic_t hangUpSeen = 0;
+void onHangUp(int) { hangUpSeen = 1; }
+
+void catchHangUp() {
+  struct sigaction now {};
+  // Left alone when someone chose otherwise (nohup ignores it).
+  if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+  struct sigaction mine {};
+  mine.sa_handler = onHangUp;
+  mine.sa_flags = SA_RESTART;
+  sigemptyset(&mine.sa_mask);
+  sigaction(SIGHUP, &mine, nullptr);
+}
+
 bool isKeypadDigitOrPoint(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
 }
@@ -90,7 +109,9 @@ int SdlHost::setOneCode(int sdlScancode) {
   return scancodeTable().code[sdlScancode];
 }
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
+SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {
+  catchHangUp();
+}
 
 SdlHost::~SdlHost() {
   closeScreen();
@@ -197,6 +218,7 @@ void SdlHost::present(const uint16_t* pixels, int pitchBytes) {
 
 void SdlHost::pumpEvents() {
   latched.fill(false);
+  if (hangUpSeen) closed = true;
   if (!videoUp) return;
   SDL_PumpEvents();
   SDL_Event e;
@@ -273,7 +295,7 @@ void SdlHost::sleepMs(int ms, bool wakeOnKey) {
   // The events stay queued for the next pump; peeking only decides to wake.
   for (int i = 0; i < ms; ++i) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
+    if (hangUpSeen || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
       return;
