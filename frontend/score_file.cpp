@@ -253,8 +253,9 @@ void removeStaleTemps(int dirFd, std::string_view file) {
 
 uint64_t osRandom() {
   uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    // No entropy yet (very early boot): the name need only be hard to guess, and
+  // getentropy: Linux and the browser build both have it.
+  if (::getentropy(&bits, sizeof bits) != 0) {
+    // No entropy source: the name need only be hard to guess, and
     // O_EXCL keeps it safe even when it is not.
     bits = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
