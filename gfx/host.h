@@ -64,4 +64,7 @@ class Host {
   virtual void setTextInput(bool /*on*/) {}
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
+  // Called after the game replaced a file in its working directory. A host whose working
+  // directory is only a copy of lasting storage (a browser's) writes it back there.
+  virtual void fileSaved() {}
 };
