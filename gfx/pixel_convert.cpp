@@ -162,9 +162,9 @@ inline bool sameRun(const uint16_t* a, const uint16_t* b, int n) {
 
 // Pixels [x, x + n) of one source row, factor x factor each, into the screen rows.
 void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch, int factor) {
-  auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
 #if defined(__SSE2__)
   if (n == 8 && factor <= 2) {
+    auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
     __m128i lo, hi;
     expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), lo, hi);
     if (factor == 1) {
