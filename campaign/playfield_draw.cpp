@@ -1,8 +1,5 @@
 #include "campaign/playfield_draw.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/field.h"
 #include "gfx/draw.h"
 #include "gfx/image.h"
@@ -39,43 +36,6 @@ struct FieldPen {
   void put(double x, double y, const Image& img) const { putImage(page, x - ox, y - oy, img, PutMode::Transparent); }
 };
 
-// The classic frame band: the ring between two box outlines, flood filled from a seed in
-// it. When both boxes lie whole on the page and nothing in the ring has the border colour,
-// the flood reaches exactly every ring pixel, so the ring is filled directly; anything
-// else goes to the flood fill. Coordinates are page pixels (whole numbers).
-bool fillRingDirect(Image& page, const double outer[4], const double inner[4], double sx, double sy, uint16_t fill,
-                    uint16_t border) {
-  for (int i = 0; i < 4; ++i)
-    if (outer[i] != std::floor(outer[i]) || inner[i] != std::floor(inner[i])) return false;
-  if (sx != std::floor(sx) || sy != std::floor(sy) || page.bytesPerPixel != 2) return false;
-  const int ox1 = int(outer[0]), oy1 = int(outer[1]), ox2 = int(outer[2]), oy2 = int(outer[3]);
-  const int ix1 = int(inner[0]), iy1 = int(inner[1]), ix2 = int(inner[2]), iy2 = int(inner[3]);
-  if (ox1 < 0 || oy1 < 0 || ox2 >= page.width || oy2 >= page.height) return false;
-  if (!(ox1 + 1 < ix1 && oy1 + 1 < iy1 && ix2 + 1 < ox2 && iy2 + 1 < oy2)) return false;
-  const int x = int(sx), y = int(sy);
-  const bool seedInRing = x > ox1 && x < ox2 && y > oy1 && y < oy2 && !(x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2);
-  if (!seedInRing) return false;
-  // The ring row by row: whole rows above and below the inner box, two pieces beside it.
-  auto eachPiece = [&](auto&& f) {
-    for (int r = oy1 + 1; r < oy2; ++r) {
-      uint16_t* row = row16(page, r);
-      if (r < iy1 || r > iy2) {
-        if (!f(row + ox1 + 1, ox2 - ox1 - 1)) return false;
-      } else {
-        if (!f(row + ox1 + 1, ix1 - ox1 - 1) || !f(row + ix2 + 1, ox2 - ix2 - 1)) return false;
-      }
-    }
-    return true;
-  };
-  const bool clear = eachPiece([&](const uint16_t* p, int n) { return std::find(p, p + n, border) == p + n; });
-  if (!clear) return false;
-  eachPiece([&](uint16_t* p, int n) {
-    std::fill(p, p + n, fill);
-    return true;
-  });
-  return true;
-}
-
 }  // namespace
 
 void drawPlayField(Game& g) {
@@ -93,79 +53,21 @@ void drawPlayField(Game& g) {
   if (classic && filledStyle)
     pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
 
-  // Cells tile without overlap, and the classic big box above already holds colour 2 under
-  // every cell, so a cell's colour-2 fill changes nothing there, unless the tile of the cell
-  // to its left (wider than a cell, but not than two, and no taller) reached into it.
-  const Image& classicTile = g.classicBlockImages[1];
-  const bool underBox = classic && filledStyle && classicTile.height <= s + 1 && classicTile.width <= 2 * (s + 1);
-  // Outside classic a cell's fill and tile stay inside the cell (while the tile fits in it),
-  // and cells side by side touch without overlapping, so a row's run of cells of one fill
-  // colour is one box, and the tiles can follow the row's fills.
-  const Image& tile = g.blockImages[1];
-  const bool runsOfCells = !classic && tile.width <= s + 1 && tile.height <= s + 1;
-  for (int r = 1; runsOfCells && r <= H; ++r) {
+  const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
+  for (int r = 1; r <= H; ++r) {
     const double top = cellTop(gs, r);
-    int runStart = 0;
-    uint32_t runColour = 0;
-    auto flush = [&](int last) {
-      if (runStart > 0) pen.filled(cellLeft(gs, runStart), top, cellLeft(gs, last) + s, top + s, runColour);
-      runStart = 0;
-    };
-    for (int c = 1; c <= gs.fieldWidth; ++c) {
-      const Cell cell = cellAt(gs.field, c, r);
-      bool fills = false;
-      uint32_t colour = 0;
-      if (cell.state == 1 || (cell.state == 2 && cell.look == 1)) {
-        fills = filledStyle;
-        colour = gs.themeColour2;
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
-        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
-        fills = true;
-        colour = shade[cell.look - 2];
-      } else if (cell.state == 4) {
-        fills = true;
-        colour = gs.themeColour1;
-      }
-      if (runStart > 0 && (!fills || colour != runColour)) flush(c - 1);
-      if (fills && runStart == 0) {
-        runStart = c;
-        runColour = colour;
-      }
-    }
-    flush(gs.fieldWidth);
-    if (campaign)
-      for (int c = 1; c <= gs.fieldWidth; ++c) {
-        const Cell cell = cellAt(gs.field, c, r);
-        if (cell.state == 2 && cell.look == 1) pen.put(cellLeft(gs, c), top, tile);
-      }
-  }
-  for (int r = 1; !runsOfCells && r <= H; ++r) {
-    const double top = cellTop(gs, r);
-    bool tileOnLeft = false;
     for (int c = 1; c <= gs.fieldWidth; ++c) {
       const Cell cell = cellAt(gs.field, c, r);
       const double left = cellLeft(gs, c);
-      const bool fillChanges = !underBox || tileOnLeft;
-      tileOnLeft = cell.state == 2 && cell.look == 1;
-      if (cell.state == 1) {
-        if (filledStyle) {
-          if (fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
-          if (classic) pen.box(left, top, left + s, top + s, gs.themeColour4);
-        }
-      } else if (cell.state == 2 && cell.look == 1) {
-        if (filledStyle && fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
-        if (campaign) {
-          pen.put(left, top, g.blockImages[1]);
-        } else if (classic) {
-          if (filledStyle) pen.box(left, top, left + s, top + s, gs.themeColour4);
-          pen.put(left, top, g.classicBlockImages[1]);
-        }
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
-        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
-        pen.filled(left, top, left + s, top + s, shade[cell.look - 2]);
-      } else if (cell.state == 4) {
-        pen.filled(left, top, left + s, top + s, gs.themeColour1);
+      const bool empty = cell.state == 1, tiled = cell.state == 2 && cell.look == 1;
+      const bool shaded = cell.state == 2 && cell.look >= 2 && cell.look <= 4, conquered = cell.state == 4;
+      if ((filledStyle && (empty || tiled)) || shaded || conquered) {
+        const uint32_t fill = shaded ? shade[cell.look - 2] : conquered ? gs.themeColour1 : gs.themeColour2;
+        pen.filled(left, top, left + s, top + s, fill);
       }
+      if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.themeColour4);
+      if (tiled && campaign) pen.put(left, top, g.blockImages[1]);
+      if (tiled && classic) pen.put(left, top, g.classicBlockImages[1]);
     }
   }
 
@@ -193,13 +95,7 @@ void drawPlayField(Game& g) {
   if (classic) {
     pen.box(cx - halfW * p - 1, ty + s, cx + halfW * p, ty + H * p + s + 1, gs.themeColour1);
     pen.box(cx - halfW * p - 8, ty + s - 6, cx + halfW * p + 6, ty + H * p + s + 7, gs.themeColour1);
-    const double seedX = cx - halfW * p - 4 - pen.ox, seedY = ty + s - 3 - pen.oy;
-    const double outer[4] = {cx - halfW * p - 8 - pen.ox, ty + s - 6 - pen.oy, cx + halfW * p + 6 - pen.ox,
-                             ty + H * p + s + 7 - pen.oy};
-    const double inner[4] = {cx - halfW * p - 1 - pen.ox, ty + s - pen.oy, cx + halfW * p - pen.ox,
-                             ty + H * p + s + 1 - pen.oy};
-    if (!fillRingDirect(pen.page, outer, inner, seedX, seedY, toRgb565(gs.themeColour4), toRgb565(gs.themeColour1)))
-      floodFill(pen.page, seedX, seedY, gs.themeColour4, gs.themeColour1);
+    floodFill(pen.page, cx - halfW * p - 4 - pen.ox, ty + s - 3 - pen.oy, gs.themeColour4, gs.themeColour1);
   }
 
   pen.line(cx - halfSpan(1) - 1, ty + s, cx + halfSpan(1), ty + s, gs.themeColour1);
