@@ -10,3 +10,7 @@ bool gameFrame(Game& g);
 void advanceCounters(GameState& gs);
 // Step 26: the play phases, tested one after another so one frame can run several.
 void playPhases(Game& g);
+// The classic screen's texts beside the field, shifted by the view offset: the table of
+// best scores, the score, lines and level, and the preview's heading. Play, name entry
+// and the play-again question all show it.
+void drawClassicPanel(Game& g);

@@ -6,6 +6,7 @@
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
 #include "frontend/cursor_keys.h"
+#include "frontend/screen_slide.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 
@@ -60,8 +61,7 @@ void actOnRow(Game& g) {
       g.host.openScreen(g.screen.fullScreen);
       break;
     case 4:
-      g.gs.slidingIn = 1;
-      g.gs.viewOffsetX = -1;
+      startSlideOut(g.gs);
       break;
     default:
       break;
@@ -99,15 +99,7 @@ void runOptions(Game& g) {
       actOnRow(g);
     }
 
-    if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
-      gs.viewOffsetX -= 20;
-      if (gs.viewOffsetX <= 0) {
-        gs.viewOffsetX = 0;
-        gs.slidingIn = 0;
-      }
-    }
-    if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
-    if (gs.slidingIn == 1 && gs.viewOffsetX < -640) return;  // this frame is never shown
+    if (slideAcross(gs)) return;
 
     endFrame(g);
     if (!down && !up && !enter) gs.keysReleased = 1;
