@@ -188,13 +188,12 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
   for (const Span& sp : spans) std::fill_n(rowAt(sp.y) + sp.left, sp.right - sp.left + 1, fill);
 }
 
-// One row of a Transparent put: the pixels of s over d, leaving d where s is the mask.
+}  // namespace
+
 // Written as a select, not a skipped store, so the compiler can make it vector code.
 void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n) {
   for (int i = 0; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
 }
-
-}  // namespace
 
 void clearPage(Image& page) { std::memset(page.pixels.data(), 0, page.pixels.size()); }
 

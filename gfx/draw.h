@@ -28,3 +28,5 @@ void grabImage(const Image& source, int x1, int y1, int x2, int y2, Image& dst);
 // nothing); on 8-bit Images Transparent skips index 0.
 void putImage(Image& target, double x, double y, const Image& src, PutMode mode);
 
+// One row of a Transparent put: the pixels of s over d, leaving d where s is the mask.
+void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n);

@@ -90,16 +90,19 @@ void walkSpan(Pixel* dst, const Image& src, const Span& s, Write write) {
   }
 }
 
-// The one quick path, for the common unturned draw: u steps forwards inside the source
-// on one source row, so neither v nor the holding at the edges is needed, and every row's
-// span steps the same way, so the walk along u is made once and reused row after row.
-// Gives exactly the pixels of walkSpan.
+// The one quick path, for the common unturned draw: every row's span steps the same way,
+// so the walk along u is made once and reused row after row, and the source row read
+// through those columns is kept as well, since an enlarged draw reads each source row for
+// several target rows in turn. Without it the menu and the ending miss their time budget.
 struct ColumnTable {
   int32_t xl = 0, xr = -1, u = 0, dui = 0, duf = 0;
   std::vector<int32_t> cols;
+  int32_t readV = -1;          // the source row held in `read`, or -1
+  std::vector<uint16_t> read;  // that row through the columns
   const int32_t* columnsFor(const Span& s) {
     if (s.xl != xl || s.xr != xr || s.u != u || s.dui != dui || s.duf != duf) {
       xl = s.xl, xr = s.xr, u = s.u, dui = s.dui, duf = s.duf;
+      readV = -1;
       cols.resize(static_cast<size_t>(s.xr - s.xl));
       int32_t cu = s.u, au = 0;
       for (int32_t& c : cols) {
@@ -114,20 +117,27 @@ struct ColumnTable {
     }
     return cols.data();
   }
+  const uint16_t* rowFor(const Image& src, const Span& s) {
+    const int32_t* c = columnsFor(s);
+    if (readV != s.v) {
+      const uint16_t* row = row16(src, s.v);
+      read.resize(cols.size());
+      for (size_t i = 0; i < cols.size(); ++i) read[i] = row[c[i]];
+      readV = s.v;
+    }
+    return read.data();
+  }
 };
 
+// The common case of an unturned draw: one source row, u stepping forwards and
+// staying inside the source, so neither v nor the holding at the edges is needed.
+// Gives exactly the pixels of walkSpan.
 bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, ColumnTable& table) {
   if (s.dvi != 0 || s.dvf != 0 || s.dui < 0 || s.u < 0 || s.v < 0 || s.v >= src.height) return false;
   const int64_t steps = s.xr - s.xl - 1;
   const int64_t lastU = s.u + steps * s.dui + (steps * s.duf) / kFrac;
   if (lastU >= src.width) return false;
-  const uint16_t* row = row16(src, s.v);
-  const int32_t* cols = table.columnsFor(s);
-  uint16_t* out = dst + s.xl;
-  for (int32_t i = 0, n = s.xr - s.xl; i < n; ++i) {
-    const uint16_t p = row[cols[i]];
-    out[i] = p == kMask565 ? out[i] : p;
-  }
+  putRowSkippingMask(dst + s.xl, table.rowFor(src, s), s.xr - s.xl);
   return true;
 }
 
