@@ -1,5 +1,8 @@
 #include "campaign/playfield_draw.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/field.h"
 #include "gfx/draw.h"
 #include "gfx/image.h"
@@ -35,6 +38,44 @@ struct FieldPen {
   }
   void put(double x, double y, const Image& img) const { putImage(page, x - ox, y - oy, img, PutMode::Transparent); }
 };
+
+// The classic frame band: the ring between two box outlines, flood filled from a seed in
+// it. When both boxes lie whole on the page and nothing in the ring has the border colour,
+// the flood reaches exactly every ring pixel, so the ring is filled directly; anything
+// else goes to the flood fill. Coordinates are page pixels (whole numbers). The flood fill
+// alone costs the classic screens more than a page copy a frame.
+bool fillRingDirect(Image& page, const double outer[4], const double inner[4], double sx, double sy, uint16_t fill,
+                    uint16_t border) {
+  for (int i = 0; i < 4; ++i)
+    if (outer[i] != std::floor(outer[i]) || inner[i] != std::floor(inner[i])) return false;
+  if (sx != std::floor(sx) || sy != std::floor(sy) || page.bytesPerPixel != 2) return false;
+  const int ox1 = int(outer[0]), oy1 = int(outer[1]), ox2 = int(outer[2]), oy2 = int(outer[3]);
+  const int ix1 = int(inner[0]), iy1 = int(inner[1]), ix2 = int(inner[2]), iy2 = int(inner[3]);
+  if (ox1 < 0 || oy1 < 0 || ox2 >= page.width || oy2 >= page.height) return false;
+  if (!(ox1 + 1 < ix1 && oy1 + 1 < iy1 && ix2 + 1 < ox2 && iy2 + 1 < oy2)) return false;
+  const int x = int(sx), y = int(sy);
+  const bool seedInRing = x > ox1 && x < ox2 && y > oy1 && y < oy2 && !(x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2);
+  if (!seedInRing) return false;
+  // The ring row by row: whole rows above and below the inner box, two pieces beside it.
+  auto eachPiece = [&](auto&& f) {
+    for (int r = oy1 + 1; r < oy2; ++r) {
+      uint16_t* row = row16(page, r);
+      if (r < iy1 || r > iy2) {
+        if (!f(row + ox1 + 1, ox2 - ox1 - 1)) return false;
+      } else {
+        if (!f(row + ox1 + 1, ix1 - ox1 - 1) || !f(row + ix2 + 1, ox2 - ix2 - 1)) return false;
+      }
+    }
+    return true;
+  };
+  const bool clear = eachPiece([&](const uint16_t* p, int n) { return std::find(p, p + n, border) == p + n; });
+  if (!clear) return false;
+  eachPiece([&](uint16_t* p, int n) {
+    std::fill(p, p + n, fill);
+    return true;
+  });
+  return true;
+}
 
 }  // namespace
 
@@ -95,7 +136,13 @@ void drawPlayField(Game& g) {
   if (classic) {
     pen.box(cx - halfW * p - 1, ty + s, cx + halfW * p, ty + H * p + s + 1, gs.themeColour1);
     pen.box(cx - halfW * p - 8, ty + s - 6, cx + halfW * p + 6, ty + H * p + s + 7, gs.themeColour1);
-    floodFill(pen.page, cx - halfW * p - 4 - pen.ox, ty + s - 3 - pen.oy, gs.themeColour4, gs.themeColour1);
+    const double seedX = cx - halfW * p - 4 - pen.ox, seedY = ty + s - 3 - pen.oy;
+    const double outer[4] = {cx - halfW * p - 8 - pen.ox, ty + s - 6 - pen.oy, cx + halfW * p + 6 - pen.ox,
+                             ty + H * p + s + 7 - pen.oy};
+    const double inner[4] = {cx - halfW * p - 1 - pen.ox, ty + s - pen.oy, cx + halfW * p - pen.ox,
+                             ty + H * p + s + 1 - pen.oy};
+    if (!fillRingDirect(pen.page, outer, inner, seedX, seedY, toRgb565(gs.themeColour4), toRgb565(gs.themeColour1)))
+      floodFill(pen.page, seedX, seedY, gs.themeColour4, gs.themeColour1);
   }
 
   pen.line(cx - halfSpan(1) - 1, ty + s, cx + halfSpan(1), ty + s, gs.themeColour1);

@@ -241,7 +241,7 @@ bool gameFrame(Game& g) {
   beginFrame(g);
   if (g.quitRequested) return true;
   advanceCounters(gs);
-  drawLine(workImage(g), 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+  clearPage(workImage(g));
   if (isCampaign(gs)) drawSidePanels(g);
   drawStarfield(g, 3);
   if (isClassic(gs)) drawClassicPanel(g);

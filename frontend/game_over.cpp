@@ -19,7 +19,7 @@ namespace {
 void drawPlayAgain(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
-  drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+  clearPage(page);
   drawStarfield(g, 2);
   drawPlayField(g);
   drawClassicPanel(g);

@@ -24,7 +24,7 @@ void runNameEntry(Game& g, int row) {
     beginFrame(g);
     if (g.quitRequested) return;
     Image& page = workImage(g);
-    drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+    clearPage(page);
     drawStarfield(g, 3);
     const bool classic = gs.gameMode == 2;
     if (classic) {

@@ -45,26 +45,23 @@ void writeRaw(Image& img, int x, int y, uint16_t value) {
     row16(img, y)[x] = value;
 }
 
-// Fills x1..x2 of rows y1..y2 (already clipped, x1 <= x2, y1 <= y2). Long runs whose two
-// bytes agree (black above all: three screens start their frame with a whole-page black
-// box) go to memset, which stores several times wider than the compiler's loop; for short
-// runs its call costs more than it saves.
+// Fills x1..x2 of rows y1..y2 (already clipped, x1 <= x2, y1 <= y2).
 void fillRows(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
-  const size_t n = static_cast<size_t>(x2 - x1 + 1);
-  uint8_t* row = row8(img, y1) + static_cast<size_t>(x1) * img.bytesPerPixel;
-  const uint8_t low = value & 0xFF;
-  if (n >= 64 && (img.bytesPerPixel == 1 || (value >> 8) == low)) {
-    for (int y = y1; y <= y2; ++y, row += img.pitch) std::memset(row, low, n * img.bytesPerPixel);
+  const int n = x2 - x1 + 1;
+  if (img.bytesPerPixel == 1) {
+    for (int y = y1; y <= y2; ++y) std::fill_n(row8(img, y) + x1, n, static_cast<uint8_t>(value));
     return;
   }
-  for (int y = y1; y <= y2; ++y, row += img.pitch) {
-    if (img.bytesPerPixel == 1) {
-      for (size_t i = 0; i < n; ++i) row[i] = low;
-    } else {
-      uint16_t* p = reinterpret_cast<uint16_t*>(row);
-      for (size_t i = 0; i < n; ++i) p[i] = value;
-    }
+  uint16_t* p = row16(img, y1) + x1;
+  const size_t step = static_cast<size_t>(img.pitch) / 2;
+  // One column (box sides, upright lines) is stored pixel by pixel: through the general
+  // loop below, whose setup outweighs one pixel, the classic cells' outlines alone would
+  // cost more than half a page copy a frame.
+  if (n == 1) {
+    for (int y = y1; y <= y2; ++y, p += step) *p = value;
+    return;
   }
+  for (int y = y1; y <= y2; ++y, p += step) std::fill_n(p, n, value);
 }
 
 // The filled rectangle with corners in any order, clipped.
