@@ -55,8 +55,8 @@ void fillRows(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   uint16_t* p = row16(img, y1) + x1;
   const size_t step = static_cast<size_t>(img.pitch) / 2;
   // One column (box sides, upright lines) is stored pixel by pixel: through the general
-  // loop below, whose setup outweighs one pixel, the classic cells' outlines alone would
-  // cost more than half a page copy a frame.
+  // loop below, whose setup outweighs one pixel, the classic cells' outlines alone cost
+  // the classic screens about a page copy a frame.
   if (n == 1) {
     for (int y = y1; y <= y2; ++y, p += step) *p = value;
     return;
@@ -95,11 +95,11 @@ void plotSteps(Image& img, bool xMajor, int64_t start, int64_t base, int64_t ste
     if (static_cast<uint64_t>(m) < static_cast<uint64_t>(minorLimit)) px[at] = value;
     at += majorStride;
     rem += 2 * minor;
-    if (rem >= den) {
-      rem -= den;
-      m += step;
-      at += minorStride;
-    }
+    // Selects rather than a branch: on slanted lines the carry comes at random.
+    const bool carry = rem >= den;
+    rem = carry ? rem - den : rem;
+    m = carry ? m + step : m;
+    at = carry ? at + minorStride : at;
   }
 }
 
