@@ -82,8 +82,8 @@ bool fillRingDirect(Image& page, const double outer[4], const double inner[4], d
 void drawPlayField(Game& g) {
   const GameState& gs = g.gs;
   const FieldPen pen{workImage(g), double(gs.viewOffsetX), double(gs.viewOffsetY)};
-  const bool campaign = gs.gameMode == 1, classic = gs.gameMode == 2;
-  const bool filledStyle = g.settings.playfieldStyle == 1;
+  const bool campaign = gs.gameMode == GameMode::Campaign, classic = gs.gameMode == GameMode::Classic;
+  const bool filledStyle = g.settings.playfieldStyle == PlayfieldStyle::Filled;
   const double p = gs.cellSize + 1, s = gs.cellSize;
   const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
   const double halfW = gs.fieldWidth / 2.0;
@@ -100,8 +100,10 @@ void drawPlayField(Game& g) {
     for (int c = 1; c <= gs.fieldWidth; ++c) {
       const Cell cell = cellAt(gs.field, c, r);
       const double left = cellLeft(gs, c);
-      const bool empty = cell.state == 1, tiled = cell.state == 2 && cell.look == 1;
-      const bool shaded = cell.state == 2 && cell.look >= 2 && cell.look <= 4, conquered = cell.state == 4;
+      const bool empty = cell.state == CellState::Empty;
+      const bool tiled = cell.state == CellState::Filled && cell.look == 1;
+      const bool shaded = cell.state == CellState::Filled && cell.look >= 2 && cell.look <= 4;
+      const bool conquered = cell.state == CellState::Conquered;
       if ((filledStyle && (empty || tiled)) || shaded || conquered) {
         const uint32_t fill = shaded ? shade[cell.look - 2] : conquered ? gs.themeColour1 : gs.themeColour2;
         pen.filled(left, top, left + s, top + s, fill);
@@ -158,7 +160,7 @@ void drawBombPiece(Game& g) {
   const GameState& gs = g.gs;
   for (int i = 1; i <= 6; ++i) {
     const BombCell& b = gs.bombCells[i];
-    if (b.state != 1) continue;
+    if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
              g.blockImages[17], PutMode::Transparent);
   }

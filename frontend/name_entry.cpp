@@ -26,7 +26,7 @@ void runNameEntry(Game& g, int row) {
     Image& page = workImage(g);
     clearPage(page);
     drawStarfield(g, 3);
-    const bool classic = gs.gameMode == 2;
+    const bool classic = gs.gameMode == GameMode::Classic;
     if (classic) {
       drawPlayField(g);
       drawClassicPanel(g);
@@ -60,13 +60,13 @@ void runNameEntry(Game& g, int row) {
     } else {
       drawText(page, 375 - vx, 220 - vy, name + glyph, g.font, 1, 1);
       drawText(page, 205 - vx, 220 - vy, "PLEASE INPUT YOUR NAME:", g.font, 1, 1);
-      if (gs.slidingIn == 1) gs.viewOffsetX -= 20;
-      if (gs.slidingIn == 0 && enter) gs.slidingIn = 1;
+      if (gs.slidingIn) gs.viewOffsetX -= 20;
+      if (!gs.slidingIn && enter) gs.slidingIn = true;
     }
     endFrame(g);
 
     const bool typedAny = nextSlot > 1;
-    const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn == 1 && gs.viewOffsetX < -660);
+    const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn && gs.viewOffsetX < -660);
     if (done) break;
   }
   g.enteredName = name;

@@ -6,19 +6,19 @@
 // One frame of the slide; true once the screen has passed the left edge, a frame that
 // is never shown.
 inline bool slideAcross(GameState& gs) {
-  if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
+  if (gs.viewOffsetX > 0 && gs.slidingIn) {
     gs.viewOffsetX -= 20;
     if (gs.viewOffsetX <= 0) {
       gs.viewOffsetX = 0;
-      gs.slidingIn = 0;
+      gs.slidingIn = false;
     }
   }
-  if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
-  return gs.slidingIn == 1 && gs.viewOffsetX < -640;
+  if (gs.slidingIn && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
+  return gs.slidingIn && gs.viewOffsetX < -640;
 }
 
 // The screen leaves: from just left of its place it slides on out.
 inline void startSlideOut(GameState& gs) {
-  gs.slidingIn = 1;
+  gs.slidingIn = true;
   gs.viewOffsetX = -1;
 }

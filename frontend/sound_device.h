@@ -12,7 +12,9 @@ class SoundDevice {
   virtual int loadSample(const std::string& path) = 0;
   // Starts the sample on any free channel, overlapping what plays.
   virtual void play(int handle) = 0;
+  // The volume of everything the device plays.
   virtual void setMasterVolume(int volume) = 0;
+  // The volume of one channel.
   virtual void setChannelVolume(int channel, int volume) = 0;
 };
 

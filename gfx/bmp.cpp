@@ -21,11 +21,14 @@ struct Reader {
   int32_t i32(size_t at) const { return static_cast<int32_t>(u32(at)); }
 };
 
+// The file's compression codes the loader reads.
+constexpr uint32_t kUncompressed = 0, kRle8 = 1, kRle4 = 2;
+
 struct Header {
   int64_t width = 0, height = 0;  // height > 0 always; topDown tells the row order
   bool topDown = false;
   int bpp = 0;
-  uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4
+  uint32_t compression = kUncompressed;
   size_t dataAt = 0;
 };
 
@@ -71,10 +74,10 @@ bool readHeader(const Reader& r, Header& h, Palette& palette) {
   }
   if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) return false;
   if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8) return false;
-  const bool compressionFits = h.compression == 0 || (h.compression == 1 && h.bpp == 8) ||
-                               (h.compression == 2 && h.bpp == 4);
+  const bool compressionFits = h.compression == kUncompressed || (h.compression == kRle8 && h.bpp == 8) ||
+                               (h.compression == kRle4 && h.bpp == 4);
   if (!compressionFits) return false;
-  if (h.compression != 0 && h.topDown) return false;  // run-length pictures are bottom-up only
+  if (h.compression != kUncompressed && h.topDown) return false;  // run-length pictures are bottom-up only
 
   const size_t paletteAt = 14 + headerSize;
   const size_t entrySize = core ? 3 : 4;
@@ -187,7 +190,7 @@ bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palet
   // of the Image beyond the picture keep their pixels.
   Image scratch = img8;
   Canvas canvas{scratch, h.width, h.height, h.topDown};
-  const bool ok = h.compression == 0 ? decodePlain(r, h, canvas) : decodeRle(r, h, canvas);
+  const bool ok = h.compression == kUncompressed ? decodePlain(r, h, canvas) : decodeRle(r, h, canvas);
   if (!ok) return false;
   img8.pixels.swap(scratch.pixels);
   palette = newPalette;

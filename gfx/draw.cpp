@@ -118,8 +118,8 @@ void drawSolidLine(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   }
   int64_t major = xMajor ? dx : dy;
   int64_t minor = xMajor ? dy : dx;
-  int64_t start = xMajor ? x1 : y1;           // major coordinate of step 0
-  int64_t base = xMajor ? y1 : x1;            // minor coordinate of step 0
+  int64_t start = xMajor ? x1 : y1;           // major coordinate of the first pixel
+  int64_t base = xMajor ? y1 : x1;            // minor coordinate of the first pixel
   int64_t step = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   int64_t majorLimit = xMajor ? img.width : img.height;
   int64_t first = std::max<int64_t>(0, -start);

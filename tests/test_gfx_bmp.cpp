@@ -46,7 +46,8 @@ void put32(Bytes& b, size_t at, uint32_t v) { put16(b, at, v & 0xFFFF); put16(b,
 // 0x00i0i0i0-ish so every index has its own colour), then the given pixel data as is.
 Bytes craftBmp(int width, int height, int bpp, uint32_t compression, int colours, const Bytes& data) {
   const size_t paletteAt = 54, dataAt = paletteAt + 4 * static_cast<size_t>(colours);
-  Bytes b(dataAt, 0);
+  // Sized for the pixel data up front: GCC 12 warns (-Warray-bounds, wrongly) on an insert.
+  Bytes b(dataAt + data.size(), 0);
   b[0] = 'B';
   b[1] = 'M';
   put32(b, 2, static_cast<uint32_t>(dataAt + data.size()));
@@ -64,7 +65,7 @@ Bytes craftBmp(int width, int height, int bpp, uint32_t compression, int colours
     b[paletteAt + 4 * i + 1] = static_cast<uint8_t>(i * 5 + 2);  // green
     b[paletteAt + 4 * i + 2] = static_cast<uint8_t>(i * 7 + 3);  // red
   }
-  b.insert(b.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), b.begin() + static_cast<std::ptrdiff_t>(dataAt));
   return b;
 }
 

@@ -14,7 +14,7 @@ class Frame : public PlayTest {
   std::vector<std::pair<std::string, int>> bannerLog;
   void frameLoggingBanner() {
     gameFrame(g);
-    if (g.banner.active == 1 && (bannerLog.empty() || bannerLog.back().first != g.banner.text))
+    if (g.banner.active && (bannerLog.empty() || bannerLog.back().first != g.banner.text))
       bannerLog.emplace_back(g.banner.text, gs.introTimer);
   }
   bool logged(const std::string& text) const {
@@ -24,10 +24,12 @@ class Frame : public PlayTest {
   }
   // Fills a row's hull span with the player's blocks.
   void fillRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+      setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   }
   void conquerRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCellState(gs.field, c, row, 4);
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+      setCellState(gs.field, c, row, CellState::Conquered);
   }
 };
 
@@ -38,7 +40,7 @@ TEST_F(Frame, EscIsIgnoredDuringTheDialogueAndAfterTheLoss) {
   gs.introTimer = 120;
   EXPECT_TRUE(gameFrame(g));  // the cry and the cable can be left
   gs.introTimer = 0;
-  gs.gameOver = 1;
+  gs.gameOver = true;
   gs.gameOverTimer = 0;
   for (int i = 1; i < 160; ++i) ASSERT_FALSE(gameFrame(g)) << "countdown frame " << i;
   EXPECT_TRUE(gameFrame(g));  // frame 160 ends the game
@@ -99,7 +101,7 @@ TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
   int gameFrames = 0;
   for (size_t i = 1; i < blinkAtFrame.size(); ++i) gameFrames += blinkAtFrame[i] != blinkAtFrame[i - 1];
   EXPECT_EQ(gameFrames, 11);
-  EXPECT_EQ(gs.playAgain, 0);
+  EXPECT_FALSE(gs.playAgain);
   EXPECT_EQ(gs.viewOffsetY, 0);
   EXPECT_FALSE(fs::exists("hi_score_file.dat"));
 }
@@ -146,8 +148,8 @@ TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
   fillRow(21);
   fillRow(22);
   gs.pieceCells[1].row = 21.0f;
-  gs.phase = 1;
-  const int frames = runUntil([&] { return gs.phase == 0; }, 200);
+  gs.phase = Phase::FindLines;
+  const int frames = runUntil([&] { return gs.phase == Phase::PieceInPlay; }, 200);
   ASSERT_GT(frames, 0);
   EXPECT_EQ(gs.score, 2000);
   EXPECT_EQ(gs.linesTotal, 2);
@@ -156,7 +158,7 @@ TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
   EXPECT_EQ(g.banner.text, "THE SHIP IS OURS!");
   // The hull turns conquered from the target line up, then the screen sinks away.
   ASSERT_GT(runUntil([&] { return gs.conquerRow == 0; }, 200), 0);
-  for (int r = 1; r <= 22; ++r) EXPECT_EQ(cellAt(gs.field, 30, r).state, 4) << r;
+  for (int r = 1; r <= 22; ++r) EXPECT_EQ(cellAt(gs.field, 30, r).state, CellState::Conquered) << r;
   ASSERT_GT(runUntil([&] { return gs.level == 2; }, 200), 0);
   EXPECT_EQ(gs.score, 3000);
   EXPECT_EQ(gs.viewOffsetY, 470);  // put above the screen, and already 10 on its way down
@@ -183,7 +185,7 @@ TEST_F(Frame, TheLabelsStopGrowing) {
       gs.conquerRow = 0;
       gs.viewOffsetY = 480;
     } else {
-      gs.gameOver = 1;
+      gs.gameOver = true;
       gs.gameOverTimer = 0;
     }
     gs.labelScaleX = gs.labelScaleY = 0.0f;

@@ -66,14 +66,15 @@ TEST(SoundMixer, MissingOrBrokenFileGivesMinusOneAndTheOthersStillLoad) {
   fs::current_path(before);
   fs::remove_all(dir);
 
-  EXPECT_EQ(g.soundAvailable, 1);
+  EXPECT_TRUE(g.soundAvailable);
   EXPECT_GE(g.sampleHandles[2], 0);
   EXPECT_GE(g.sampleHandles[0], 0);
   EXPECT_NE(g.sampleHandles[2], g.sampleHandles[0]);
   EXPECT_EQ(g.sampleHandles[4], -1);
   EXPECT_EQ(g.sampleHandles[8], -1);
   g.settings.sfxLevel = 4;
-  for (int effect : {0, 2, 4, 8}) playSoundEffect(g, effect);
+  for (SoundEffect effect : {SoundEffect::Boom, SoundEffect::Zap, SoundEffect::Thud, SoundEffect::Pop})
+    playSoundEffect(g, effect);
 }
 
 TEST(SoundMixer, NoAudioDeviceMeansInitFailsAndTheGameIsSilent) {
@@ -87,10 +88,10 @@ TEST(SoundMixer, NoAudioDeviceMeansInitFailsAndTheGameIsSilent) {
     std::unique_ptr<SoundDevice> dev = makeMixerDevice();
     g.sound = dev.get();
     soundStartUp(g);
-    EXPECT_EQ(g.soundAvailable, 0);
+    EXPECT_FALSE(g.soundAvailable);
     EXPECT_EQ(dev->loadSample("mp3/2.mp3"), -1);
     g.settings.sfxLevel = 4;
-    playSoundEffect(g, 2);
+    playSoundEffect(g, SoundEffect::Zap);
   }
   unsetenv("SDL_DISKAUDIOFILE");
   // The failed start left nothing half open: a later device starts normally.

@@ -135,11 +135,11 @@ void campaignUnderWay(Game& g) {
   GameState& gs = g.gs;
   gs.introTimer = 0;
   gs.viewOffsetY = 0;
-  gs.slidingIn = 0;
+  gs.slidingIn = false;
   gs.panelSlide = 0;
   for (int r = gs.fieldRows - 8; r <= gs.fieldRows; ++r)
     for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
-      if ((c * 7 + r * 3) % 11 != 0 && cellAt(gs.field, c, r).state == 1) setCell(gs.field, c, r, Cell{2, 1});
+      if ((c * 7 + r * 3) % 11 != 0 && cellAt(gs.field, c, r).state == CellState::Empty) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
 // A classic game in place with its lower rows filled but for a few gaps.
@@ -147,10 +147,10 @@ void classicUnderWay(Game& g) {
   startClassicGame(g);
   GameState& gs = g.gs;
   gs.viewOffsetX = 0;
-  gs.slidingIn = 0;
+  gs.slidingIn = false;
   for (int r = 14; r <= 20; ++r)
     for (int c = 1; c <= 10; ++c)
-      if ((c + r) % 7 != 0) setCell(gs.field, c, r, Cell{2, 1});
+      if ((c + r) % 7 != 0) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ for prog in "${programs[@]}"; do
     fi
     e2e_stop_wm
   else
-    echo "skip: $prog: no openbox, window-manager close not tried"
+    echo "skip: $prog: no window manager, window-manager close not tried"
   fi
 
   # ---- No display: one clear line and a failing status -------------------------------
