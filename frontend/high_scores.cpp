@@ -2,8 +2,8 @@
 
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
-#include "frontend/screen_slide.h"
 #include "frontend/score_file.h"
+#include "frontend/screen_slide.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 

@@ -257,7 +257,8 @@ void fillCircle(Image& target, double x, double y, double radius, uint32_t argb)
     while (dx * dx > rest) --dx;  // the root may be off by one either way for large values
     while ((dx + 1) * (dx + 1) <= rest) ++dx;
     int64_t x1 = std::max<int64_t>(cx - dx, 0), x2 = std::min<int64_t>(cx + dx, target.width - 1);
-    if (x1 <= x2) fillRows(target, static_cast<int>(x1), static_cast<int>(py), static_cast<int>(x2), static_cast<int>(py), value);
+    const int row = static_cast<int>(py);
+    if (x1 <= x2) fillRows(target, static_cast<int>(x1), row, static_cast<int>(x2), row, value);
   }
 }
 
@@ -302,7 +303,9 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
       switch (mode) {
         case PutMode::Copy: std::memmove(d, s, static_cast<size_t>(n) * 2); break;
         case PutMode::Transparent: putRowSkippingMask(d, s, n); break;
-        case PutMode::Xor: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
+        case PutMode::Xor:
+          for (int i = 0; i < n; ++i) d[i] ^= s[i];
+          break;
       }
     }
   }

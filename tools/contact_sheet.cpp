@@ -139,7 +139,8 @@ void campaignUnderWay(Game& g) {
   gs.panelSlide = 0;
   for (int r = gs.fieldRows - 8; r <= gs.fieldRows; ++r)
     for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
-      if ((c * 7 + r * 3) % 11 != 0 && cellAt(gs.field, c, r).state == CellState::Empty) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
+      if ((c * 7 + r * 3) % 11 != 0 && cellAt(gs.field, c, r).state == CellState::Empty)
+        setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
 // A classic game in place with its lower rows filled but for a few gaps.
@@ -206,7 +207,8 @@ int main(int argc, char** argv) {
     s.add(g.sidePanelImages[2]);
     ok = save(cv, prefix + "_large") && ok;
   }
-  ok = shoot(prefix + "_menu", 60, [](Game&) {}, runMainMenu) && ok;
+  const auto asStarted = [](Game&) {};
+  ok = shoot(prefix + "_menu", 60, asStarted, runMainMenu) && ok;
   ok = shoot(prefix + "_campaign", 50, campaignUnderWay, runGame) && ok;
   ok = shoot(prefix + "_classic", 50, classicUnderWay, runGame) && ok;
   return ok ? 0 : 1;
