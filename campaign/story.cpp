@@ -70,6 +70,7 @@ void entryAnimation(Game& g) {
   if (gs.introTimer == 1) {
     playSoundEffect(g, SoundEffect::Zap);
     pivot.row = -1.0f;
+    layOutPiece(g);  // the piece is drawn later this frame: all of it at its new place
     for (int k = 1; k <= 20; ++k)
       spawnParticle(g, static_cast<float>(gs.fieldCentreX - 2 * p + 2 * k), static_cast<float>(gateY),
                     ParticleKind::Spark, 20);

@@ -130,6 +130,10 @@ struct GameState {
   int32_t nextPieceImage = 3;
   std::array<PieceCell, 9> pieceCells{};  // 1..4 falling, 5..8 next
   std::array<BombCell, 13> bombCells{};   // 1..6 falling, 7..12 next
+  // The piece that waited when the ship was taken, kept for its burst: the same clear
+  // brings on the next piece before the burst: a normal piece in cells 1..4, a bomb in 1..6.
+  PieceKind takenPieceKind = PieceKind::Normal;
+  std::array<PieceCell, 7> takenPieceCells{};
   int32_t bombMoveLock = 0;
   bool keysReleased = false;  // the release latch: the next press acts
   int32_t randomDraw = 0;

@@ -100,11 +100,11 @@ void shipTaken(Game& g) {
   if (gs.shipTakenTimer == 1) {
     postBanner(g, 438, 230, "THE SHIP IS OURS!", 100);
     playSoundEffect(g, SoundEffect::Zap);
-    if (gs.nextPieceKind == PieceKind::Normal) {
-      for (int i = 5; i <= 8; ++i) sparksAt(g, gs.pieceCells[i].col, gs.pieceCells[i].row, SoundEffect::Pop);
-    } else if (gs.nextPieceKind == PieceKind::Bomb) {
-      for (int i = 7; i <= 12; ++i) sparksAt(g, gs.bombCells[i].col, gs.bombCells[i].row, SoundEffect::Zap);
-    }
+    // The piece that waited when the ship was taken: the clear has replaced it since.
+    const bool normal = gs.takenPieceKind == PieceKind::Normal;
+    const int cells = normal ? 4 : 6;
+    for (int i = 1; i <= cells; ++i)
+      sparksAt(g, gs.takenPieceCells[i].col, gs.takenPieceCells[i].row, normal ? SoundEffect::Pop : SoundEffect::Zap);
   }
   gs.shipTakenTimer += 1;
   if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {

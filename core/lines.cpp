@@ -78,6 +78,17 @@ void postClearBanner(Game& g) {
   }
 }
 
+// The waiting piece as the preview shows it, bomb slots spent or not.
+void keepWaitingPiece(GameState& gs) {
+  gs.takenPieceKind = gs.nextPieceKind;
+  for (int i = 1; i <= 6; ++i) {
+    if (gs.nextPieceKind == PieceKind::Normal)
+      gs.takenPieceCells[i] = i <= 4 ? gs.pieceCells[4 + i] : PieceCell{};
+    else
+      gs.takenPieceCells[i] = PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
+  }
+}
+
 }  // namespace
 
 bool rowFull(const GameState& gs, int row) {
@@ -160,6 +171,7 @@ void removeClearedRows(Game& g) {
     if (reached) {
       // The ship is taken: the bonus replaces this clear's line points.
       gs.shipTakenTimer = 1;
+      keepWaitingPiece(gs);
       gs.pendingScore = 2000;
       gs.conquerRow = gs.targetRow;
     }

@@ -26,6 +26,9 @@ void showAfresh(Game& g, Zooms& zoom) {
   g.gs.viewOffsetX = 640;
   g.gs.viewOffsetY = 0;
   g.gs.slidingIn = false;
+  // Up or Down still held from the screen before (a soft drop through the game-over
+  // count) must be released once before it moves the cursor.
+  g.gs.keysReleased = false;
   zoom.fill(1.0f);
 }
 

@@ -54,6 +54,7 @@ void runNameEntry(Game& g, int row) {
 
     const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
     const bool enter = g.host.keyHeld(Key::Enter);
+    const bool typedAny = nextSlot > 1;
     if (classic) {
       drawText(page, 405 - vx, 60 + 15 * row - vy, name + glyph, g.font, 1, 1);
       drawText(page, 405 - vx, 400, "PLEASE INPUT YOUR NAME", g.font, 1, 1);
@@ -61,11 +62,12 @@ void runNameEntry(Game& g, int row) {
       drawText(page, 375 - vx, 220 - vy, name + glyph, g.font, 1, 1);
       drawText(page, 205 - vx, 220 - vy, "PLEASE INPUT YOUR NAME:", g.font, 1, 1);
       if (gs.slidingIn) gs.viewOffsetX -= 20;
-      if (!gs.slidingIn && enter) gs.slidingIn = true;
+      // Enter before the first letter would slide the prompt away and leave the player
+      // guessing what the stars are waiting for: it waits for a letter, as in the classic game.
+      if (!gs.slidingIn && enter && typedAny) gs.slidingIn = true;
     }
     endFrame(g);
 
-    const bool typedAny = nextSlot > 1;
     const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn && gs.viewOffsetX < -660);
     if (done) break;
   }

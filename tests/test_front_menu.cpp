@@ -45,11 +45,18 @@ TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
       {"Enter during the slide-in is ignored", GameMode::None, {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}},
        1, 83},
       {"Enter held through the slide-in acts once settled", GameMode::None, {{Enter, 1, 200}}, 1, 66},
+      // A key still held from the game (a soft drop through the game-over count) moves
+      // nothing until it has been released once.
+      {"Down held from the game", GameMode::Campaign, {{Down, 1, 20}, {Enter, 40, 40}}, 1, 73},
+      {"Up held from the game", GameMode::Classic, {{Up, 1, 20}, {Enter, 40, 40}}, 2, 73},
+      {"Down held from the game, released and pressed", GameMode::Campaign,
+       {{Down, 1, 20}, {Down, 25, 25}, {Enter, 40, 40}}, 2, 73},
   };
   for (const Case& c : cases) {
     FrontGame t;
     ASSERT_TRUE(t.started);
     t.g.gs.gameMode = c.lastMode;
+    t.g.gs.keysReleased = true;  // as play leaves it when Up, Left and Right are up
     script(t.h, c.taps);
     t.h.closeAt(300);
     runMainMenu(t.g);

@@ -225,8 +225,11 @@ TEST(NameEntry, LettersBackspaceAndEnter) {
       {"classic Enter with no letters does nothing", GameMode::Classic, "", {{10, "M"}}, {{1, 5}, {12, 12}}, "M", 12},
       {"classic Enter held ends with the first letter", GameMode::Classic, "", {{10, "M"}}, {{1, 30}}, "M", 10},
       {"campaign: the slide ends the entry", GameMode::Campaign, "", {{1, "ACE"}}, {{5, 5}}, "ACE", 39},
-      {"campaign: Enter without letters waits for one", GameMode::Campaign, "", {{60, "J"}}, {{1, 1}}, "J", 60},
-      {"campaign: letters while sliding count", GameMode::Campaign, "", {{20, "AB"}}, {{1, 1}}, "AB", 35},
+      // Enter with no letter typed leaves the prompt where it is, as in the classic game.
+      {"campaign: Enter with no letters does nothing", GameMode::Campaign, "", {{10, "J"}}, {{1, 5}, {20, 20}}, "J",
+       54},
+      {"campaign: Enter held slides once a letter is typed", GameMode::Campaign, "", {{10, "M"}}, {{1, 30}}, "M", 44},
+      {"campaign: letters while sliding count", GameMode::Campaign, "", {{1, "A"}, {20, "B"}}, {{5, 5}}, "AB", 39},
   };
   for (const Case& c : cases) {
     FrontGame t;

@@ -8,6 +8,7 @@
 #include "campaign/preview.h"
 #include "campaign/starfield.h"
 #include "campaign/story.h"
+#include "core/pieces.h"
 #include "frontend/sound_effects.h"
 #include "tests/support/recording_sound.h"
 #include "tests/test_play_fixture.h"
@@ -108,6 +109,25 @@ TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
   EXPECT_FALSE(g.particles[1].active);
   blankFrame([&] { updateParticles(g); });
   EXPECT_EQ(px(100, 100), 0);
+}
+
+// A puff shrinks smoothly: at every life it is the disc of its real radius, life / 6 + 2,
+// the pixels within that radius plus a half of its centre.
+TEST_F(Effects, APuffIsTheDiscOfItsRealRadiusAtEveryLife) {
+  for (int life = 1; life <= 30; ++life) {
+    SCOPED_TRACE(life);
+    clearParticles(g);
+    spawnParticle(g, 100.0f, 100.0f, ParticleKind::Puff, life);
+    blankFrame([&] { updateParticles(g); });
+    const double reach = life / 6.0 + 2.0 + 0.5;
+    int wrong = 0;
+    for (int y = 85; y <= 115; ++y)
+      for (int x = 85; x <= 115; ++x) {
+        const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) <= reach * reach;
+        if ((px(x, y) != 0) != inside) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(Effects, AParticleAboveYFiveDiesAfterOneDraw) {
@@ -366,6 +386,13 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   gameFrame(g);
   EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
   EXPECT_EQ(gs.pieceCells[1].row, -1.0f);
+  // The whole square moved with its pivot, so this frame already draws it whole.
+  const auto drawn = gs.pieceCells;
+  layOutPiece(g);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(drawn[i].col, gs.pieceCells[i].col) << "cell " << i;
+    EXPECT_EQ(drawn[i].row, gs.pieceCells[i].row) << "cell " << i;
+  }
   EXPECT_EQ(gs.introTimer, 0);
   ASSERT_EQ(activeOfKind(ParticleKind::Spark), 20);
   // Spawned along the gate, then moved once by this frame's update.
@@ -390,6 +417,11 @@ TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
     gs.nextBombSize = 3;
     gs.bombCells[7].row = -1.0f;
     layOutNextBomb(g);
+    // As the clear that took the ship kept it.
+    gs.takenPieceKind = c.kind;
+    for (int i = 1; i <= 6; ++i)
+      gs.takenPieceCells[i] = c.kind == PieceKind::Normal ? (i <= 4 ? gs.pieceCells[4 + i] : PieceCell{})
+                                                          : PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
     gs.shipTakenTimer = 1;
     gs.conquerRow = 22;
     gameFrame(g);

@@ -1,8 +1,11 @@
 // The game frame's logic through the real loop: Esc, Enter and the quit question, the score
 // panel, a ship taken by a multi-line clear, the growing labels and the ending.
+#include <map>
 #include <set>
+#include <utility>
 
 #include "campaign/banner.h"
+#include "campaign/preview.h"
 #include "tests/test_play_fixture.h"
 
 namespace play {
@@ -32,6 +35,52 @@ class Frame : public PlayTest {
       setCellState(gs.field, c, row, CellState::Conquered);
   }
 };
+
+// The clear that takes the ship also brings on the next piece, which replaces the waiting
+// one; the burst must still come from the piece the player saw waiting above the gate.
+TEST_F(Frame, TheShipTakenBurstComesFromThePieceThatWasWaiting) {
+  struct Case { PieceKind kind; size_t cells; };
+  for (const Case& c : {Case{PieceKind::Normal, 4}, Case{PieceKind::Bomb, 6}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    campaignOnShip(1);
+    clearParticles(g);
+    for (int r = 23; r <= 26; ++r) conquerRow(r);
+    fillRow(22);
+    // The waiting piece at rest above the gate: an L, or a bomb of six cells.
+    gs.nextPieceKind = c.kind;
+    gs.nextPieceType = 3;
+    gs.pieceCells[5] = {25, -1.0f};
+    layOutNextPiece(g);
+    gs.nextBombSize = 3;
+    gs.bombCells[7].col = 25;
+    gs.bombCells[7].row = -1.0f;
+    layOutNextBomb(g);
+    std::set<std::pair<float, float>> waiting;
+    for (size_t i = 0; i < c.cells; ++i) {
+      const bool normal = c.kind == PieceKind::Normal;
+      const int col = normal ? gs.pieceCells[5 + i].col : gs.bombCells[7 + i].col;
+      const float row = normal ? gs.pieceCells[5 + i].row : gs.bombCells[7 + i].row;
+      waiting.insert({static_cast<float>(cellLeft(gs, col) + 4), static_cast<float>(cellTop(gs, row) + 4)});
+    }
+    ASSERT_EQ(waiting.size(), c.cells);
+    gs.phase = Phase::RecheckLines;  // the re-check finds row 22, the flash follows, the removal takes the ship
+    ASSERT_GT(runUntil([&] { return gs.shipTakenTimer == 1; }, 200), 0);
+    clearParticles(g);  // the clear's own sparks
+    gameFrame(g);
+    ASSERT_EQ(gs.shipTakenTimer, 2);
+    // Eight sparks from each waiting cell, all alive, moved once by this frame's update.
+    std::map<std::pair<float, float>, int> sparks;
+    for (size_t i = 1; i < g.particles.size(); ++i) {
+      const Particle& p = g.particles[i];
+      if (p.active && p.kind == ParticleKind::Spark) ++sparks[{p.x - p.vx, p.y}];
+    }
+    EXPECT_EQ(sparks.size(), c.cells);
+    for (const auto& [at, n] : sparks) {
+      EXPECT_TRUE(waiting.count(at)) << "a burst at " << at.first << "," << at.second;
+      EXPECT_EQ(n, 8) << at.first << "," << at.second;
+    }
+  }
+}
 
 TEST_F(Frame, EscIsIgnoredDuringTheDialogueAndAfterTheLoss) {
   startCampaign(g);

@@ -160,11 +160,11 @@ TEST_P(SoundShipTaken, ZapThenTheNextPieceBursts) {
   skipOpening();
   for (int r = gs.targetRow + 1; r <= gs.fieldRows; ++r) conquerRow(r);
   fillRow(gs.targetRow);
+  gs.nextPieceKind = GetParam().nextKind;  // waiting when the ship is taken
   gs.phase = Phase::RecheckLines;
   for (int i = 0; i <= 49; ++i) ASSERT_TRUE(frame().empty()) << i;
   EXPECT_EQ(frame(), (std::vector<int>{2, 0}));
   ASSERT_EQ(gs.shipTakenTimer, 1);
-  gs.nextPieceKind = GetParam().nextKind;
   EXPECT_EQ(frame(), GetParam().heardWhenTaken) << describe(rec.plays());
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(frame().empty()) << describe(rec.plays());
 }
