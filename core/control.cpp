@@ -117,20 +117,33 @@ bool bombFits(const GameState& gs) {
   return true;
 }
 
-void sparks(Game& g, double x, double y) {
-  for (int n = 0; n < 4; ++n) spawnParticle(g, static_cast<float>(x), static_cast<float>(y), ParticleKind::Spark, 100);
+// A bomb cell goes off where it is and is used up: sparks (from the cell's middle, or
+// from its corner when inset is 0), then a flash, and the move lock starts so the blast
+// is seen.
+void burst(Game& g, BombCell& b, double inset) {
+  GameState& gs = g.gs;
+  gs.bombMoveLock = 10;
+  b.state = BombCellState::Spent;
+  const double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
+  for (int n = 0; n < 4; ++n)
+    spawnParticle(g, static_cast<float>(left + inset), static_cast<float>(top + inset), ParticleKind::Spark, 100);
+  spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
+}
+
+// A bomb cell stopped by what lies below it goes off in the row above. The pivot (cell 1)
+// keeps its row, so the other cells go on falling from an unchanged pivot.
+void burstAbove(Game& g, int i, double inset) {
+  BombCell& b = g.gs.bombCells[i];
+  b.row -= 1.0f;
+  burst(g, b, inset);
+  if (i == 1) b.row += 1.0f;
 }
 
 // A bomb cell destroys the filled field cell it sits on and is used up.
 void blastFilledCell(Game& g, int i) {
-  GameState& gs = g.gs;
-  BombCell& b = gs.bombCells[i];
-  gs.bombMoveLock = 10;
-  b.state = BombCellState::Spent;
-  double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
-  sparks(g, left + 4, top + 4);
-  spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
-  setCellState(gs.field, b.col, roundHalfEven(b.row), CellState::Empty);
+  BombCell& b = g.gs.bombCells[i];
+  burst(g, b, 4);
+  setCellState(g.gs.field, b.col, roundHalfEven(b.row), CellState::Empty);
 }
 
 void shiftBomb(Game& g, int dc) {
@@ -151,16 +164,8 @@ void shiftBomb(Game& g, int dc) {
 void spendFallenBombCells(Game& g) {
   GameState& gs = g.gs;
   for (int i = 1; i <= 6; ++i) {
-    BombCell& b = gs.bombCells[i];
-    if (!bombLive(gs, i) || b.row <= static_cast<float>(gs.fieldRows)) continue;
-    b.state = BombCellState::Spent;
-    b.row -= 1.0f;
-    gs.bombMoveLock = 10;
-    double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
-    sparks(g, left + 4, top + 4);
-    spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
-    // The other cells keep falling from an unchanged pivot.
-    if (i == 1) b.row += 1.0f;
+    if (!bombLive(gs, i) || gs.bombCells[i].row <= static_cast<float>(gs.fieldRows)) continue;
+    burstAbove(g, i, 4);
   }
 }
 
@@ -171,16 +176,9 @@ void bombHits(Game& g) {
     if (b.row > static_cast<float>(gs.fieldRows)) continue;
     if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Filled) blastFilledCell(g, i);
     const CellState state = bombFieldCell(gs, i).state;
-    if (bombLive(gs, i) && (state == CellState::OutsideHull || state == CellState::Conquered)) {
-      // Walls, the gate's sides and conquered cells stop a bomb cell without harm.
-      gs.bombMoveLock = 10;
-      b.row -= 1.0f;
-      double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
-      sparks(g, left, top);  // at the corner, with the flash, not the cell's middle
-      spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
-      if (i == 1) b.row += 1.0f;
-      b.state = BombCellState::Spent;
-    }
+    // Walls, the gate's sides and conquered cells stop a bomb cell without harm; its
+    // sparks fly from the corner, with the flash, not from the cell's middle.
+    if (bombLive(gs, i) && (state == CellState::OutsideHull || state == CellState::Conquered)) burstAbove(g, i, 0);
   }
 }
 

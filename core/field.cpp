@@ -117,9 +117,49 @@ void setClassicLevelColours(GameState& gs, int level) {
   gs.themeColour4 = kClassicColours[level].theme4;
 }
 
-void startCampaign(Game& g) {
+namespace {
+
+// What both kinds of game start from: no score, no lines, not lost, no clear under way
+// (a game quit during a clear must not flash rows of the new field), no particles, and
+// the play screen sliding in.
+void resetGame(Game& g, GameMode mode) {
   GameState& gs = g.gs;
-  gs.gameMode = GameMode::Campaign;
+  gs.gameMode = mode;
+  gs.viewOffsetX = 0;
+  gs.gameOverTimer = 0;
+  gs.gameOver = false;
+  gs.slidingIn = true;
+  gs.score = 0;
+  gs.linesTotal = 0;
+  gs.phase = Phase::PieceInPlay;
+  clearParticles(g);
+}
+
+// What every ship and every classic game start from: the field's counters at zero.
+void resetFieldCounters(GameState& gs) {
+  gs.pendingScore = 0;
+  gs.linesThisLevel = 0;
+  gs.linesInClear = 0;
+  gs.piecesSinceLine = 0;
+  gs.shipTakenTimer = 0;
+}
+
+// The first piece is a square in its first turn, a normal piece is next, and no banner
+// is left over.
+void firstPieceSquare(Game& g) {
+  GameState& gs = g.gs;
+  gs.pieceType = 2;
+  gs.pieceRotation = 1;
+  gs.pieceKind = PieceKind::Normal;
+  gs.nextPieceKind = PieceKind::Normal;
+  clearBanner(g);
+}
+
+}  // namespace
+
+void startCampaign(Game& g) {
+  resetGame(g, GameMode::Campaign);
+  GameState& gs = g.gs;
   gs.endingTimer = 0;
   gs.fieldCentreX = 329;
   gs.fieldTopY = 40;
@@ -129,37 +169,20 @@ void startCampaign(Game& g) {
   gs.bobOffset = 0;
   gs.panelSlide = 480;
   gs.panelScroll = 0;
-  gs.viewOffsetX = 0;
   gs.viewOffsetY = -490;
-  gs.gameOverTimer = 0;
-  gs.gameOver = false;
-  gs.slidingIn = true;
   gs.level = 1;
-  gs.score = 0;
-  gs.linesTotal = 0;
-  gs.phase = Phase::PieceInPlay;  // a game quit during a clear must not flash rows of the new field
-  clearParticles(g);
   startShip(g);
 }
 
 void startClassicGame(Game& g) {
-  GameState& gs = g.gs;
-  gs.gameMode = GameMode::Classic;
-  gs.viewOffsetX = 0;
-  gs.viewOffsetY = 0;
-  gs.gameOverTimer = 0;
-  gs.gameOver = false;
-  gs.slidingIn = true;
-  gs.score = 0;
-  gs.linesTotal = 0;
-  gs.phase = Phase::PieceInPlay;  // a game quit during a clear must not flash rows of the new field
-  clearParticles(g);
+  resetGame(g, GameMode::Classic);
+  g.gs.viewOffsetY = 0;
   setUpClassicGame(g);
 }
 
 void setUpClassicGame(Game& g) {
   GameState& gs = g.gs;
-  gs.pendingScore = 0;
+  resetFieldCounters(gs);
   gs.viewOffsetX = -650;
   gs.slidingIn = true;
   gs.endingTimer = 0;
@@ -179,20 +202,12 @@ void setUpClassicGame(Game& g) {
   gs.fallPeriod = 55;
   gs.linesPerLevel = 9;
   gs.level = 1;
-  gs.linesThisLevel = 0;
-  gs.linesInClear = 0;
-  gs.piecesSinceLine = 0;
-  gs.shipTakenTimer = 0;
   gs.introTimer = 0;
   gs.gameOverTimer = 0;
 
   gs.pieceCells[1] = {5, 1.0f};
   gs.pieceCells[5] = {0, 0.0f};
-  gs.pieceType = 2;
-  gs.pieceRotation = 1;
-  gs.pieceKind = PieceKind::Normal;
-  gs.nextPieceKind = PieceKind::Normal;
-  clearBanner(g);
+  firstPieceSquare(g);
 
   gs.nextPieceType = randomInt(g, 7);
 
@@ -206,11 +221,7 @@ void setUpClassicGame(Game& g) {
 
 void startShip(Game& g) {
   GameState& gs = g.gs;
-  gs.pendingScore = 0;
-  gs.linesThisLevel = 0;
-  gs.linesInClear = 0;
-  gs.piecesSinceLine = 0;
-  gs.shipTakenTimer = 0;
+  resetFieldCounters(gs);
 
   // The first ship has the long opening dialogue.
   gs.introTimer = gs.level == 1 ? 1200 : 120;
@@ -218,11 +229,7 @@ void startShip(Game& g) {
   // The first piece, a square, waits above the gate for the entry cable.
   gs.pieceCells[1] = {26, -5.0f};
   gs.pieceCells[5] = {25, -5.0f};
-  gs.pieceType = 2;
-  gs.pieceRotation = 1;
-  gs.pieceKind = PieceKind::Normal;
-  gs.nextPieceKind = PieceKind::Normal;
-  clearBanner(g);
+  firstPieceSquare(g);
 
   gs.randomDraw = randomInt(g, 12);
   if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;

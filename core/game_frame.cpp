@@ -54,18 +54,6 @@ void drawSidePanels(Game& g) {
   if (gs.panelSlide > 0 && gs.endingTimer == 0) gs.panelSlide -= 5;
 }
 
-void drawClassicTexts(Game& g) {
-  const GameState& gs = g.gs;
-  const double ox = gs.viewOffsetX, oy = gs.viewOffsetY;
-  text(g, 385 - ox, 40 - oy, "H I G H  S C O R E S");
-  for (int i = 1; i <= 10; ++i) text(g, 405 - ox, 15 * i + 60 - oy, g.scoreTable[i]);
-  for (int i = 11; i <= 20; ++i) text(g, 475 - ox, 15 * i - 90 - oy, g.scoreTable[i]);
-  text(g, 405 - ox, 280 - oy, "SCORE: " + gs.scorePad + std::to_string(gs.score));
-  text(g, 405 - ox, 300 - oy, "LINES CLEARED:" + std::to_string(gs.linesTotal));
-  text(g, 405 - ox, 320 - oy, "LEVEL:" + std::to_string(gs.level));
-  text(g, 145 - ox, 12 - oy, "NEXT PIECE:");
-}
-
 // Two to four digits get zeros up to five; one digit or five and more stay as they are.
 void drawCampaignScore(Game& g) {
   GameState& gs = g.gs;
@@ -215,6 +203,18 @@ Answer quitQuestionFrame(Game& g) {
 
 }  // namespace
 
+void drawClassicPanel(Game& g) {
+  const GameState& gs = g.gs;
+  const double ox = gs.viewOffsetX, oy = gs.viewOffsetY;
+  text(g, 385 - ox, 40 - oy, "H I G H  S C O R E S");
+  for (int i = 1; i <= 10; ++i) text(g, 405 - ox, 15 * i + 60 - oy, g.scoreTable[i]);
+  for (int i = 11; i <= 20; ++i) text(g, 475 - ox, 15 * i - 90 - oy, g.scoreTable[i]);
+  text(g, 405 - ox, 280 - oy, "SCORE: " + gs.scorePad + std::to_string(gs.score));
+  text(g, 405 - ox, 300 - oy, "LINES CLEARED:" + std::to_string(gs.linesTotal));
+  text(g, 405 - ox, 320 - oy, "LEVEL:" + std::to_string(gs.level));
+  text(g, 145 - ox, 12 - oy, "NEXT PIECE:");
+}
+
 void advanceCounters(GameState& gs) {
   const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;
   gs.blinkTick = gs.blinkTick % 40 + 1;
@@ -245,10 +245,10 @@ bool gameFrame(Game& g) {
   beginFrame(g);
   if (g.quitRequested) return true;
   advanceCounters(gs);
-  drawLine(workImage(g), 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+  clearPage(workImage(g));
   if (isCampaign(gs)) drawSidePanels(g);
   drawStarfield(g, 3);
-  if (isClassic(gs)) drawClassicTexts(g);
+  if (isClassic(gs)) drawClassicPanel(g);
   gs.scorePad.clear();
   if (isCampaign(gs) && gs.introTimer < 121 && gs.endingTimer == 0) drawCampaignScore(g);
   if (gs.piecesSinceLine == 10) {

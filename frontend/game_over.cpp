@@ -7,6 +7,7 @@
 #include "campaign/starfield.h"
 #include "core/field.h"
 #include "core/frame_clock.h"
+#include "core/game_frame.h"
 #include "frontend/high_scores.h"
 #include "frontend/name_entry.h"
 #include "frontend/score_file.h"
@@ -18,20 +19,11 @@ namespace {
 void drawPlayAgain(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
-  drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+  clearPage(page);
   drawStarfield(g, 2);
   drawPlayField(g);
-  const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
-  drawText(page, 385 - vx, 40 - vy, "H I G H  S C O R E S", g.font, 1, 1);
-  for (int k = 1; k <= 10; ++k) {
-    drawText(page, 405 - vx, 60 + 15 * k - vy, g.scoreTable[k], g.font, 1, 1);
-    drawText(page, 475 - vx, 60 + 15 * k - vy, g.scoreTable[10 + k], g.font, 1, 1);
-  }
-  drawText(page, 405 - vx, 280 - vy, "SCORE: " + std::to_string(gs.score), g.font, 1, 1);
-  drawText(page, 405 - vx, 300 - vy, "LINES CLEARED:" + std::to_string(gs.linesTotal), g.font, 1, 1);
-  drawText(page, 405 - vx, 320 - vy, "LEVEL:" + std::to_string(gs.level), g.font, 1, 1);
-  drawText(page, 145 - vx, 12 - vy, "NEXT PIECE:", g.font, 1, 1);
-  drawText(page, 405 - vx, 400, "PLAY AGAIN(Y/N)", g.font, 1, 1);
+  drawClassicPanel(g);
+  drawText(page, 405 - gs.viewOffsetX, 400, "PLAY AGAIN(Y/N)", g.font, 1, 1);
 }
 
 }  // namespace

@@ -6,27 +6,9 @@
 #include "campaign/playfield_draw.h"
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
+#include "core/game_frame.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-
-namespace {
-
-// The classic play screen's side panel: the table of best scores and the game's numbers.
-void drawClassicPanel(Game& g) {
-  GameState& gs = g.gs;
-  Image& page = workImage(g);
-  const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
-  drawPlayField(g);
-  drawText(page, 385 - vx, 40 - vy, "H I G H  S C O R E S", g.font, 1, 1);
-  for (int k = 1; k <= 10; ++k) drawText(page, 405 - vx, 60 + 15 * k - vy, g.scoreTable[k], g.font, 1, 1);
-  for (int k = 11; k <= 20; ++k) drawText(page, 475 - vx, 60 + 15 * (k - 10) - vy, g.scoreTable[k], g.font, 1, 1);
-  drawText(page, 405 - vx, 280 - vy, "SCORE: " + std::to_string(gs.score), g.font, 1, 1);
-  drawText(page, 405 - vx, 300 - vy, "LINES CLEARED:" + std::to_string(gs.linesTotal), g.font, 1, 1);
-  drawText(page, 405 - vx, 320 - vy, "LEVEL:" + std::to_string(gs.level), g.font, 1, 1);
-  drawText(page, 145 - vx, 12 - vy, "NEXT PIECE:", g.font, 1, 1);
-}
-
-}  // namespace
 
 void runNameEntry(Game& g, int row) {
   GameState& gs = g.gs;
@@ -47,10 +29,13 @@ void runNameEntry(Game& g, int row) {
       return;
     }
     Image& page = workImage(g);
-    drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
+    clearPage(page);
     drawStarfield(g, 3);
     const bool classic = gs.gameMode == GameMode::Classic;
-    if (classic) drawClassicPanel(g);
+    if (classic) {
+      drawPlayField(g);
+      drawClassicPanel(g);
+    }
 
     blink = blink % 16 + 1;
     const char* glyph = blink >= 9 ? "_" : " ";

@@ -6,6 +6,7 @@
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
 #include "frontend/cursor_keys.h"
+#include "frontend/screen_slide.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 
@@ -60,9 +61,8 @@ void actOnRow(Game& g) {
     case kFullScreenRow:
       switchScreenMode(g);
       break;
-    case kExitRow:
-      g.gs.slidingIn = true;
-      g.gs.viewOffsetX = -1;
+    case 4:
+      startSlideOut(g.gs);
       break;
     default:
       break;
@@ -100,15 +100,7 @@ void runOptions(Game& g) {
       actOnRow(g);
     }
 
-    if (gs.viewOffsetX > 0 && gs.slidingIn) {
-      gs.viewOffsetX -= 20;
-      if (gs.viewOffsetX <= 0) {
-        gs.viewOffsetX = 0;
-        gs.slidingIn = false;
-      }
-    }
-    if (gs.slidingIn && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
-    if (gs.slidingIn && gs.viewOffsetX < -640) return;  // this frame is never shown
+    if (slideAcross(gs)) return;
 
     endFrame(g);
     if (!down && !up && !enter) gs.keysReleased = true;

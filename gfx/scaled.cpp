@@ -90,10 +90,10 @@ void walkSpan(Pixel* dst, const Image& src, const Span& s, Write write) {
   }
 }
 
-// The source columns of the last quick span. An unturned draw steps every row's span
-// the same way, so the walk along u is made once and reused row after row. The source row
-// read through those columns is kept as well: an enlarged draw reads each source row for
-// several target rows in turn.
+// The one quick path, for the common unturned draw: every row's span steps the same way,
+// so the walk along u is made once and reused row after row, and the source row read
+// through those columns is kept as well, since an enlarged draw reads each source row for
+// several target rows in turn. Without it the menu and the ending miss their time budget.
 struct ColumnTable {
   int32_t xl = 0, xr = -1, u = 0, dui = 0, duf = 0;
   std::vector<int32_t> cols;

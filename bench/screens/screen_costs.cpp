@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "campaign/effects.h"
+#include "core/control.h"
 #include "core/field.h"
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
                        runGame, nullptr, 1, 40}},
       {"ending", {[](Game& g) { heaviestShip(g); g.gs.level = 6; g.gs.viewOffsetY = 490; },
                   runGame, nullptr, 20, 300}},
+      {"game over, campaign", {[](Game& g) { heaviestShip(g); loseGame(g); }, runGame, nullptr, 50, 100}},
       {"classic play", {startClassicGame, runGame, nullptr, 40, 300}},
       {"name entry, campaign", {[](Game& g) { startCampaign(g); g.gs.viewOffsetY = 0; g.gs.slidingIn = false; },
                                 [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
