@@ -1,11 +1,19 @@
-// The cost of showing one page through the real window, per render driver.
-// Needs a display (run under Xvfb); skipped without one.
+// The cost of showing one page through the real window: our conversion alone, then the
+// whole present on each path (window surface, streaming texture), at one and two times
+// the page's size. Needs a display (run under Xvfb); the window benchmarks are skipped
+// without one.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/field.h"
+#include "core/game_frame.h"
+#include "gfx/pixel_convert.h"
 #include "gfx/sdl_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -15,15 +23,17 @@ std::vector<uint16_t> testPage() {
   return page;
 }
 
-// driver: an SDL render driver name, or null for the one the game uses.
-// windowW x windowH: 0 keeps the window at one page (640x480).
+// driver: as SdlHost takes it (null: the game's own choice). windowW x windowH: 0 keeps
+// the window at one page (640x480).
 void presentPage(benchmark::State& state, const char* driver, int windowW = 0, int windowH = 0) {
   SdlHost host(driver);
-  if (!host.openScreen(false)) {
+  // SDL 2.26 refuses every other start of its X11 driver in one process; once more does it.
+  if (!host.openScreen(false) && !host.openScreen(false)) {
     state.SkipWithError("no display");
     return;
   }
-  if (driver && host.rendererName() != driver) {
+  const std::string name = host.rendererName();
+  if (driver && name != (std::strcmp(driver, "software") == 0 ? "surface" : driver)) {
     state.SkipWithError("render driver not available");
     return;
   }
@@ -31,7 +41,7 @@ void presentPage(benchmark::State& state, const char* driver, int windowW = 0, i
     host.setWindowSize(windowW, windowH);
     host.pumpEvents();
   }
-  state.SetLabel(host.rendererName());
+  state.SetLabel(name);
   std::vector<uint16_t> page = testPage();
   for (auto _ : state) {
     page[0] ^= 1;  // a changed page each time, as in the game
@@ -41,12 +51,85 @@ void presentPage(benchmark::State& state, const char* driver, int windowW = 0, i
 }
 
 void BM_HostPresent_Chosen(benchmark::State& state) { presentPage(state, nullptr); }
-void BM_HostPresent_Software(benchmark::State& state) { presentPage(state, "software"); }
+void BM_HostPresent_Surface(benchmark::State& state) { presentPage(state, "software"); }
 void BM_HostPresent_OpenGL(benchmark::State& state) { presentPage(state, "opengl"); }
-void BM_HostPresent_OpenGLES2(benchmark::State& state) { presentPage(state, "opengles2"); }
-// Twice the size: what a larger window or a full screen asks of each driver.
-void BM_HostPresentDouble_Software(benchmark::State& state) { presentPage(state, "software", 1280, 960); }
+// Twice the size: what a larger window or a full screen asks of each path.
+void BM_HostPresentDouble_Chosen(benchmark::State& state) { presentPage(state, nullptr, 1280, 960); }
+void BM_HostPresentDouble_Surface(benchmark::State& state) { presentPage(state, "software", 1280, 960); }
 void BM_HostPresentDouble_OpenGL(benchmark::State& state) { presentPage(state, "opengl", 1280, 960); }
+
+// Two pages the game presents one after the other: frames 40 and 41 of the campaign's
+// opening (side panels scrolling, stars, the squid lord), from the scripted host.
+std::vector<std::vector<uint16_t>> openingPages() {
+  TestGame t;
+  std::vector<std::vector<uint16_t>> pages;
+  if (!t.startUp()) return pages;
+  startCampaign(t.g);
+  const int first = t.host.frame() + 40;
+  t.host.onFrame = [&](ScriptedHost& host, int frame) {
+    if (frame == first + 1 || frame == first + 2) pages.push_back(host.lastPage());
+  };
+  t.host.closeAt(first + 2);
+  runGame(t.g);
+  return pages;
+}
+
+// The game's own way: each present told the page before, so only what changed is sent.
+void presentChanges(benchmark::State& state, int windowW, int windowH) {
+  SdlHost host(nullptr);
+  if (!host.openScreen(false) && !host.openScreen(false)) {
+    state.SkipWithError("no display");
+    return;
+  }
+  if (windowW > 0) {
+    host.setWindowSize(windowW, windowH);
+    host.pumpEvents();
+  }
+  const std::vector<std::vector<uint16_t>> pages = openingPages();
+  if (pages.size() != 2) {
+    state.SkipWithError("no game pages");
+    return;
+  }
+  int changed = 0;
+  for (size_t i = 0; i < pages[0].size(); ++i) changed += pages[0][i] != pages[1][i];
+  char label[64];
+  std::snprintf(label, sizeof label, "%s, %.1f %% of pixels change", host.rendererName().c_str(), changed * 100.0 / 307200);
+  state.SetLabel(label);
+  host.present(pages[0].data(), 640 * 2);
+  size_t n = 0;
+  for (auto _ : state) {
+    const auto& now = pages[(n + 1) % 2];
+    const auto& before = pages[n % 2];
+    host.presentChanges(now.data(), before.data(), 640 * 2);
+    host.pumpEvents();
+    ++n;
+  }
+}
+void BM_HostPresentChanges_Opening(benchmark::State& state) { presentChanges(state, 0, 0); }
+void BM_HostPresentChangesDouble_Opening(benchmark::State& state) { presentChanges(state, 1280, 960); }
+
+// The conversion with its scaling alone, into memory of the window's size.
+void convertOnly(benchmark::State& state, int factor) {
+  const std::vector<uint16_t> page = testPage();
+  std::vector<uint32_t> out(static_cast<size_t>(640 * factor) * 480 * factor);
+  for (auto _ : state) {
+    convertScaled565ToArgb(page.data(), 640 * 2, 640, 480, out.data(), 640 * factor * 4, factor);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_ConvertPage(benchmark::State& state) { convertOnly(state, 1); }
+void BM_ConvertPageDouble(benchmark::State& state) { convertOnly(state, 2); }
+// The same page through the one-pixel-at-a-time reference.
+void BM_ConvertPageScalar(benchmark::State& state) {
+  const std::vector<uint16_t> page = testPage();
+  std::vector<uint32_t> out(640 * 480);
+  for (auto _ : state) {
+    convertRow565ToArgbScalar(page.data(), out.data(), 640 * 480);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
 
 // The yardstick the other figures are read against: a plain copy of one page.
 void BM_HostPageCopyYardstick(benchmark::State& state) {
@@ -61,9 +144,14 @@ void BM_HostPageCopyYardstick(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HostPageCopyYardstick);
+BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertPageDouble)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertPageScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostPresent_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_Software)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_OpenGLES2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentDouble_Software)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentChanges_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresentChangesDouble_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();

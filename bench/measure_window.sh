@@ -1,37 +1,72 @@
 #!/usr/bin/env bash
-# The real program in a real window under Xvfb: CPU time per second of play and resident
-# memory, on the menu, in campaign play and in classic play.
-# Usage: bench/measure_window.sh BUILD_DIR [program]   (default program: zephalox_silent)
+# The real program in a real window under Xvfb, side by side with LTris in the same X
+# server: CPU time per second and memory (RSS, PSS) on the campaign's opening at 1x and
+# in a 1280x960 window, against LTris on its first screen; then zephalox alone in
+# campaign and classic play.
+# Usage: bench/measure_window.sh BUILD_DIR [program] [seconds]   (default zephalox, 10 s)
+# LTris (Debian's ltris package, /usr/games/ltris) is only run as a yardstick; without it
+# its rows are left out.
 set -euo pipefail
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 e2e_init "$1"
-prog=${2:-zephalox_silent}
-e2e_start_xvfb
-e2e_start_program "$prog"
-wid=$(e2e_find_window "$E2E_PID")
-e2e_focus "$wid"
+prog=${2:-zephalox}
+secs=${3:-10}
+[[ -x $E2E_BUILD/$prog ]] || prog=zephalox_silent
+e2e_start_xvfb 1600x1200
 hz=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat"; }
-rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$E2E_PID/status"; }
-measure() {  # measure NAME SECONDS
-  local t0 t1
-  t0=$(cpu_ticks)
-  sleep "$2"
-  t1=$(cpu_ticks)
-  awk -v n="$1" -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$2" -v rss="$(rss_kb)" \
-    'BEGIN { printf "| %s | %.1f %% | %.1f MB |\n", n, (b - a) * 100 / hz / s, rss / 1024 }'
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+mem_mb() {  # PID FIELD (Rss or Pss) in MB
+  awk -v f="$2:" '$1 == f {print $2 / 1024}' "/proc/$1/smaps_rollup"
+}
+# Both programs over the same seconds: one row each.
+measure() {  # NAME_Z NAME_L
+  local z0 z1 l0 l1
+  z0=$(cpu_ticks "$zpid")
+  [[ -n $lpid ]] && l0=$(cpu_ticks "$lpid")
+  sleep "$secs"
+  z1=$(cpu_ticks "$zpid")
+  [[ -n $lpid ]] && l1=$(cpu_ticks "$lpid")
+  row "$1" "$z0" "$z1" "$zpid"
+  [[ -n $lpid && -n $2 ]] && row "$2" "$l0" "$l1" "$lpid"
+  return 0
+}
+row() {  # NAME T0 T1 PID
+  awk -v n="$1" -v a="$2" -v b="$3" -v hz="$hz" -v s="$secs" -v rss="$(mem_mb "$4" Rss)" -v pss="$(mem_mb "$4" Pss)" \
+    'BEGIN { printf "| %s | %.2f %% | %.1f MB | %.1f MB |\n", n, (b - a) * 100 / hz / s, rss, pss }'
 }
 
-echo "| screen | CPU per second of play | resident memory |"
-echo "|---|---:|---:|"
+lpid=""
+if [[ -x /usr/games/ltris ]]; then
+  lhome=$(mktemp -d "$E2E_TMP/ltris.XXXX")
+  (cd "$lhome" && HOME=$lhome SDL_AUDIODRIVER=dummy exec /usr/games/ltris >/dev/null 2>&1) &
+  lpid=$!
+  E2E_PIDS+=("$lpid")
+fi
+e2e_start_program "$prog"
+zpid=$E2E_PID
+wid=$(e2e_find_window "$zpid")
+e2e_focus "$wid"
+
+echo "| program, screen | CPU per second | RSS | PSS |"
+echo "|---|---:|---:|---:|"
 sleep 2
-measure "main menu" 5
-e2e_hold Return
+e2e_hold Return          # START NEW GAME: the campaign's opening dialogue
 sleep 2
+measure "$prog, campaign opening, 640x480" "LTris, first screen"
+xdotool windowsize --sync "$wid" 1280 960 || true
+xdotool windowmove --sync "$wid" 0 0 || true
+sleep 1
+measure "$prog, campaign opening, 1280x960 window" "LTris, first screen"
+xdotool windowsize --sync "$wid" 640 480 || true
+if [[ -n $lpid ]]; then
+  kill -TERM "$lpid" 2>/dev/null || true
+  lpid=""
+fi
+e2e_focus "$wid"
 e2e_hold Return          # skip the opening dialogue
 sleep 3
-measure "campaign play" 5
+measure "$prog, campaign play, 640x480" ""
 e2e_hold Escape
 sleep 0.3
 e2e_hold y
@@ -40,6 +75,6 @@ e2e_hold Down
 sleep 0.3
 e2e_hold Return
 sleep 3
-measure "classic play" 5
-kill -TERM "$E2E_PID"
-wait "$E2E_PID" 2>/dev/null || true
+measure "$prog, classic play, 640x480" ""
+kill -TERM "$zpid"
+wait "$zpid" 2>/dev/null || true

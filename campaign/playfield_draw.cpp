@@ -42,7 +42,8 @@ struct FieldPen {
 // The classic frame band: the ring between two box outlines, flood filled from a seed in
 // it. When both boxes lie whole on the page and nothing in the ring has the border colour,
 // the flood reaches exactly every ring pixel, so the ring is filled directly; anything
-// else goes to the flood fill. Coordinates are page pixels (whole numbers).
+// else goes to the flood fill. Coordinates are page pixels (whole numbers). The flood fill
+// alone costs the classic screens more than a page copy a frame.
 bool fillRingDirect(Image& page, const double outer[4], const double inner[4], double sx, double sy, uint16_t fill,
                     uint16_t border) {
   for (int i = 0; i < 4; ++i)
@@ -81,8 +82,8 @@ bool fillRingDirect(Image& page, const double outer[4], const double inner[4], d
 void drawPlayField(Game& g) {
   const GameState& gs = g.gs;
   const FieldPen pen{workImage(g), double(gs.viewOffsetX), double(gs.viewOffsetY)};
-  const bool campaign = gs.gameMode == 1, classic = gs.gameMode == 2;
-  const bool filledStyle = g.settings.playfieldStyle == 1;
+  const bool campaign = gs.gameMode == GameMode::Campaign, classic = gs.gameMode == GameMode::Classic;
+  const bool filledStyle = g.settings.playfieldStyle == PlayfieldStyle::Filled;
   const double p = gs.cellSize + 1, s = gs.cellSize;
   const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
   const double halfW = gs.fieldWidth / 2.0;
@@ -93,79 +94,23 @@ void drawPlayField(Game& g) {
   if (classic && filledStyle)
     pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
 
-  // Cells tile without overlap, and the classic big box above already holds colour 2 under
-  // every cell, so a cell's colour-2 fill changes nothing there, unless the tile of the cell
-  // to its left (wider than a cell, but not than two, and no taller) reached into it.
-  const Image& classicTile = g.classicBlockImages[1];
-  const bool underBox = classic && filledStyle && classicTile.height <= s + 1 && classicTile.width <= 2 * (s + 1);
-  // Outside classic a cell's fill and tile stay inside the cell (while the tile fits in it),
-  // and cells side by side touch without overlapping, so a row's run of cells of one fill
-  // colour is one box, and the tiles can follow the row's fills.
-  const Image& tile = g.blockImages[1];
-  const bool runsOfCells = !classic && tile.width <= s + 1 && tile.height <= s + 1;
-  for (int r = 1; runsOfCells && r <= H; ++r) {
+  const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
+  for (int r = 1; r <= H; ++r) {
     const double top = cellTop(gs, r);
-    int runStart = 0;
-    uint32_t runColour = 0;
-    auto flush = [&](int last) {
-      if (runStart > 0) pen.filled(cellLeft(gs, runStart), top, cellLeft(gs, last) + s, top + s, runColour);
-      runStart = 0;
-    };
-    for (int c = 1; c <= gs.fieldWidth; ++c) {
-      const Cell cell = cellAt(gs.field, c, r);
-      bool fills = false;
-      uint32_t colour = 0;
-      if (cell.state == 1 || (cell.state == 2 && cell.look == 1)) {
-        fills = filledStyle;
-        colour = gs.themeColour2;
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
-        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
-        fills = true;
-        colour = shade[cell.look - 2];
-      } else if (cell.state == 4) {
-        fills = true;
-        colour = gs.themeColour1;
-      }
-      if (runStart > 0 && (!fills || colour != runColour)) flush(c - 1);
-      if (fills && runStart == 0) {
-        runStart = c;
-        runColour = colour;
-      }
-    }
-    flush(gs.fieldWidth);
-    if (campaign)
-      for (int c = 1; c <= gs.fieldWidth; ++c) {
-        const Cell cell = cellAt(gs.field, c, r);
-        if (cell.state == 2 && cell.look == 1) pen.put(cellLeft(gs, c), top, tile);
-      }
-  }
-  for (int r = 1; !runsOfCells && r <= H; ++r) {
-    const double top = cellTop(gs, r);
-    bool tileOnLeft = false;
     for (int c = 1; c <= gs.fieldWidth; ++c) {
       const Cell cell = cellAt(gs.field, c, r);
       const double left = cellLeft(gs, c);
-      const bool fillChanges = !underBox || tileOnLeft;
-      tileOnLeft = cell.state == 2 && cell.look == 1;
-      if (cell.state == 1) {
-        if (filledStyle) {
-          if (fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
-          if (classic) pen.box(left, top, left + s, top + s, gs.themeColour4);
-        }
-      } else if (cell.state == 2 && cell.look == 1) {
-        if (filledStyle && fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
-        if (campaign) {
-          pen.put(left, top, g.blockImages[1]);
-        } else if (classic) {
-          if (filledStyle) pen.box(left, top, left + s, top + s, gs.themeColour4);
-          pen.put(left, top, g.classicBlockImages[1]);
-        }
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
-        const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
-        pen.filled(left, top, left + s, top + s, shade[cell.look - 2]);
-      } else if (cell.state == 4) {
-        pen.filled(left, top, left + s, top + s, gs.themeColour1);
+      const bool empty = cell.state == CellState::Empty;
+      const bool tiled = cell.state == CellState::Filled && cell.look == 1;
+      const bool shaded = cell.state == CellState::Filled && cell.look >= 2 && cell.look <= 4;
+      const bool conquered = cell.state == CellState::Conquered;
+      if ((filledStyle && (empty || tiled)) || shaded || conquered) {
+        const uint32_t fill = shaded ? shade[cell.look - 2] : conquered ? gs.themeColour1 : gs.themeColour2;
+        pen.filled(left, top, left + s, top + s, fill);
       }
+      if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.themeColour4);
+      if (tiled && campaign) pen.put(left, top, g.blockImages[1]);
+      if (tiled && classic) pen.put(left, top, g.classicBlockImages[1]);
     }
   }
 
@@ -215,7 +160,7 @@ void drawBombPiece(Game& g) {
   const GameState& gs = g.gs;
   for (int i = 1; i <= 6; ++i) {
     const BombCell& b = gs.bombCells[i];
-    if (b.state != 1) continue;
+    if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
              g.blockImages[17], PutMode::Transparent);
   }

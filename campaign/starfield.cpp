@@ -1,8 +1,5 @@
 #include "campaign/starfield.h"
 
-#include <cmath>
-
-#include "core/numbers.h"
 #include "gfx/draw.h"
 #include "gfx/image.h"
 
@@ -16,30 +13,7 @@ void newLook(Game& g, Star& s) {
 
 constexpr uint32_t kDots[5] = {0, 0xFFFFFFFF, 0xFFCDCDCD, 0xFF646464, 0xFF969696};
 
-void plot(Image& page, int x, int y, uint16_t value) {
-  if (x >= 0 && y >= 0 && x < page.width && y < page.height) row16(page, y)[x] = value;
-}
-
-// The same pixels as drawStar below, written straight into the page: 400 stars a frame
-// are too many for a line call each.
-bool plotStar(Image& page, const Star& s) {
-  const double x = s.x, y = s.y;
-  if (page.bytesPerPixel != 2 || !(std::fabs(x) < 1e6 && std::fabs(y) < 1e6)) return false;
-  const int px = roundHalfAway(x), py = roundHalfAway(y);
-  if (s.kind >= 1 && s.kind <= 4) {
-    plot(page, px, py, toRgb565(kDots[s.kind]));
-  } else if (s.kind == 5 || s.kind == 6) {
-    const uint16_t arms = toRgb565(s.kind == 5 ? 0xFF5A5A5A : 0xFF323232);
-    const uint16_t centre = toRgb565(s.kind == 5 ? 0xFFFAFAFA : 0xFFAAAAAA);
-    for (int ax = roundHalfAway(x - 1), bx = roundHalfAway(x + 1); ax <= bx; ++ax) plot(page, ax, py, arms);
-    for (int ay = roundHalfAway(y - 1), by = roundHalfAway(y + 1); ay <= by; ++ay) plot(page, px, ay, arms);
-    plot(page, px, py, centre);
-  }
-  return true;
-}
-
 void drawStar(Image& page, const Star& s) {
-  if (plotStar(page, s)) return;
   const double x = s.x, y = s.y;
   if (s.kind >= 1 && s.kind <= 4) {
     setPixel(page, x, y, kDots[s.kind]);

@@ -17,13 +17,25 @@ void beginFrame(Game& g) {
   // Input is read once here; everything in the frame sees this snapshot.
   g.host.pumpEvents();
   if (g.host.closeRequested()) g.quitRequested = true;
+  // Every screen passes here, so F11 and Alt+Enter work on all of them.
+  if (g.host.takeFullScreenToggle()) switchScreenMode(g);
+  // Seen by this frame only: the game frame asks its quit question, other screens go on.
+  g.focusLost = g.host.takeFocusLost();
   setPages(g, g.clock.workPage, 1 - g.clock.workPage);
 }
 
 void endFrame(Game& g) {
   // Presenting is our unlock: what was drawn this frame reaches the display now.
   const Image& drawn = g.screen.pages[g.screen.work];
-  if (isPresentable(drawn)) g.host.present(reinterpret_cast<const uint16_t*>(drawn.pixels.data()), drawn.pitch);
+  if (isPresentable(drawn)) {
+    // Only the work page is ever drawn on, so the other one still holds what the last
+    // present showed when that present was of it.
+    const Image& other = g.screen.pages[1 - g.screen.work];
+    const bool otherShown = g.clock.presentedPage == 1 - g.screen.work && isPresentable(other) && other.pitch == drawn.pitch;
+    g.host.presentChanges(reinterpret_cast<const uint16_t*>(drawn.pixels.data()),
+                          otherShown ? reinterpret_cast<const uint16_t*>(other.pixels.data()) : nullptr, drawn.pitch);
+    g.clock.presentedPage = g.screen.work;
+  }
   g.clock.workPage = 1 - g.clock.workPage;
   g.host.sleepMs(frameSleepMs(g.clock.frameStart, g.host.timerSeconds()));
 }
@@ -32,6 +44,15 @@ int frameSleepMs(double frameStart, double now) {
   int ms = roundHalfEven((frameStart + kFramePeriod - now) * 1000.0);
   // A late frame still sleeps a little and never tries to catch up.
   return ms > 1 ? ms : 1;
+}
+
+void switchScreenMode(Game& g) {
+  // The page keeps its format; only the window or full-screen choice changes, and the
+  // setting follows only when the host made the switch.
+  const bool full = g.settings.screenMode != ScreenMode::FullScreen;
+  if (!g.host.openScreen(full)) return;
+  g.settings.screenMode = full ? ScreenMode::FullScreen : ScreenMode::Window;
+  g.screen.fullScreen = full;
 }
 
 void setPages(Game& g, int work, int shown) {

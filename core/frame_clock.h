@@ -12,5 +12,8 @@ void endFrame(Game& g);
 // The sleep for a frame that started at frameStart when the timer now reads now:
 // the rest of the period in whole ms (halves to even), at least 1.
 int frameSleepMs(double frameStart, double now);
+// Switches between window and full screen (F11, Alt+Enter, the options screen);
+// settings.screenMode shows the mode in force.
+void switchScreenMode(Game& g);
 // Selects the work page and the shown page (the shown one is put on display).
 void setPages(Game& g, int work, int shown);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "campaign/starfield.h"
+#include "core/file_places.h"
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
 #include "frontend/menu.h"
@@ -35,6 +36,7 @@ void releaseImages(Game& g) {
 }  // namespace
 
 bool startUp(Game& g) {
+  settleFolders(g);
   loadSheet(g);  // before the real screen exists
   if (!g.host.openScreen(false)) return false;
   for (auto& page : g.screen.pages) {
@@ -53,6 +55,7 @@ bool startUp(Game& g) {
   buildArtwork(g);
   setDefaultSettings(g);
   initStarfield(g);
+  g.host.startUpDone();
   return true;
 }
 
@@ -62,7 +65,7 @@ void mainLoop(Game& g) {
     if (g.quitProgram || g.quitRequested) break;
     do {
       runGame(g);
-    } while (!g.quitRequested && g.gs.gameMode == 2 && g.gs.playAgain == 1);
+    } while (!g.quitRequested && g.gs.gameMode == GameMode::Classic && g.gs.playAgain);
   }
   releaseImages(g);
 }

@@ -12,11 +12,18 @@ class SoundDevice {
   virtual int loadSample(const std::string& path) = 0;
   // Starts the sample on any free channel, overlapping what plays.
   virtual void play(int handle) = 0;
+  // The volume of every channel that has no absolute volume.
   virtual void setMasterVolume(int volume) = 0;
+  // The channel's absolute volume: it plays at this level whatever the master volume.
   virtual void setChannelVolume(int channel, int volume) = 0;
 };
 
 // The SDL2_mixer device (only in the build with sound).
 std::unique_ptr<SoundDevice> makeMixerDevice();
-// The SDL2_mixer device's volume for a 0..255 volume: 0..128, to the nearest step.
+// The SDL2_mixer device's volume for a 0..255 volume: 0..128, to the nearest step. The
+// browser's device uses the same steps, so both play an effect equally loud.
+constexpr int kMixerVolumeMax = 128;
 int mixerVolume(int volume);
+
+// The Web Audio device (only in the browser build).
+std::unique_ptr<SoundDevice> makeWebAudioDevice();

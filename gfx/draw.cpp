@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/numbers.h"
 
@@ -48,41 +45,23 @@ void writeRaw(Image& img, int x, int y, uint16_t value) {
     row16(img, y)[x] = value;
 }
 
-// Eight pixels at a time through the compiler's vector types, which stay vector code at
-// -O2 where plain loops would not be.
-using Pixels8 = uint16_t __attribute__((vector_size(16)));
-
-// n pixels of one value from p. Long runs whose two bytes agree go to memset; otherwise
-// 16-byte stores, the last one overlapping the one before it (the same value either way),
-// so a run of 9 is two stores: most fills are cells of 9 or 17 pixels.
-void fillPixels(uint8_t* p, int n, uint8_t value) { std::memset(p, value, static_cast<size_t>(n)); }
-void fillPixels(uint16_t* p, int n, uint16_t value) {
-  if (n >= 64 && (value >> 8) == (value & 0xFF)) {
-    std::memset(p, value & 0xFF, static_cast<size_t>(n) * 2);
+// Fills x1..x2 of rows y1..y2 (already clipped, x1 <= x2, y1 <= y2).
+void fillRows(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
+  const int n = x2 - x1 + 1;
+  if (img.bytesPerPixel == 1) {
+    for (int y = y1; y <= y2; ++y) std::fill_n(row8(img, y) + x1, n, static_cast<uint8_t>(value));
     return;
   }
-  if (n >= 8) {
-    const Pixels8 eight = Pixels8{} + value;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &eight, sizeof eight);
-    if (i < n) std::memcpy(p + n - 8, &eight, sizeof eight);
+  uint16_t* p = row16(img, y1) + x1;
+  const size_t step = static_cast<size_t>(img.pitch) / 2;
+  // One column (box sides, upright lines) is stored pixel by pixel: through the general
+  // loop below, whose setup outweighs one pixel, the classic cells' outlines alone cost
+  // the classic screens about a page copy a frame.
+  if (n == 1) {
+    for (int y = y1; y <= y2; ++y, p += step) *p = value;
     return;
   }
-  if (n >= 4) {
-    const uint64_t four = 0x0001000100010001ull * value;
-    std::memcpy(p, &four, 8);
-    std::memcpy(p + n - 4, &four, 8);
-    return;
-  }
-  for (; n > 0; --n) *p++ = value;
-}
-
-// Fills x1..x2 of row y (already clipped, x1 <= x2).
-void fillSpan(Image& img, int y, int x1, int x2, uint16_t value) {
-  if (img.bytesPerPixel == 1)
-    fillPixels(row8(img, y) + x1, x2 - x1 + 1, static_cast<uint8_t>(value));
-  else
-    fillPixels(row16(img, y) + x1, x2 - x1 + 1, value);
+  for (int y = y1; y <= y2; ++y, p += step) std::fill_n(p, n, value);
 }
 
 // The filled rectangle with corners in any order, clipped.
@@ -93,14 +72,7 @@ void fillRect(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, img.width - 1);
   y2 = std::min(y2, img.height - 1);
-  if (x1 > x2 || y1 > y2) return;
-  if (x1 == x2 && img.bytesPerPixel == 2) {  // one column: outlines and short lines
-    uint16_t* p = row16(img, y1) + x1;
-    const size_t step = static_cast<size_t>(img.pitch) / 2;
-    for (int y = y1; y <= y2; ++y, p += step) *p = value;
-    return;
-  }
-  for (int y = y1; y <= y2; ++y) fillSpan(img, y, x1, x2, value);
+  if (x1 <= x2 && y1 <= y2) fillRows(img, x1, y1, x2, y2, value);
 }
 
 // Steps first..last of a line whose step i sits at major coordinate start + i and minor
@@ -146,8 +118,8 @@ void drawSolidLine(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   }
   int64_t major = xMajor ? dx : dy;
   int64_t minor = xMajor ? dy : dx;
-  int64_t start = xMajor ? x1 : y1;           // major coordinate of step 0
-  int64_t base = xMajor ? y1 : x1;            // minor coordinate of step 0
+  int64_t start = xMajor ? x1 : y1;           // major coordinate of the first pixel
+  int64_t base = xMajor ? y1 : x1;            // minor coordinate of the first pixel
   int64_t step = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   int64_t majorLimit = xMajor ? img.width : img.height;
   int64_t first = std::max<int64_t>(0, -start);
@@ -159,32 +131,11 @@ void drawSolidLine(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
     plotSteps<uint16_t>(img, xMajor, start, base, step, major, minor, first, last, value);
 }
 
-// Row scans for the fill, 64 bits at a time: a word holds 8 / sizeof(T) pixels, XORed
-// with the border in every lane, so a zero lane is a border pixel.
-template <class T>
-struct Lanes {
-  static constexpr int kCount = 8 / sizeof(T);
-  static constexpr uint64_t kLow = sizeof(T) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
-  static constexpr uint64_t kHigh = kLow << (8 * sizeof(T) - 1);
-  static uint64_t load(const T* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  }
-  static bool anyZero(uint64_t v) { return ((v - kLow) & ~v & kHigh) != 0; }
-};
-
 // First index in from..to (from <= to + 1) whose pixel is (isBorder) or is not (!isBorder)
 // the border, or to + 1.
 template <class T, bool isBorder>
 int scanFor(const T* row, int from, int to, T border) {
-  using L = Lanes<T>;
-  const uint64_t all = L::kLow * border;
   int i = from;
-  for (; i + L::kCount <= to + 1; i += L::kCount) {
-    const uint64_t v = L::load(row + i) ^ all;
-    if (isBorder ? L::anyZero(v) : v != 0) break;
-  }
   while (i <= to && (row[i] == border) != isBorder) ++i;
   return i;
 }
@@ -192,11 +143,7 @@ int scanFor(const T* row, int from, int to, T border) {
 // Last index in to..from (to <= from + 1, scanning down) whose pixel is the border, or to - 1.
 template <class T>
 int scanBackForBorder(const T* row, int from, int to, T border) {
-  using L = Lanes<T>;
-  const uint64_t all = L::kLow * border;
   int i = from;
-  for (; i - L::kCount + 1 >= to; i -= L::kCount)
-    if (L::anyZero(L::load(row + i - L::kCount + 1) ^ all)) break;
   while (i >= to && row[i] != border) --i;
   return i;
 }
@@ -221,7 +168,7 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
     if (row[s.x] == border) continue;
     const int left = scanBackForBorder(row, s.x - 1, 0, border) + 1;
     const int right = scanFor<T, true>(row, s.x + 1, w - 1, border) - 1;
-    fillPixels(row + left, right - left + 1, border);
+    std::fill_n(row + left, right - left + 1, border);
     spans.push_back({s.y, left, right});
     // One seed for each run of open pixels beside the span, above and below.
     for (int ny : {s.y - 1, s.y + 1}) {
@@ -235,57 +182,15 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
       }
     }
   }
-  for (const Span& sp : spans) fillPixels(rowAt(sp.y) + sp.left, sp.right - sp.left + 1, fill);
-}
-
-Pixels8 load8(const uint16_t* p) {
-  Pixels8 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void putRowXor(uint16_t* d, const uint16_t* s, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const Pixels8 out = load8(d + i) ^ load8(s + i);
-    std::memcpy(d + i, &out, sizeof out);
-  }
-  for (; i < n; ++i) d[i] ^= s[i];
+  for (const Span& sp : spans) std::fill_n(rowAt(sp.y) + sp.left, sp.right - sp.left + 1, fill);
 }
 
 }  // namespace
 
-// Artwork is mostly mask (side panels, backdrop): eight mask pixels in a row leave the
-// target unread and untouched, eight opaque ones are stored without reading it.
+// Written as a select, not a skipped store, so the compiler can make it vector code.
 void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i keep = _mm_cmpeq_epi16(src, mask);  // all ones where mask
-    const int bits = _mm_movemask_epi8(keep);
-    if (bits == 0xFFFF) continue;
-    __m128i* out = reinterpret_cast<__m128i*>(d + i);
-    if (bits == 0) {
-      _mm_storeu_si128(out, src);
-      continue;
-    }
-    const __m128i dst = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, src)));
-  }
-#else
-  for (; i + 8 <= n; i += 8) {
-    const Pixels8 src = load8(s + i), dst = load8(d + i);
-    const Pixels8 keep = reinterpret_cast<Pixels8>(src == kMask565);
-    const Pixels8 out = (dst & keep) | (src & ~keep);
-    std::memcpy(d + i, &out, sizeof out);
-  }
-#endif
-  for (; i < n; ++i)
-    if (s[i] != kMask565) d[i] = s[i];
+  for (int i = 0; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
 }
-
 
 void clearPage(Image& page) { std::memset(page.pixels.data(), 0, page.pixels.size()); }
 
@@ -306,8 +211,10 @@ void drawLine(Image& target, double x1, double y1, double x2, double y2, uint32_
   uint16_t value = storedColour(target, argb);
   switch (mode) {
     case LineMode::Line:
+      // A straight line is a box one pixel wide: the play field's outlines and the stars
+      // are hundreds of them a frame, too many for the stepping below.
       if (ay == by || ax == bx)
-        fillRect(target, ax, ay, bx, by, value);  // straight: one span or one column
+        fillRect(target, ax, ay, bx, by, value);
       else
         drawSolidLine(target, ax, ay, bx, by, value);
       break;
@@ -336,12 +243,14 @@ void floodFill(Image& target, double x, double y, uint32_t argb, uint32_t border
 
 void fillCircle(Image& target, double x, double y, double radius, uint32_t argb) {
   if (std::isnan(radius) || radius < 0) return;
-  // The disc is the pixels within r + 1/2 of the centre pixel (d^2 <= r^2 + r for whole
-  // numbers), so it is exactly 2r + 1 across without single-pixel tips on the axes.
+  // The disc is the pixels within r + 1/2 of the centre pixel, r the real radius (for a
+  // whole r: d^2 <= r^2 + r), so it is 2r + 1 across without single-pixel tips on the
+  // axes, and a shrinking radius shrinks it smoothly.
   int64_t cx = pixelCoord(x), cy = pixelCoord(y);
-  int64_t r = pixelCoord(std::min(radius, kFarOff / 2));
+  const double reach = std::min(radius, kFarOff / 2) + 0.5;
+  int64_t r = static_cast<int64_t>(std::floor(reach));
   uint16_t value = storedColour(target, argb);
-  int64_t limit = r * r + r;
+  int64_t limit = static_cast<int64_t>(std::floor(reach * reach));
   int64_t y1 = std::max<int64_t>(cy - r, 0), y2 = std::min<int64_t>(cy + r, target.height - 1);
   for (int64_t py = y1; py <= y2; ++py) {
     int64_t dy = py - cy;
@@ -350,7 +259,8 @@ void fillCircle(Image& target, double x, double y, double radius, uint32_t argb)
     while (dx * dx > rest) --dx;  // the root may be off by one either way for large values
     while ((dx + 1) * (dx + 1) <= rest) ++dx;
     int64_t x1 = std::max<int64_t>(cx - dx, 0), x2 = std::min<int64_t>(cx + dx, target.width - 1);
-    if (x1 <= x2) fillSpan(target, static_cast<int>(py), static_cast<int>(x1), static_cast<int>(x2), value);
+    const int row = static_cast<int>(py);
+    if (x1 <= x2) fillRows(target, static_cast<int>(x1), row, static_cast<int>(x2), row, value);
   }
 }
 
@@ -395,7 +305,9 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
       switch (mode) {
         case PutMode::Copy: std::memmove(d, s, static_cast<size_t>(n) * 2); break;
         case PutMode::Transparent: putRowSkippingMask(d, s, n); break;
-        case PutMode::Xor: putRowXor(d, s, n); break;
+        case PutMode::Xor:
+          for (int i = 0; i < n; ++i) d[i] ^= s[i];
+          break;
       }
     }
   }

@@ -17,6 +17,11 @@ class Host {
   virtual bool openScreen(bool fullScreen) = 0;
   // Shows a 640x480 RGB565 page (pitch in bytes).
   virtual void present(const uint16_t* pixels, int pitchBytes) = 0;
+  // The same, told the page the last present showed (unchanged since, same pitch) or
+  // null: a host may then redraw only what differs.
+  virtual void presentChanges(const uint16_t* pixels, const uint16_t* /*previous*/, int pitchBytes) {
+    present(pixels, pitchBytes);
+  }
   // Called once when a frame begins: snapshots held keys and queues typed characters.
   virtual void pumpEvents() = 0;
   // True while the key is down in this frame's snapshot, or it went down since the last one.
@@ -41,4 +46,25 @@ class Host {
   // The folder holding the running program, "" when unknown: the artwork may sit beside
   // it or in an install's data folder found from it.
   virtual std::string programFolder() const { return ""; }
+
+  // Files and folders, for finding the artwork and the score folder (core decides which
+  // folder wins). The defaults know of none, so the game reads its working directory.
+  virtual bool fileExists(const std::string& /*path*/) const { return false; }
+  // The value of an environment variable, "" when unset.
+  virtual std::string environmentValue(const std::string& /*name*/) const { return ""; }
+  // Makes the folder and any missing parents, readable by the user alone (0700); true
+  // when it exists afterwards. why says what went wrong otherwise.
+  virtual bool makePrivateFolder(const std::string& /*path*/, std::string& why) {
+    why = "not supported here";
+    return false;
+  }
+  // Makes path the working directory.
+  virtual bool changeFolder(const std::string& /*path*/) { return false; }
+  // Typed characters are wanted (name entry) or not; a host may spare its text input.
+  virtual void setTextInput(bool /*on*/) {}
+  // Start-up is over: what it used and freed may go back to the system.
+  virtual void startUpDone() {}
+  // Called after the game replaced a file in its working directory. A host whose working
+  // directory is only a copy of lasting storage (a browser's) writes it back there.
+  virtual void fileSaved() {}
 };

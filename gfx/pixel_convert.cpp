@@ -1,9 +1,264 @@
 #include "gfx/pixel_convert.h"
 
-void convertRow565ToArgb(const uint16_t* src, uint32_t* dst, int count) {
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+// Eight RGB565 pixels to eight 0xFFRRGGBB values, in two halves of four.
+inline void expandEight(__m128i p, __m128i& lo, __m128i& hi) {
+  // Replicating the top bits is a multiply: r << 3 | r >> 2 is (r * 33) >> 2 and
+  // g << 2 | g >> 4 is (g * 65) >> 4. With each field at the top of its 16-bit lane,
+  // the high half of one unsigned multiply gives it.
+  const __m128i r8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_set1_epi16(264));
+  const __m128i g8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320));
+  const __m128i b8 = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), _mm_set1_epi16(264));
+  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);                        // GGBB
+  const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r8);  // AARR
+  lo = _mm_unpacklo_epi16(gb, ar);
+  hi = _mm_unpackhi_epi16(gb, ar);
+}
+#endif
+
+}  // namespace
+
+void convertRow565ToArgbScalar(const uint16_t* src, uint32_t* dst, int count) {
   for (int i = 0; i < count; ++i) dst[i] = expand565ToArgb(src[i]);
 }
 
+void convertRow565ToArgb(const uint16_t* src, uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8) {
+    __m128i lo, hi;
+    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), hi);
+  }
+#endif
+  convertRow565ToArgbScalar(src + i, dst + i, count - i);
+}
+
+namespace {
+
+// Screen memory is read next by someone else (the X server, the GPU driver): stores that
+// bypass the cache spare fetching each line first. Scalar up to 16-byte alignment.
+void convertRowStreaming(const uint16_t* src, uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = expand565ToArgb(src[i]);
+  for (; i + 8 <= count; i += 8) {
+    __m128i lo, hi;
+    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), lo);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 4), hi);
+  }
+#endif
+  convertRow565ToArgbScalar(src + i, dst + i, count - i);
+}
+
+void copyRowStreaming(const uint32_t* src, uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
+  for (; i + 4 <= count; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+  for (; i < count; ++i) dst[i] = src[i];
+}
+
+void endStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
+
 void convertRow565ToRgba(const uint16_t* src, uint32_t* dst, int count) {
   for (int i = 0; i < count; ++i) dst[i] = expand565ToRgba(src[i]);
+}
+
+void convertRow565ToArgbWidened(const uint16_t* src, uint32_t* dst, int count, int factor) {
+  if (factor == 1) {
+    convertRow565ToArgb(src, dst, count);
+    return;
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  if (factor == 2) {
+    for (; i + 8 <= count; i += 8) {
+      __m128i lo, hi;
+      expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
+      auto* out = reinterpret_cast<__m128i*>(dst + 2 * i);
+      _mm_storeu_si128(out, _mm_unpacklo_epi32(lo, lo));
+      _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(lo, lo));
+      _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(hi, hi));
+      _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(hi, hi));
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t v = expand565ToArgb(src[i]);
+    for (int k = 0; k < factor; ++k) dst[i * factor + k] = v;
+  }
+}
+
+void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
+                            int dstPitch, int factor) {
+  const auto* in = reinterpret_cast<const uint8_t*>(src);
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  const auto sourceRow = [&](int y) { return reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch); };
+  const auto targetRow = [&](int y) { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch); };
+  if (factor == 1) {
+    for (int y = 0; y < height; ++y) convertRowStreaming(sourceRow(y), targetRow(y), width);
+  } else {
+    // The widened row is made once in a scratch row that stays in the cache, then
+    // written to each of the factor rows of the screen.
+    std::vector<uint32_t> wide(static_cast<size_t>(width) * factor);
+    const int count = width * factor;
+    for (int y = 0; y < height; ++y) {
+      convertRow565ToArgbWidened(sourceRow(y), wide.data(), width, factor);
+      for (int k = 0; k < factor; ++k) copyRowStreaming(wide.data(), targetRow(y * factor + k), count);
+    }
+  }
+  endStreaming();
+}
+
+void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
+                             int dstPitch, int dstW, int dstH) {
+  if (dstW <= 0 || dstH <= 0) return;
+  std::vector<int> column(static_cast<size_t>(dstW));
+  for (int x = 0; x < dstW; ++x) column[x] = static_cast<int>(static_cast<int64_t>(x) * width / dstW);
+  const auto* in = reinterpret_cast<const uint8_t*>(src);
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  for (int y = 0; y < dstH; ++y) {
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * height / dstH);
+    const auto* row = reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(sy) * srcPitch);
+    auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
+    for (int x = 0; x < dstW; ++x) to[x] = expand565ToArgb(row[column[x]]);
+  }
+}
+
+namespace {
+
+inline bool sameRun(const uint16_t* a, const uint16_t* b, int n) {
+#if defined(__SSE2__)
+  if (n == 8) {
+    const __m128i eq = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    return _mm_movemask_epi8(eq) == 0xFFFF;
+  }
+#endif
+  return std::memcmp(a, b, static_cast<size_t>(n) * 2) == 0;
+}
+
+// Pixels [x, x + n) of one source row, factor x factor each, into the screen rows.
+void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch, int factor) {
+#if defined(__SSE2__)
+  if (n == 8 && factor <= 2) {
+    auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
+    __m128i lo, hi;
+    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), lo, hi);
+    if (factor == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
+      return;
+    }
+    const __m128i wide[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
+                             _mm_unpackhi_epi32(hi, hi)};
+    for (int k = 0; k < 2; ++k) {
+      auto* out = reinterpret_cast<__m128i*>(reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch) + 2 * x);
+      for (int q = 0; q < 4; ++q) _mm_storeu_si128(out + q, wide[q]);
+    }
+    return;
+  }
+#endif
+  for (int k = 0; k < factor; ++k) {
+    auto* out = reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch);
+    for (int i = x; i < x + n; ++i) {
+      const uint32_t v = expand565ToArgb(src[i]);
+      for (int f = 0; f < factor; ++f) out[i * factor + f] = v;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SSE2__)
+// One row's changed runs of 8 for factor 1 or 2, the compare and the conversion sharing
+// one load. Returns whether anything changed; the last width % 8 pixels are left.
+template <int kFactor>
+bool changedRunsOfEight(const uint16_t* now, const uint16_t* was, int width, uint8_t* firstRow, int dstPitch) {
+  bool changed = false;
+  auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
+  auto* row1 = reinterpret_cast<uint32_t*>(firstRow + dstPitch);
+  for (int x = 0; x + 8 <= width; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + x));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(p, q)) == 0xFFFF) continue;
+    changed = true;
+    __m128i lo, hi;
+    expandEight(p, lo, hi);
+    if (kFactor == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
+    } else {
+      const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
+      const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
+      for (uint32_t* r : {row0, row1}) {
+        auto* out = reinterpret_cast<__m128i*>(r + 2 * x);
+        _mm_storeu_si128(out, w0);
+        _mm_storeu_si128(out + 1, w1);
+        _mm_storeu_si128(out + 2, w2);
+        _mm_storeu_si128(out + 3, w3);
+      }
+    }
+  }
+  return changed;
+}
+#endif
+
+}  // namespace
+
+ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
+                                    int height, uint32_t* dst, int dstPitch, int factor) {
+  ChangedRows changed;
+  const auto* in = reinterpret_cast<const uint8_t*>(src);
+  const auto* before = reinterpret_cast<const uint8_t*>(previous);
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  for (int y = 0; y < height; ++y) {
+    const auto* now = reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch);
+    const auto* was = reinterpret_cast<const uint16_t*>(before + static_cast<size_t>(y) * srcPitch);
+    uint8_t* firstRow = out + static_cast<size_t>(y) * factor * dstPitch;
+    bool rowChanged = false;
+    int x = 0;
+#if defined(__SSE2__)
+    if (factor <= 2) {
+      rowChanged = factor == 1 ? changedRunsOfEight<1>(now, was, width, firstRow, dstPitch)
+                               : changedRunsOfEight<2>(now, was, width, firstRow, dstPitch);
+      x = width - width % 8;
+    }
+#endif
+    for (; x < width; x += 8) {
+      const int n = std::min(8, width - x);
+      if (sameRun(now + x, was + x, n)) continue;
+      writeRun(now, x, n, firstRow, dstPitch, factor);
+      rowChanged = true;
+    }
+    if (rowChanged) {
+      if (changed.first < 0) changed.first = y;
+      changed.last = y;
+    }
+  }
+  return changed;
 }

@@ -14,6 +14,32 @@ constexpr uint32_t expand565ToRgba(uint16_t p) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
-// Converts count pixels of one row.
+// Converts count pixels of one row (SSE2 where the machine has it, the same values).
 void convertRow565ToArgb(const uint16_t* src, uint32_t* dst, int count);
 void convertRow565ToRgba(const uint16_t* src, uint32_t* dst, int count);
+// The plain one-pixel-at-a-time conversion the fast one is checked against.
+void convertRow565ToArgbScalar(const uint16_t* src, uint32_t* dst, int count);
+
+// Converts count pixels of one row, each written factor times side by side
+// (dst holds count * factor pixels).
+void convertRow565ToArgbWidened(const uint16_t* src, uint32_t* dst, int count, int factor);
+
+// A width x height RGB565 picture into a 32-bit one factor times its size: each source
+// row is converted once and that row copied to the factor - 1 rows below it. Pitches
+// in bytes; factor >= 1.
+void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
+                            int dstPitch, int factor);
+// The same picture shrunk (or stretched) to dstW x dstH by nearest pixels, for a window
+// too small to hold one whole page.
+void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
+                             int dstPitch, int dstW, int dstH);
+
+// The rows of a picture that a partial conversion wrote, first..last in source rows;
+// first is -1 when nothing changed.
+struct ChangedRows {
+  int first = -1, last = -1;
+};
+// Like convertScaled565ToArgb, for a dst that already shows previous (the page before):
+// only the runs of 8 pixels that differ from previous are converted and written.
+ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
+                                    int height, uint32_t* dst, int dstPitch, int factor);

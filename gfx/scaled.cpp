@@ -90,10 +90,10 @@ void walkSpan(Pixel* dst, const Image& src, const Span& s, Write write) {
   }
 }
 
-// The source columns of the last quick span. An unturned draw steps every row's span
-// the same way, so the walk along u is made once and reused row after row. The source row
-// read through those columns is kept as well: an enlarged draw reads each source row for
-// several target rows in turn.
+// The one quick path, for the common unturned draw: every row's span steps the same way,
+// so the walk along u is made once and reused row after row, and the source row read
+// through those columns is kept as well, since an enlarged draw reads each source row for
+// several target rows in turn. Without it the menu and the ending miss their time budget.
 struct ColumnTable {
   int32_t xl = 0, xr = -1, u = 0, dui = 0, duf = 0;
   std::vector<int32_t> cols;
@@ -142,7 +142,7 @@ bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, Column
 }
 
 template <typename Pixel>
-void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, int32_t transparent,
+void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, bool transparent,
               PixelCombine combine, int32_t param, ColumnTable& table) {
   Pixel* dst = reinterpret_cast<Pixel*>(target.pixels.data() + static_cast<size_t>(y) * target.pitch);
   if constexpr (sizeof(Pixel) == 2) {
@@ -177,7 +177,7 @@ void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, int32_t
 }  // namespace
 
 void drawScaledRotated(Image* target, int32_t cx, int32_t cy, const Image* source, float sx, float sy,
-                       float angle, int32_t transparent, PixelCombine combine, int32_t param) {
+                       float angle, bool transparent, PixelCombine combine, int32_t param) {
   if (!target || !source) return;
   if (sx < 0.001f) sx = 0.001f;
   if (sy < 0.001f) sy = 0.001f;

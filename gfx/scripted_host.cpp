@@ -27,6 +27,41 @@ void ScriptedHost::typeText(int frame, const std::string& text) { typed.emplace_
 
 void ScriptedHost::closeAt(int frame) { closeFrame = frame; }
 
+void ScriptedHost::toggleFullScreenAt(int frame) { toggleFrames.insert(frame); }
+
+void ScriptedHost::loseFocusAt(int frame) { focusFrames.insert(frame); }
+
+bool ScriptedHost::takeFullScreenToggle() {
+  const bool asked = toggleAsked;
+  toggleAsked = false;
+  return asked;
+}
+
+bool ScriptedHost::takeFocusLost() {
+  const bool lost = focusLost;
+  focusLost = false;
+  return lost;
+}
+
+std::string ScriptedHost::environmentValue(const std::string& name) const {
+  const auto it = environment.find(name);
+  return it == environment.end() ? "" : it->second;
+}
+
+bool ScriptedHost::makePrivateFolder(const std::string& path, std::string& why) {
+  if (failMakeFolder) {
+    why = "Permission denied";
+    return false;
+  }
+  madeFolders.push_back(path);
+  return true;
+}
+
+bool ScriptedHost::changeFolder(const std::string& path) {
+  workingFolder = path;
+  return true;
+}
+
 void ScriptedHost::type(const std::string& text) { splitInto(charQueue, text); }
 
 bool ScriptedHost::openScreen(bool full) {
@@ -44,6 +79,22 @@ void ScriptedHost::present(const uint16_t* pixels, int pitchBytes) {
     std::memcpy(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2);
 }
 
+void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
+  if (previous != nullptr) {
+    ++presentsWithPrevious;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(previous);
+    if (presentCount == 0) ++wrongPrevious;  // nothing was shown yet
+    else if (keepPresented) {
+      for (int y = 0; y < 480; ++y)
+        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2) != 0) {
+          ++wrongPrevious;
+          break;
+        }
+    }
+  }
+  present(pixels, pitchBytes);
+}
+
 void ScriptedHost::pumpEvents() {
   ++frameNo;
   now += frameCost;
@@ -52,6 +103,8 @@ void ScriptedHost::pumpEvents() {
     if (frameNo >= h.from && frameNo <= h.to) heldNow.insert(h.code);
   for (const auto& [frame, text] : typed)
     if (frame == frameNo) splitInto(charQueue, text);
+  if (toggleFrames.count(frameNo)) toggleAsked = true;
+  if (focusFrames.count(frameNo)) focusLost = true;
   if (onFrame) onFrame(*this, frameNo);
   if (closeFrame >= 0 && frameNo >= closeFrame) closed = true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class ScriptedHost : public Host {
   void tapKey(int scanCode, int frame) { holdKey(scanCode, frame, frame); }
   void typeText(int frame, const std::string& text);       // queued when that frame begins
   void closeAt(int frame);                                  // the window is closed then
+  void toggleFullScreenAt(int frame);  // F11 is pressed then
+  void loseFocusAt(int frame);         // another window takes the focus then
   // Called at every pumpEvents after the script is applied; may press/release/type.
   std::function<void(ScriptedHost&, int frame)> onFrame;
   // Held from now on (no pump needed) until released; adds to the script's holds.
@@ -33,6 +36,15 @@ class ScriptedHost : public Host {
   int openCount = 0;
   bool fullScreen = false;
   bool cursorHidden = false;
+  bool textInput = false;
+  // Files and folders: the files that exist, the program's folder, the environment,
+  // and every folder made or changed to, in order.
+  std::set<std::string> files;
+  std::string programDir;
+  std::map<std::string, std::string> environment;
+  bool failMakeFolder = false;
+  std::vector<std::string> madeFolders;
+  std::string workingFolder;  // "" until changeFolder
 
   // Behaviour knobs.
   double now = 1000.0;          // the virtual clock, seconds
@@ -43,6 +55,11 @@ class ScriptedHost : public Host {
   // Host
   bool openScreen(bool fullScreen) override;
   void present(const uint16_t* pixels, int pitchBytes) override;
+  // Counts the presents told the page before, and those where that page was not in fact
+  // the last one shown.
+  void presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) override;
+  int presentsWithPrevious = 0;
+  int wrongPrevious = 0;
   void pumpEvents() override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;
@@ -50,6 +67,14 @@ class ScriptedHost : public Host {
   double timerSeconds() override { return now; }
   void sleepMs(int ms, bool wakeOnKey = false) override;
   void hideMouseCursor() override { cursorHidden = true; }
+  bool takeFullScreenToggle() override;
+  bool takeFocusLost() override;
+  std::string programFolder() const override { return programDir; }
+  bool fileExists(const std::string& path) const override { return files.count(path) > 0; }
+  std::string environmentValue(const std::string& name) const override;
+  bool makePrivateFolder(const std::string& path, std::string& why) override;
+  bool changeFolder(const std::string& path) override;
+  void setTextInput(bool on) override { textInput = on; }
 
  private:
   struct Hold { int code, from, to; };
@@ -59,6 +84,8 @@ class ScriptedHost : public Host {
   std::set<int> heldNow;
   std::deque<std::string> charQueue;
   int closeFrame = -1;
+  std::set<int> toggleFrames, focusFrames;
+  bool toggleAsked = false, focusLost = false;
   bool closed = false;
   int frameNo = 0;
   std::vector<uint16_t> lastPresented = std::vector<uint16_t>(640 * 480, 0);

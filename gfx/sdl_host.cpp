@@ -1,8 +1,29 @@
 #include "gfx/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <signal.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZEPHALOX_HAVE_X11)
+#define ZEPHALOX_ASK_X11 1
+#include <X11/Xlib.h>
+#endif
 
+#include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "gfx/pixel_convert.h"
+#include "gfx/quiet_stderr.h"
 
 namespace {
 
@@ -10,8 +31,6 @@ constexpr int kPageW = 640, kPageH = 480;
 // Like a keyboard buffer: characters nobody reads (a whole game long) stop piling up.
 constexpr size_t kTypedMax = 32;
 
-// Our choice of render driver when the caller names none (see openScreen).
-constexpr const char* kDefaultDriver = "software";
 
 // SDL scancode -> PC set-1 code. Extended keys (arrows, keypad Enter, right-hand
 // modifiers) give their base code, as the game only ever sees one byte.
@@ -79,8 +98,63 @@ bool isModifierOrLock(SDL_Keycode k) {
   }
 }
 
+// A closed terminal (SIGHUP) asks the game to quit, as SIGTERM does through SDL: the
+// frame in progress, a save included, finishes and the program ends with status 0. A
+// signal handler can only leave a flag, so this one is process-wide.
+volatile std::sig_atomic_t hangUpSeen = 0;
+void onHangUp(int) { hangUpSeen = 1; }
+
+void catchHangUp() {
+  struct sigaction now {};
+  // Left alone when someone chose otherwise (nohup ignores it).
+  if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+  struct sigaction mine {};
+  mine.sa_handler = onHangUp;
+  mine.sa_flags = SA_RESTART;
+  sigemptyset(&mine.sa_mask);
+  sigaction(SIGHUP, &mine, nullptr);
+}
+
+bool isKeypadOperator(SDL_Keycode k) {
+  return k == SDLK_KP_PLUS || k == SDLK_KP_MINUS || k == SDLK_KP_MULTIPLY || k == SDLK_KP_DIVIDE;
+}
+
 bool isKeypadDigitOrPoint(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
+}
+
+
+// GL_RENDERER strings of drivers that draw with the CPU: a renderer on them would only
+// add an upload to the work the window surface path does anyway.
+bool isSoftwareGl(const char* name) {
+  if (name == nullptr) return true;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+    if (std::strstr(name, soft) != nullptr) return true;
+  return false;
+}
+
+// Asks the GL driver, through a hidden window of its own, whether a real GPU is behind it.
+// Without a GPU device node there is none to find, and the question is not asked: Mesa's
+// software driver, once loaded, stays mapped (some 60 MB) for the rest of the run.
+bool glHasRealGpu() {
+  struct stat st{};
+  if (::stat("/dev/dri", &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return false;
+  bool real = false;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      real = !isSoftwareGl(reinterpret_cast<const char*>(getString(kGlRenderer)));
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return real;
+}
+
+bool isAltEnter(const SDL_Keysym& k) {
+  return (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
 }
 
 }  // namespace
@@ -90,7 +164,40 @@ int SdlHost::setOneCode(int sdlScancode) {
   return scancodeTable().code[sdlScancode];
 }
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
+std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) {
+  const SDL_Keycode k = sdlKeycode;
+  const int code = setOneCode(sdlScancode);
+  if (k == SDLK_BACKSPACE) return "\x08";
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return "\r";
+  if (k == SDLK_TAB) return "\t";
+  if (k == SDLK_ESCAPE) return "\x1b";
+  // The keypad's operators, and its digits and point under Num Lock, type their
+  // character through text input.
+  if (isKeypadOperator(k)) return "";
+  if (isKeypadDigitOrPoint(static_cast<SDL_Scancode>(sdlScancode)) && numLock) return "";
+  // No character (arrows, function keys, Delete, ...): 255, then the key's code. Delete's
+  // keycode is the DEL control code, which no text input brings.
+  const bool noCharacter = ((k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k)) || k == SDLK_DELETE;
+  if (code != 0 && noCharacter) return std::string{static_cast<char>(255), static_cast<char>(code)};
+  return "";
+}
+
+namespace {
+
+// SDL's own log, should it say anything, in the program's form: one line, "zephalox: ".
+void logOneLine(void*, int, SDL_LogPriority, const char* message) {
+  std::string line = message ? message : "";
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "zephalox: %s\n", line.c_str());
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : "") {
+  SDL_LogSetOutputFunction(logOneLine, nullptr);
+  catchHangUp();
+}
 
 SdlHost::~SdlHost() {
   closeScreen();
@@ -106,15 +213,19 @@ void SdlHost::closeScreen() {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  lastSurface = nullptr;
 }
 
 bool SdlHost::openScreen(bool fullScreen) {
   if (window) {
-    // Switching modes keeps window, renderer and texture.
-    return SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    // Switching modes keeps the window and whatever presents into it.
+    lastSurface = nullptr;
+    return switchMode(fullScreen);
   }
   if (!videoUp) {
-    // Only video here: the sound device starts audio itself.
+    // Only video here: the sound device starts audio itself. The drivers SDL probes on
+    // the way may complain on stderr; the program says what matters in its own line.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp = true;
   }
@@ -125,41 +236,121 @@ bool SdlHost::openScreen(bool fullScreen) {
     videoUp = false;
     return false;
   }
+
+  // Which path: the caller's, else SDL's own render-driver hint, else a renderer only
+  // where a real GPU does the scaling.
+  std::string want = wantedDriver;
+  if (want.empty()) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hint && *hint) want = hint;
+  }
+  if (want.empty()) want = glHasRealGpu() ? "opengl" : "software";
+  // The window surface stays in our own memory (an X shared image); SDL would otherwise
+  // back it with an OpenGL texture and upload it again every frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
   if (!window) return false;
 
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  // The software renderer draws into the window surface; SDL would otherwise hand that
-  // surface to an OpenGL texture and upload it again every frame.
-  if (wantedDriver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  int index = -1;
-  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-    SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && wantedDriver == info.name) index = i;
-  }
-  // No vsync: the frame clock paces by sleeping.
-  renderer = SDL_CreateRenderer(window, index, 0);
-  if (!renderer && index >= 0) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer) {
-    // The software renderer stretches a texture fast only when it has the window's own
-    // 32-bit format; RGB565 would take SDL's per-pixel path on every scaled frame.
-    textureFormat = SDL_PIXELFORMAT_RGB565;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-      const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
-      if (SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_INDEXED(windowFormat)) textureFormat = windowFormat;
+  if (want != "software") {
+    int index = -1;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && want == info.name) index = i;
     }
-    texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, kPageW, kPageH);
+    // A renderer that will not start leaves the window surface, which always works.
+    if (index >= 0 && !openTexturePath(index)) {
+      if (texture) SDL_DestroyTexture(texture);
+      if (renderer) SDL_DestroyRenderer(renderer);
+      texture = nullptr;
+      renderer = nullptr;
+    }
   }
-  if (!texture) {
+  if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
     closeScreen();
     return false;
   }
+  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
+  // SDL starts with text input on; only name entry wants it.
+  if (textInput) SDL_StartTextInput();
+  else SDL_StopTextInput();
+  return true;
+}
+
+namespace {
+
+// Whether the window as the X server has it (not as SDL believes it) covers the display.
+// SDL's desktop full screen asks the window manager for it; with none running, the window
+// keeps its size while SDL draws as if it had the display's. The answer may take the
+// window manager a few frames; the wait ends as soon as it is there.
+bool windowCoversDisplay(SDL_Window* window, const SDL_Rect& display) {
+#if defined(ZEPHALOX_ASK_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* dpy = info.info.x11.display;
+  const Window xwin = info.info.x11.window;
+  for (int waited = 0; waited <= 300; waited += 10) {
+    SDL_PumpEvents();  // what arrives stays queued for the next pump
+    XSync(dpy, False);
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    Window child;
+    if (!XGetWindowAttributes(dpy, xwin, &a) || !XTranslateCoordinates(dpy, xwin, a.root, 0, 0, &x, &y, &child))
+      return true;
+    if (x <= display.x && y <= display.y && x + a.width >= display.x + display.w && y + a.height >= display.y + display.h)
+      return true;
+    SDL_Delay(10);
+  }
+  return false;
+#else
+  (void)window;
+  (void)display;
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool SdlHost::switchMode(bool fullScreen) {
+  if (fullScreen) {
+    if (ownFullScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return true;
+    SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+    SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return false;
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (!windowCoversDisplay(window, display)) {
+      // No window manager made it full screen: a borderless window over the display
+      // of our own, which shows the whole page where the other showed a corner of it.
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+      ownFullScreen = true;
+    }
+  } else if (ownFullScreen) {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowedRect.w, windowedRect.h);
+    SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+    ownFullScreen = false;
+  } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
+    return false;
+  }
+  fitScale();
+  return true;
+}
+
+bool SdlHost::openTexturePath(int driverIndex) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // No vsync: the frame clock paces by sleeping.
+  renderer = SDL_CreateRenderer(window, driverIndex, 0);
+  if (!renderer) return false;
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageW, kPageH);
+  if (!texture) return false;
   SDL_RenderSetLogicalSize(renderer, kPageW, kPageH);
   fitScale();
-  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
   return true;
 }
 
@@ -178,61 +369,136 @@ void SdlHost::setWindowSize(int w, int h) {
   fitScale();
 }
 
-void SdlHost::present(const uint16_t* pixels, int pitchBytes) {
-  if (!texture || !pixels) return;
-  if (textureFormat == SDL_PIXELFORMAT_RGB565) {
-    SDL_UpdateTexture(texture, nullptr, pixels, pitchBytes);
-  } else {
-    void* dst = nullptr;
-    int dstPitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &dst, &dstPitch) != 0) return;
-    SDL_ConvertPixels(kPageW, kPageH, SDL_PIXELFORMAT_RGB565, pixels, pitchBytes, textureFormat, dst, dstPitch);
-    SDL_UnlockTexture(texture);
+void SdlHost::present(const uint16_t* pixels, int pitchBytes) { presentChanges(pixels, nullptr, pitchBytes); }
+
+void SdlHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
+  if (!window || !pixels) return;
+  // A minimised or hidden window shows nothing; the frames go on being paced.
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    surfaceCurrent = false;
+    return;
   }
+  if (renderer) presentToTexture(pixels, pitchBytes);
+  else presentToSurface(pixels, previous, pitchBytes);
+}
+
+void SdlHost::presentToTexture(const uint16_t* pixels, int pitchBytes) {
+  void* dst = nullptr;
+  int dstPitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &dst, &dstPitch) != 0) return;
+  convertScaled565ToArgb(pixels, pitchBytes, kPageW, kPageH, static_cast<uint32_t*>(dst), dstPitch, 1);
+  SDL_UnlockTexture(texture);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
+// The page, converted and enlarged by a whole factor in one pass, lands in the middle of
+// the window's own pixels; the black bars around it are drawn once per surface. When the
+// surface still shows the page before, only what changed is converted and sent.
+void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
+                    s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
+  const int factor = std::min(s->w / kPageW, s->h / kPageH);
+  // Where the picture goes: whole multiples when the page fits, else shrunk to 4:3.
+  const int w = factor >= 1 ? kPageW * factor : std::min(s->w, s->h * kPageW / kPageH);
+  const int h = factor >= 1 ? kPageH * factor : std::min(s->h, s->w * kPageH / kPageW);
+  const int x0 = (s->w - w) / 2, y0 = (s->h - h) / 2;
+
+  const bool fresh = s != lastSurface || s->w != lastW || s->h != lastH;
+  if (fresh) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    lastSurface = s;
+    lastW = s->w;
+    lastH = s->h;
+    surfaceCurrent = false;
+  }
+  uint8_t* base = static_cast<uint8_t*>(s->pixels);
+  uint32_t* to = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * 4);
+  int toPitch = s->pitch;
+  if (previous && surfaceCurrent && xrgb && factor >= 1) {
+    const ChangedRows rows = convertChanged565ToArgb(pixels, previous, pitchBytes, kPageW, kPageH, to, toPitch, factor);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (rows.first >= 0) {
+      const SDL_Rect band{x0, y0 + rows.first * factor, w, (rows.last - rows.first + 1) * factor};
+      SDL_UpdateWindowSurfaceRects(window, &band, 1);
+    }
+    return;
+  }
+  if (!xrgb) {
+    // Some other screen format: ours first, then SDL's converter into the surface.
+    oddFormat.resize(static_cast<size_t>(w) * h);
+    to = oddFormat.data();
+    toPitch = w * 4;
+  }
+  if (factor >= 1) convertScaled565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, factor);
+  else convertResized565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, w, h);
+  if (!xrgb) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, oddFormat.data(), w * 4, s->format->format,
+                      base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * s->format->BytesPerPixel,
+                      s->pitch);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurface(window);
+  surfaceCurrent = true;
+}
+
+void SdlHost::onKeyDown(const void* keyEvent) {
+  const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(keyEvent);
+  const SDL_Scancode sc = key.keysym.scancode;
+  // F11 and Alt+Enter switch the screen mode; the keys never reach the game, not even
+  // as held keys while they stay down.
+  if (sc == SDL_SCANCODE_F11 || isAltEnter(key.keysym)) {
+    if (key.repeat == 0) toggleAsked = true;
+    if (sc >= 0 && sc < static_cast<int>(swallowed.size())) swallowed[sc] = true;
+    return;
+  }
+  if (sc >= 0 && sc < static_cast<int>(swallowed.size()) && swallowed[sc]) return;
+  const int code = setOneCode(sc);
+  // SDL's own repeats are ignored for held keys: the game repeats by itself.
+  if (code != 0 && key.repeat == 0) latched[code] = true;
+  std::string text = keyDownText(key.keysym.sym, sc, (SDL_GetModState() & KMOD_NUM) != 0);
+  if (!text.empty() && typed.size() < kTypedMax) typed.push_back(std::move(text));
+}
+
 void SdlHost::pumpEvents() {
   latched.fill(false);
+  if (hangUpSeen) closed = true;
   if (!videoUp) return;
   SDL_PumpEvents();
   SDL_Event e;
-  const auto queue = [this](std::string c) {
-    if (typed.size() < kTypedMax) typed.push_back(std::move(c));
-  };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         closed = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScale();
-        break;
-      case SDL_KEYDOWN: {
-        const int code = setOneCode(e.key.keysym.scancode);
-        // SDL's own repeats are ignored for held keys: the game repeats by itself.
-        if (code != 0 && e.key.repeat == 0) latched[code] = true;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_BACKSPACE) queue("\x08");
-        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue("\r");
-        else if (k == SDLK_TAB) queue("\t");
-        else if (k == SDLK_ESCAPE) queue("\x1b");
-        else if (code != 0 && (k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k) &&
-                 !(isKeypadDigitOrPoint(e.key.keysym.scancode) && (SDL_GetModState() & KMOD_NUM))) {
-          // No character (arrows, function keys, ...): 255, then the key's code.
-          queue(std::string{static_cast<char>(255), static_cast<char>(code)});
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: fitScale(); lastSurface = nullptr; break;
+          case SDL_WINDOWEVENT_EXPOSED: lastSurface = nullptr; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: focusLost = true; break;
+          default: break;
         }
         break;
-      }
+      case SDL_KEYDOWN:
+        onKeyDown(&e.key);
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
+          swallowed[e.key.keysym.scancode] = false;
+        break;
       case SDL_TEXTINPUT:
         // Printable ASCII only; the game's font has nothing else.
         for (const char* p = e.text.text; *p; ++p) {
           const unsigned char c = static_cast<unsigned char>(*p);
-          if (c >= 32 && c < 127) queue(std::string(1, static_cast<char>(c)));
+          if (c >= 32 && c < 127 && typed.size() < kTypedMax) typed.emplace_back(1, static_cast<char>(c));
         }
         break;
       default:
@@ -242,7 +508,7 @@ void SdlHost::pumpEvents() {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   held.fill(false);
   for (const KeyMap& k : kKeyMap)
-    if (state[k.sdl]) held[k.code] = true;
+    if (state[k.sdl] && !swallowed[k.sdl]) held[k.code] = true;
   // A tap shorter than a frame is down and up again between two pumps: still seen once.
   for (int c = 0; c < 256; ++c)
     if (latched[c]) held[c] = true;
@@ -259,6 +525,18 @@ std::string SdlHost::typedKey() {
   return c;
 }
 
+bool SdlHost::takeFullScreenToggle() {
+  const bool asked = toggleAsked;
+  toggleAsked = false;
+  return asked;
+}
+
+bool SdlHost::takeFocusLost() {
+  const bool lost = focusLost;
+  focusLost = false;
+  return lost;
+}
+
 double SdlHost::timerSeconds() {
   static const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   return static_cast<double>(SDL_GetPerformanceCounter()) / perSecond;
@@ -273,7 +551,7 @@ void SdlHost::sleepMs(int ms, bool wakeOnKey) {
   // The events stay queued for the next pump; peeking only decides to wake.
   for (int i = 0; i < ms; ++i) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
+    if (hangUpSeen || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
       return;
@@ -286,8 +564,65 @@ void SdlHost::hideMouseCursor() {
   if (videoUp) SDL_ShowCursor(SDL_DISABLE);
 }
 
+void SdlHost::setTextInput(bool on) {
+  textInput = on;
+  if (!videoUp) return;
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+void SdlHost::startUpDone() {
+#if defined(__GLIBC__)
+  // The artwork build frees as much as it keeps; glibc holds on to it unless asked.
+  malloc_trim(0);
+#endif
+}
+
 std::string SdlHost::rendererName() const {
+  if (!window) return "";
   SDL_RendererInfo info;
-  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return "";
+  if (!renderer) return "surface";
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
   return info.name;
 }
+
+// ---- Files and folders ----------------------------------------------------------------
+
+std::string SdlHost::programFolder() const {
+  char* base = SDL_GetBasePath();  // with a trailing slash
+  if (!base) return "";
+  std::string folder = base;
+  SDL_free(base);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool SdlHost::fileExists(const std::string& path) const {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SdlHost::environmentValue(const std::string& name) const {
+  const char* v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+
+bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
+  // Each missing folder on the way, as mkdir -p -m 0700 would.
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool SdlHost::changeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }

@@ -152,7 +152,8 @@ bool updating() {
 int lowestOpenRow(const GameState& gs) {
   for (int r = gs.fieldRows; r >= gs.targetRow; --r) {
     bool conquered = false;
-    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) conquered |= cellAt(gs.field, c, r).state == 4;
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+      conquered |= cellAt(gs.field, c, r).state == CellState::Conquered;
     if (!conquered) return r;
   }
   return 0;
@@ -160,13 +161,14 @@ int lowestOpenRow(const GameState& gs) {
 
 // The falling piece "lands" on a row that is made full, so the clear cycle runs.
 void completeRowUnderPiece(GameState& gs, int row) {
-  for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+  for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+    setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   gs.pieceCells[1].row = static_cast<float>(row);
-  gs.phase = 1;
+  gs.phase = Phase::FindLines;
 }
 
 bool pieceInPlay(const GameState& gs) {
-  return gs.phase == 0 && gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0;
+  return gs.phase == Phase::PieceInPlay && gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0;
 }
 
 // A scripted run: a fresh game after the real start-up, in a fresh working folder.
@@ -347,7 +349,7 @@ TEST_F(GoldenRun, Options) {
   h.closeAt(200);
   play([&] { runOptions(g); });
   EXPECT_FALSE(g.quitRequested);
-  EXPECT_EQ(g.settings.playfieldStyle, 0);
+  EXPECT_EQ(g.settings.playfieldStyle, PlayfieldStyle::Transparent);
 }
 
 // The table read from a small score file made here.
@@ -428,7 +430,8 @@ TEST_F(GoldenRun, ShipChange) {
            takenAt = frame;
            screen = "ship change";
          }
-         if (takenAt > 0 && frame == takenAt + 100) g.settings.playfieldStyle = 0;  // the plain style too
+         if (takenAt > 0 && frame == takenAt + 100)
+           g.settings.playfieldStyle = PlayfieldStyle::Transparent;  // the plain style too
          if (takenAt > 0 && frame == takenAt + 160) h.closeAt(frame + 1);
          if (frame > 3000) h.closeAt(frame + 1);  // a safety net only
        });
@@ -510,7 +513,7 @@ TEST_F(GoldenRun, ClassicToPlayAgain) {
          if (clearAt > 0 && fillAt == 0 && frame > clearAt + 120 && pieceInPlay(gs)) {
            fillAt = frame;
            for (int r = 3; r <= gs.fieldRows; ++r)
-             for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{2, 1});
+             for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
          }
          if (overAt == 0 && gs.gameOver == 1) {
            overAt = frame;
@@ -530,7 +533,7 @@ TEST_F(GoldenRun, ClassicToPlayAgain) {
          if (againAt > 0 && secondGameAt == 0 && gs.gameOver == 0 && gs.gameOverTimer == 0 && frame > againAt + 20) {
            secondGameAt = frame;
            screen = "classic play, again, plain style";
-           g.settings.playfieldStyle = 0;
+           g.settings.playfieldStyle = PlayfieldStyle::Transparent;
            h.tapKey(Key::Esc, frame + 60);
            h.tapKey(Key::Y, frame + 70);
          }

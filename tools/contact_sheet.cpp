@@ -1,24 +1,31 @@
 // Builds the artwork exactly as start-up does and writes it out for judging by eye:
 //
-//   contact_sheet [prefix]        (run in the build folder, beside graphics/)
+//   contact_sheet [prefix]
 //
 // writes prefix_tiles.png (tiles, sprites, font), prefix_labels.png, prefix_large.png
-// (backdrop and side panels), each Image enlarged three times on grey, and mocks of
-// the menu, the campaign and the classic play screens at twice their size. Files are
-// written as PPM and turned into PNG with ImageMagick's convert when it is there.
-#include <cmath>
+// (backdrop and side panels), each Image enlarged on grey, and prefix_menu.png,
+// prefix_campaign.png and prefix_classic.png: those screens as the game itself draws
+// them a second in, at twice their size. The sheet is read from graphics/ beside the
+// program (the build folder); prefix is taken from where the tool is called and defaults
+// to contact_sheet in the program's folder. Files are written as PPM and turned into PNG
+// with ImageMagick's convert when it is there. Exits 1 when the sheet cannot be read or a
+// picture cannot be written.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/field.h"
 #include "core/game.h"
+#include "core/game_frame.h"
 #include "core/startup.h"
+#include "frontend/menu.h"
 #include "gfx/artwork.h"
-#include "gfx/draw.h"
-#include "gfx/font.h"
-#include "gfx/scaled.h"
 #include "gfx/scripted_host.h"
 
 namespace {
@@ -55,12 +62,12 @@ void frame(Canvas& cv, int x0, int y0, int w, int h) {
   }
 }
 
-void save(const Canvas& cv, const std::string& name) {
+bool save(const Canvas& cv, const std::string& name) {
   const std::string ppm = name + ".ppm";
   FILE* f = std::fopen(ppm.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "contact_sheet: cannot write %s\n", ppm.c_str());
-    return;
+    return false;
   }
   std::fprintf(f, "P6\n%d %d\n255\n", cv.w, cv.h);
   for (uint32_t c : cv.px) {
@@ -68,9 +75,13 @@ void save(const Canvas& cv, const std::string& name) {
                                   static_cast<unsigned char>(c)};
     std::fwrite(rgb, 1, 3, f);
   }
-  std::fclose(f);
+  if (std::fclose(f) != 0) {
+    std::fprintf(stderr, "contact_sheet: cannot write %s\n", ppm.c_str());
+    return false;
+  }
   const std::string cmd = "convert '" + ppm + "' '" + name + ".png' 2>/dev/null && rm -f '" + ppm + "'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "contact_sheet: left %s (no convert)\n", ppm.c_str());
+  return true;
 }
 
 // Lays Images out in rows, three times enlarged.
@@ -92,118 +103,80 @@ struct Shelf {
   }
 };
 
-void pageToCanvas(const Image& page, const std::string& name) {
-  Canvas cv(page.width * 2, page.height * 2, 0);
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) {
-      const uint32_t c = widen565(row16(page, y)[x]);
+bool pageToCanvas(const std::vector<uint16_t>& page, const std::string& name) {
+  Canvas cv(2 * kScreenW, 2 * kScreenH, 0);
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint32_t c = widen565(page[static_cast<size_t>(y) * kScreenW + x]);
       for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 2; ++i) cv.set(2 * x + i, 2 * y + j, c);
     }
-  save(cv, name);
+  return save(cv, name);
 }
 
-int cellLeft(int col) { return 329 + (col - 1 - 25) * 9; }
-int cellTop(int row) { return 40 + row * 9; }
-
-void mockMenu(Game& g, const std::string& prefix) {
-  Image& page = workImage(g);
-  clearPage(page);
-  putImage(page, 105, 61, g.labelImages[9], PutMode::Transparent);
-  putImage(page, -40, 50, g.backdropImage, PutMode::Transparent);
-  drawText(page, 490, 471, "VER.0.9 - K.W. NOV 07", g.font, 1, 1);
-  for (int i = 1; i <= 5; ++i) {
-    const float zoom = i == 2 ? 2.04f : 1.0f;
-    drawScaledRotated(&page, static_cast<int32_t>(std::nearbyint(93.0 * zoom + 370)), 181 + 20 * i,
-                      &g.labelImages[i], zoom, zoom, 0.0f, 0, skipMaskPixel, 0);
-  }
-  pageToCanvas(page, prefix + "_menu");
+// A real screen on a freshly started game: setUp, then the screen until the window
+// closes at `frame`; the page presented last is written out.
+bool shoot(const std::string& name, int frame, const std::function<void(Game&)>& setUp,
+           const std::function<void(Game&)>& screen) {
+  ScriptedHost host;
+  Game g{host};
+  g.silentBuild = true;
+  if (!startUp(g)) return false;
+  setUp(g);
+  host.closeAt(frame);
+  screen(g);
+  return pageToCanvas(host.lastPage(), name);
 }
 
-void mockCampaign(Game& g, const std::string& prefix) {
-  Image& page = workImage(g);
-  clearPage(page);
-  // The panels as the game frame scrolls them, 100 frames in.
-  putImage(page, 0, -100, g.sidePanelImages[1], PutMode::Transparent);
-  putImage(page, 0, 380, g.sidePanelImages[1], PutMode::Transparent);
-  putImage(page, 540, -100, g.sidePanelImages[2], PutMode::Transparent);
-  putImage(page, 540, 380, g.sidePanelImages[2], PutMode::Transparent);
-  drawText(page, 70, 200, "SCORE: 01200", g.font, 1, 1);
-  drawText(page, 70, 210, "LINES CLEARED:8", g.font, 1, 1);
-  drawText(page, 70, 220, "INVADING: ZORBA", g.font, 1, 1);
-  drawText(page, 280, 450, "PRESS ENTER TO SKIP", g.font, 1, 1);
-  drawText(page, 100, 20, "!\"#$%&'()*+,-./0123456789:;<=>?@", g.font, 1, 1);
-  drawText(page, 100, 30, "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_ ->> 100%", g.font, 1, 1);
-  const uint32_t dark = 0xFF102030;
-  for (int row = 20; row <= 36; ++row)
-    for (int col = 6; col <= 45; ++col) {
-      drawLine(page, cellLeft(col), cellTop(row), cellLeft(col) + 8, cellTop(row) + 8, dark, LineMode::FilledBox);
-      if (row >= 30 && (col * 7 + row * 3) % 11 != 0)
-        putImage(page, cellLeft(col), cellTop(row), g.blockImages[1], PutMode::Transparent);
-    }
-  // One piece of each colour in both styles, a bomb and a blast.
-  for (int c = 0; c < 7; ++c) {
-    const int col = 8 + c * 5, row = 22;
-    putImage(page, cellLeft(col), cellTop(row), g.blockImages[3 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col + 1), cellTop(row), g.blockImages[3 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col), cellTop(row + 1), g.blockImages[3 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col + 1), cellTop(row + 1), g.blockImages[3 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col), cellTop(row + 3), g.blockImages[10 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col + 1), cellTop(row + 3), g.blockImages[10 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col), cellTop(row + 4), g.blockImages[10 + c], PutMode::Transparent);
-    putImage(page, cellLeft(col + 1), cellTop(row + 4), g.blockImages[10 + c], PutMode::Transparent);
-  }
-  putImage(page, cellLeft(20), cellTop(15), g.blockImages[17], PutMode::Transparent);
-  putImage(page, cellLeft(21), cellTop(15), g.blockImages[17], PutMode::Transparent);
-  putImage(page, cellLeft(26), cellTop(15), g.blockImages[18], PutMode::Transparent);
-  drawScaledRotated(&page, 500, 200, &g.blockImages[23], 3.0f, 3.0f, 0.0f, 0, skipMaskPixel, 0);
-  drawScaledRotated(&page, 360, 397, &g.labelImages[7], 3.0f, 3.0f, 0.0f, 0, skipMaskPixel, 0);
-  pageToCanvas(page, prefix + "_campaign");
+// A campaign ship well under way: the intro over, the screen in place, the hull's lower
+// rows built up by the player with a gap here and there.
+void campaignUnderWay(Game& g) {
+  startCampaign(g);
+  GameState& gs = g.gs;
+  gs.introTimer = 0;
+  gs.viewOffsetY = 0;
+  gs.slidingIn = false;
+  gs.panelSlide = 0;
+  for (int r = gs.fieldRows - 8; r <= gs.fieldRows; ++r)
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+      if ((c * 7 + r * 3) % 11 != 0 && cellAt(gs.field, c, r).state == CellState::Empty)
+        setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
-void mockClassic(Game& g, const std::string& prefix) {
-  Image& page = workImage(g);
-  clearPage(page);
-  const int p = 17;
-  auto left = [&](int col) { return 180 + (col - 1 - 5) * p; };
-  auto top = [&](int row) { return 80 + row * p; };
-  drawLine(page, 180 - 5 * p - 2, 80 + 16 - 1, 180 + 5 * p + 2, 80 + 20 * p + 16 + 3, 0xFF101838, LineMode::FilledBox);
-  for (int row = 1; row <= 20; ++row)
-    for (int col = 1; col <= 10; ++col) {
-      drawLine(page, left(col), top(row), left(col) + 16, top(row) + 16, 0xFF101838, LineMode::FilledBox);
-      drawLine(page, left(col), top(row), left(col) + 16, top(row) + 16, 0xFF283868, LineMode::Box);
-      int tile = 0;
-      if (row >= 15 && (col + row) % 7 != 0) tile = 1;
-      if (row >= 3 && row <= 9 && col <= 9) tile = (col <= 7 ? 2 + col : 0);
-      if (row >= 3 && row <= 9 && col <= 7 && row >= 6) tile = 9 + col;
-      if (tile) putImage(page, left(col), top(row), g.classicBlockImages[tile], PutMode::Transparent);
-    }
-  drawText(page, 385, 40, "H I G H  S C O R E S", g.font, 1, 1);
-  drawText(page, 405, 280, "SCORE: 4120", g.font, 1, 1);
-  drawText(page, 145, 12, "NEXT PIECE:", g.font, 1, 1);
-  drawScaledRotated(&page, 598, 430, &g.labelImages[8], 2.0f, 2.0f, 0.0f, 0, skipMaskPixel, 0);
-  putImage(page, 240, 105 + 250, g.labelImages[11], PutMode::Transparent);
-  putImage(page, 233, 128 + 300, g.labelImages[10], PutMode::Transparent);
-  pageToCanvas(page, prefix + "_classic");
+// A classic game in place with its lower rows filled but for a few gaps.
+void classicUnderWay(Game& g) {
+  startClassicGame(g);
+  GameState& gs = g.gs;
+  gs.viewOffsetX = 0;
+  gs.slidingIn = false;
+  for (int r = 14; r <= 20; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if ((c + r) % 7 != 0) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string prefix = argc > 1 ? argv[1] : "contact_sheet";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::weakly_canonical(fs::absolute(argv[0]), ec).parent_path();
+  const std::string prefix = argc > 1 ? fs::absolute(argv[1]).string() : (here / "contact_sheet").string();
+  fs::current_path(here, ec);  // the sheet sits beside the program
+  if (ec) {
+    std::fprintf(stderr, "contact_sheet: cannot enter %s\n", here.string().c_str());
+    return 1;
+  }
+
   ScriptedHost host;
   Game g{host};
-  loadSheet(g);
-  for (auto& page : g.screen.pages) {
-    page = createImage(kScreenW, kScreenH);
-    clearPage(page);
+  g.silentBuild = true;
+  if (!loadSheet(g)) {
+    std::fprintf(stderr, "contact_sheet: cannot read %s\n", (here / "graphics" / "graphics.bmp").string().c_str());
+    return 1;
   }
-  g.screen.open = true;
-  createImageSlots(g);
-  g.gs.viewOffsetX = 0;
-  g.gs.viewOffsetY = 0;
-  buildArtwork(g);
+  if (!startUp(g)) return 1;
 
+  bool ok = true;
   const uint32_t grey = 0x909090;
   {
     Canvas cv(1500, 900, grey);
@@ -215,16 +188,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 20; ++i) s.add(g.classicBlockImages[i]);
     s.newRow();
     for (int i = 0; i < 64; ++i) s.add(g.font.glyphs[i], 3);
-    save(cv, prefix + "_tiles");
+    ok = save(cv, prefix + "_tiles") && ok;
   }
   {
     Canvas cv(1300, 1150, grey);
     Shelf s{cv};
     for (int i = 1; i <= 12; ++i) {
-      s.add(g.labelImages[i], i == 9 ? 3 : (i >= 10 && i <= 11 ? 3 : 3));
+      s.add(g.labelImages[i], 3);
       if (i == 8 || i == 9 || i == 11) s.newRow();
     }
-    save(cv, prefix + "_labels");
+    ok = save(cv, prefix + "_labels") && ok;
   }
   {
     Canvas cv(2500, 1470, grey);
@@ -232,10 +205,11 @@ int main(int argc, char** argv) {
     s.add(g.backdropImage);
     s.add(g.sidePanelImages[1]);
     s.add(g.sidePanelImages[2]);
-    save(cv, prefix + "_large");
+    ok = save(cv, prefix + "_large") && ok;
   }
-  mockMenu(g, prefix);
-  mockCampaign(g, prefix);
-  mockClassic(g, prefix);
-  return 0;
+  const auto asStarted = [](Game&) {};
+  ok = shoot(prefix + "_menu", 60, asStarted, runMainMenu) && ok;
+  ok = shoot(prefix + "_campaign", 50, campaignUnderWay, runGame) && ok;
+  ok = shoot(prefix + "_classic", 50, classicUnderWay, runGame) && ok;
+  return ok ? 0 : 1;
 }

@@ -65,10 +65,11 @@ e2e_finish() {
 }
 
 # Xvfb on a display number it finds free itself (-displayfd), so tests running side by
-# side never race for one; waits until xdpyinfo answers.
+# side never race for one; waits until xdpyinfo answers. The screen is 1024x768 unless
+# given (WxH).
 e2e_start_xvfb() {
-  local fd_file=$E2E_TMP/display
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
+  local fd_file=$E2E_TMP/display size=${1:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local _
   for _ in $(seq 600); do  # up to 30 s

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The real program as a desktop game: its files found from any working directory (beside
+# the program, or in an install's data folder, where the scores then go to the user's
+# private data folder), both ways of presenting a page exact on screen at 1x and 2x,
+# F11 and Alt+Enter under a window manager, and a lost focus freezing a classic game.
+# Usage: test_desktop.sh BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+e2e_init "${1:-}"
+# Room for a window twice the page's size.
+screen=1600x1200
+e2e_start_xvfb "$screen"
+prog=zephalox_silent
+[[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+
+# start_in DIR [env options and VAR=value ...] EXE [ARGS ...]: runs EXE in DIR through env.
+start_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && export SDL_VIDEODRIVER=x11 && exec env "$@" >"$E2E_TMP/run.out" 2>"$E2E_TMP/run.err") &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+}
+stop_exe() {
+  kill -TERM "$1" 2>/dev/null || true
+  e2e_wait_exit "$1" 5
+}
+# The menu's yellow tile at the left is drawn from the sprite sheet: black without it.
+menu_has_artwork() {  # SHOT
+  [[ $("$E2E_CONVERT" "$1" -crop 30x30+40+255 +repage -format '%[fx:mean>0.3]' info:) == 1 ]]
+}
+
+# ---- Both present paths, 1x and 2x: the window shows the page exactly ----------------
+pattern=$E2E_BUILD/tests/present_pattern
+if [[ -x $pattern ]]; then
+  for driver in auto software opengl; do
+    for factor in 1 2; do
+      start_in "$E2E_TMP" "$pattern" show "$driver" "$factor" "$E2E_TMP/page.raw"
+      pid=$E2E_PID
+      if ! wid=$(e2e_find_window "$pid"); then
+        e2e_fail "present $driver ${factor}x: no window"
+        cat "$E2E_TMP/run.err"
+        continue
+      fi
+      # All of a 2x window on the screen.
+      xdotool windowmove --sync "$wid" 0 0 >/dev/null 2>&1 || true
+      sleep 0.6
+      path=$(head -1 "$E2E_TMP/run.out")
+      if [[ $driver == auto ]]; then
+        # Xvfb's GL is llvmpipe: no real GPU, so the window surface.
+        e2e_check "present auto ${factor}x: Xvfb gets the window surface (got $path)" [ "$path" = surface ]
+      elif [[ $driver == opengl && $path != opengl ]]; then
+        echo "skip: no opengl renderer here (got $path)"
+        stop_exe "$pid"
+        continue
+      fi
+      size=$(e2e_window_size "$wid")
+      w=${size%x*} h=${size#*x}
+      e2e_screenshot "$wid" "$E2E_TMP/pattern.png"
+      "$E2E_CONVERT" "$E2E_TMP/pattern.png" -depth 8 "rgb:$E2E_TMP/pattern.rgb"
+      e2e_check "present $path ${factor}x ($size): the screenshot is the page, pixel for pixel" \
+        "$pattern" compare "$E2E_TMP/page.raw" "$E2E_TMP/pattern.rgb" "$w" "$h" "$factor"
+      stop_exe "$pid"
+    done
+  done
+else
+  e2e_fail "no present_pattern in $E2E_BUILD/tests"
+fi
+
+# ---- Finding the files -----------------------------------------------------------------
+# An install unpacked into a temporary prefix: program in games/, data in share/games/.
+prefix=$E2E_TMP/prefix
+mkdir -p "$prefix/games" "$prefix/share/games/zephalox"
+cp "$E2E_BUILD/$prog" "$prefix/games/"
+cp -r "$E2E_BUILD/graphics" "$E2E_BUILD/mp3" "$prefix/share/games/zephalox/"
+elsewhere=$(mktemp -d "$E2E_TMP/elsewhere.XXXX")
+home=$(mktemp -d "$E2E_TMP/home.XXXX")
+
+# Installed, started from an unrelated folder: real artwork, and it works in
+# $XDG_DATA_HOME/zephalox, made private.
+start_in "$elsewhere" HOME="$home" XDG_DATA_HOME="$home/data" "$prefix/games/$prog"
+pid=$E2E_PID
+if wid=$(e2e_find_window "$pid"); then
+  sleep 1.5
+  e2e_screenshot "$wid" "$E2E_TMP/installed.png"
+  e2e_check "installed: the menu shows the artwork from share/games/zephalox" menu_has_artwork "$E2E_TMP/installed.png"
+  e2e_check "installed: works in \$XDG_DATA_HOME/zephalox" \
+    [ "$(readlink "/proc/$pid/cwd")" = "$home/data/zephalox" ]
+  e2e_check "installed: that folder is private (mode $(stat -c %a "$home/data/zephalox" 2>/dev/null))" \
+    [ "$(stat -c %a "$home/data/zephalox" 2>/dev/null)" = 700 ]
+  stop_exe "$pid"
+  e2e_check "installed: nothing on stderr ($(head -c 200 "$E2E_TMP/run.err"))" [ ! -s "$E2E_TMP/run.err" ]
+else
+  e2e_fail "installed: no window"
+fi
+e2e_check "installed: nothing left in the working directory" [ -z "$(ls -A "$elsewhere")" ]
+
+# Without XDG_DATA_HOME: ~/.local/share/zephalox.
+home2=$(mktemp -d "$E2E_TMP/home.XXXX")
+start_in "$elsewhere" -u XDG_DATA_HOME HOME="$home2" "$prefix/games/$prog"
+pid=$E2E_PID
+if e2e_find_window "$pid" >/dev/null; then
+  e2e_check "installed, no XDG_DATA_HOME: works in ~/.local/share/zephalox" \
+    [ "$(readlink "/proc/$pid/cwd")" = "$home2/.local/share/zephalox" ]
+  stop_exe "$pid"
+else
+  e2e_fail "installed, no XDG_DATA_HOME: no window"
+fi
+
+# A data folder that cannot be made (its parent is a file): one line, and it plays on
+# in the working directory.
+touch "$E2E_TMP/not-a-folder"
+start_in "$elsewhere" HOME="$home" XDG_DATA_HOME="$E2E_TMP/not-a-folder" "$prefix/games/$prog"
+pid=$E2E_PID
+if wid=$(e2e_find_window "$pid"); then
+  sleep 1.5
+  e2e_screenshot "$wid" "$E2E_TMP/nofolder.png"
+  e2e_check "no score folder: still the real artwork" menu_has_artwork "$E2E_TMP/nofolder.png"
+  e2e_check "no score folder: stays in the working directory" [ "$(readlink "/proc/$pid/cwd")" = "$elsewhere" ]
+  stop_exe "$pid"
+  e2e_check "no score folder: one line on stderr ($(head -c 200 "$E2E_TMP/run.err"))" \
+    [ "$(wc -l <"$E2E_TMP/run.err")" = 1 -a "$(grep -c '^zephalox: ' "$E2E_TMP/run.err")" = 1 ]
+else
+  e2e_fail "no score folder: no window"
+fi
+
+# The build folder's program from the project's root or anywhere else: the artwork
+# beside it, and the working directory stays its own.
+start_in "$elsewhere" HOME="$home2" XDG_DATA_HOME="$home2/other" "$E2E_BUILD/$prog"
+pid=$E2E_PID
+if wid=$(e2e_find_window "$pid"); then
+  sleep 1.5
+  e2e_screenshot "$wid" "$E2E_TMP/beside.png"
+  e2e_check "build program from elsewhere: the artwork beside it" menu_has_artwork "$E2E_TMP/beside.png"
+  e2e_check "build program from elsewhere: keeps its working directory" [ "$(readlink "/proc/$pid/cwd")" = "$elsewhere" ]
+  stop_exe "$pid"
+  e2e_check "build program from elsewhere: no data folder made" [ ! -e "$home2/other" ]
+else
+  e2e_fail "build program from elsewhere: no window"
+fi
+
+# ---- F11 and Alt+Enter, focus: under a window manager ---------------------------------
+if ! e2e_start_wm; then
+  echo "skip: no openbox, full-screen keys and focus not tried"
+  e2e_finish
+  exit $?
+fi
+
+wait_size() {  # WID SIZE: up to 3 s for the window to take that size
+  local _
+  for _ in $(seq 30); do
+    [[ $(e2e_window_size "$1") == "$2" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_start_program "$prog"
+pid=$E2E_PID
+if wid=$(e2e_find_window "$pid"); then
+  sleep 1.2
+  e2e_focus "$wid"
+  e2e_hold F11
+  e2e_check "F11: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
+  e2e_hold F11
+  e2e_check "F11 again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
+  e2e_focus "$wid"
+  xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
+  e2e_check "Alt+Enter: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
+  sleep 0.3
+  import -window root "$E2E_TMP/fullmenu.png"
+  # 1600x1200 holds the page twice: 1280x960 from (160, 120).
+  e2e_check "Alt+Enter: the menu at twice its size in the middle of the screen" [ "$("$E2E_CONVERT" "$E2E_TMP/fullmenu.png" \
+    -crop 60x60+$((160 + 2 * 40))+$((120 + 2 * 255)) +repage -format '%[fx:mean>0.3]' info:)" = 1 ]
+  xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
+  e2e_check "Alt+Enter again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
+  # Had an Enter reached the menu, a campaign would be under way and this would not quit.
+  sleep 0.5
+  e2e_focus "$wid"
+  e2e_hold Up
+  sleep 0.3
+  e2e_hold Return
+  e2e_wait_exit "$pid" 10
+  e2e_check "Alt+Enter started no game: Up, Enter on QUIT ends it (status $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
+else
+  e2e_fail "full-screen keys: no window"
+fi
+
+# A classic game; another window takes the focus: the quit question, nothing moves; N goes on.
+e2e_start_program "$prog"
+pid=$E2E_PID
+if wid=$(e2e_find_window "$pid"); then
+  sleep 1.2
+  e2e_focus "$wid"
+  e2e_hold Down; sleep 0.1; e2e_hold Return
+  sleep 2.5  # the menu slides out, the classic game in, a piece is falling
+  # Switching to full screen and back in play is no loss of focus: the game goes on.
+  e2e_hold F11
+  wait_size "$wid" "$screen" || true
+  e2e_hold F11
+  wait_size "$wid" 640x480 || true
+  sleep 0.3
+  for n in 1 2 3 4; do
+    e2e_screenshot "$wid" "$E2E_TMP/toggled$n.png"
+    "$E2E_CONVERT" "$E2E_TMP/toggled$n.png" -depth 8 rgb:- | md5sum >>"$E2E_TMP/toggled.sums"
+    sleep 0.25
+  done
+  pictures=$(sort -u "$E2E_TMP/toggled.sums" | wc -l)
+  e2e_check "F11 twice in play: the game goes on ($pictures different pictures in 1 s)" [ "$pictures" -gt 2 ]
+  e2e_screenshot "$wid" "$E2E_TMP/playing.png"
+  xev -geometry 100x100+1400+1000 >/dev/null 2>&1 &
+  xev_pid=$!
+  E2E_PIDS+=("$xev_pid")
+  xev_wid=$(timeout 10 xdotool search --sync --onlyvisible --name "^Event Tester$" 2>/dev/null | head -1) || true
+  [[ -n $xev_wid ]] && timeout 5 xdotool windowactivate --sync "$xev_wid" >/dev/null 2>&1 || true
+  for _ in $(seq 30); do
+    [[ -n $xev_wid && $(xdotool getactivewindow 2>/dev/null) == "$xev_wid" ]] && break
+    sleep 0.1
+  done
+  e2e_check "another window has the focus" [ -n "$xev_wid" -a "$(xdotool getactivewindow 2>/dev/null)" = "$xev_wid" ]
+  sleep 0.3
+  # The question is drawn over the last two frames of play, one on each page, so the
+  # window alternates between two pictures; beyond those two nothing may change.
+  for n in 1 2 3 4 5 6; do
+    e2e_screenshot "$wid" "$E2E_TMP/away$n.png"
+    "$E2E_CONVERT" "$E2E_TMP/away$n.png" -depth 8 rgb:- | md5sum >>"$E2E_TMP/away.sums"
+    sleep 0.25
+  done
+  pictures=$(sort -u "$E2E_TMP/away.sums" | wc -l)
+  e2e_check "focus lost: the game stands still ($pictures different pictures in 1.5 s)" [ "$pictures" -le 2 ]
+  e2e_check "focus lost: the quit question is over the game" \
+    [ "$(e2e_pixels_differing "$E2E_TMP/playing.png" "$E2E_TMP/away1.png")" -gt 0 ]
+  kill "$xev_pid" 2>/dev/null || true
+  timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  e2e_hold n
+  sleep 1.5
+  e2e_screenshot "$wid" "$E2E_TMP/back1.png"
+  sleep 0.8
+  e2e_screenshot "$wid" "$E2E_TMP/back2.png"
+  e2e_check "N: the game goes on" [ "$(e2e_pixels_differing "$E2E_TMP/back1.png" "$E2E_TMP/back2.png")" -gt 0 ]
+  e2e_check "N: still running" kill -0 "$pid"
+  stop_exe "$pid"
+else
+  e2e_fail "focus: no window"
+fi
+e2e_stop_wm
+e2e_finish
