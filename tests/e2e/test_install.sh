@@ -97,14 +97,18 @@ wait_lit() {
   done
   return 1
 }
-# Holds Down, piece after piece, until the game is lost and the text under the table
-# (the play-again question, or the name prompt) shows.
+# Holds Down, piece after piece, until the game is lost (the GAME OVER label crosses the
+# line under the table), then waits out the 160-frame countdown: the play-again question
+# or the name prompt stands there then.
 drop_until_lost() {
   local wid=$1 _
   for _ in $(seq 60); do
     xdotool keydown Down; sleep 0.5; xdotool keyup Down
     e2e_screenshot "$wid" "$T/poll.png" 2>/dev/null
-    (($(lit "$T/poll.png" $again) >= 40)) && return 0
+    if (($(lit "$T/poll.png" $again) >= 40)); then
+      sleep 4
+      return 0
+    fi
   done
   return 1
 }
