@@ -101,6 +101,12 @@ struct RulesGame : ::testing::Test {
     for (size_t i = 1; i < g.flashes.size(); ++i) n += g.flashes[i].active;
     return n;
   }
+  int sparksAt(double x, double y) const {
+    int n = 0;
+    for (size_t i = 1; i < g.particles.size(); ++i)
+      n += g.particles[i].active && g.particles[i].kind == 1 && g.particles[i].x == x && g.particles[i].y == y;
+    return n;
+  }
   bool flashAt(double x, double y) const {
     for (size_t i = 1; i < g.flashes.size(); ++i)
       if (g.flashes[i].active && g.flashes[i].x == x && g.flashes[i].y == y) return true;
@@ -123,6 +129,17 @@ TEST_F(RulesGame, HeldRightMovesAtOnceThenAfterFourFramesThenEveryFive) {
     if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
   }
   EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
+}
+
+TEST_F(RulesGame, RightWinsWhenBothSidewaysKeysArePressedTogether) {
+  classic();
+  place(2, 1, 5, 5.0f);
+  noGravity();
+  idleFrames(2);
+  host.press(Key::Right);
+  host.press(Key::Left);
+  frame();
+  EXPECT_EQ(gs.pieceCells[1].col, 6);
 }
 
 TEST_F(RulesGame, TurnsNeedAllThreeKeysReleased) {
@@ -166,6 +183,7 @@ TEST_F(RulesGame, GravityAndSoftDrop) {
     gs.phase = 7;
     frame();  // the square spawns; its gravity count restarts
     EXPECT_EQ(gs.gravityTick, 2);
+    gs.softDropTick = 3;  // it reads 1 in the next frame
     if (down) host.press(Key::Down);
     std::vector<int> steps;
     for (int f = 1; f <= frames; ++f) {
@@ -187,8 +205,7 @@ TEST_F(RulesGame, GravityAndSoftDrop) {
   std::vector<int> expected;
   for (int f = 1; f <= 40; ++f)
     if ((f - down[0]) % 3 == 0 || f == 19 || f == 39) expected.push_back(f);
-  EXPECT_GE(down[0], 1);
-  EXPECT_LE(down[0], 3);
+  EXPECT_EQ(down[0], 1) << "Down acts on the frames where its counter reads 1";
   EXPECT_EQ(down, expected);
 }
 
@@ -359,6 +376,9 @@ TEST_F(RulesGame, BombMovedSidewaysDestroysFilledCells) {
   EXPECT_EQ(activeFlashes(), 2);
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 10)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 11)));
+  // Four sparks from the middle of each destroyed cell.
+  EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 10) + 4), 4);
+  EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 11) + 4), 4);
   EXPECT_EQ(gs.phase, 0);
 
   // While the lock runs down the bomb neither moves nor falls.
@@ -408,11 +428,13 @@ TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
     int below;        // state of the cell under the bomb's pivot
     int belowAfter;   // what is left there
     float pivotRow;   // where the spent pivot is left
+    int blastRow;     // the row of the flash's corner and of the four sparks
+    int sparkInset;   // sparks from the middle of a destroyed cell, from the corner of a stop
   };
   const std::vector<Case> cases = {
-      {"filled cell destroyed", 2, 1, 12.0f},
-      {"conquered cell stops it", 4, 4, 12.0f},
-      {"outside-hull cell stops it", 3, 3, 12.0f},
+      {"filled cell destroyed", 2, 1, 12.0f, 12, 4},
+      {"conquered cell stops it", 4, 4, 12.0f, 11, 0},
+      {"outside-hull cell stops it", 3, 3, 12.0f, 11, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,6 +449,8 @@ TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
     EXPECT_EQ(gs.bombCells[1].row, c.pivotRow);
     EXPECT_EQ(gs.bombMoveLock, 10);
     EXPECT_EQ(activeFlashes(), 1);
+    EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, c.blastRow)));
+    EXPECT_EQ(sparksAt(cellLeft(gs, 25) + c.sparkInset, cellTop(gs, c.blastRow) + c.sparkInset), 4);
   }
 }
 
@@ -447,6 +471,39 @@ TEST_F(RulesGame, BombCellFallingPastTheLastRowIsSpentWithAFlashOnIt) {
     for (int col = 0; col < kFieldCols; ++col) ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
   // The last live cell spent ends the piece: the next one came in the same frame.
   EXPECT_EQ(gs.phase, 0);
+}
+
+// The piece cycle ends in phase 7 and the next piece comes: normal or bomb, its first
+// gravity step comes fallPeriod - 1 frames later, and a bomb is free to move at once even
+// when the last one was spent in a blast.
+TEST_F(RulesGame, ANewPieceFallsFirstAfterFallPeriodMinusOneFramesAndMovesAtOnce) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind == 1 ? "normal piece" : "bomb");
+    campaign();
+    gs.nextPieceKind = kind;
+    gs.nextPieceType = 3;
+    gs.nextBombSize = 2;
+    gs.bombMoveLock = 10;  // left by the blast that spent the last bomb
+    gs.phase = 7;
+    frame();
+    ASSERT_EQ(gs.pieceKind, kind);
+    auto pivotRow = [&] { return kind == 1 ? gs.pieceCells[1].row : gs.bombCells[1].row; };
+    auto pivotCol = [&] { return kind == 1 ? gs.pieceCells[1].col : gs.bombCells[1].col; };
+    const float row = pivotRow();
+    const int col = pivotCol();
+    frame();  // no key held: the next press acts at once
+    host.press(Key::Right);
+    frame();
+    host.release(Key::Right);
+    EXPECT_EQ(pivotCol(), col + 1) << "moved in its second frame";
+    int frames = 2;
+    while (pivotRow() == row && frames < 200) {
+      frame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, gs.fallPeriod - 1);
+    EXPECT_EQ(gs.fallPeriod, 60);
+  }
 }
 
 }  // namespace
