@@ -197,5 +197,23 @@ TEST_F(Scenes, LineClearsAreToldBesideTheHull) {
   }
 }
 
+// A clear at the target line lifts a conquered row into the row just below the line: that is
+// told instead of the line, and for one frame longer than a line message would be.
+TEST_F(Scenes, AConqueredRowBelowTheTargetLineIsTold) {
+  campaignOnShip(1);
+  hideStars();
+  for (int r = 24; r <= 26; ++r)
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) setCellState(gs.field, c, r, 4);
+  fillRow(22);
+  gs.pieceCells[1].row = 22.0f;
+  gs.phase = 1;
+  EXPECT_EQ(framesUntilShown("ALMOST THERE - CONQUER!", 415, 230, 100), 51);
+  for (int n = 2; n <= 101; ++n) gameFrame(g);
+  EXPECT_TRUE(shown("ALMOST THERE - CONQUER!", 415, 230)) << "the 101st frame";
+  gameFrame(g);
+  EXPECT_FALSE(shown("ALMOST THERE - CONQUER!", 415, 230));
+  EXPECT_FALSE(shown("LINE CLEARED!", 460, 230));
+}
+
 }  // namespace
 }  // namespace play

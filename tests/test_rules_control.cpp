@@ -506,4 +506,33 @@ TEST_F(RulesGame, ANewPieceFallsFirstAfterFallPeriodMinusOneFramesAndMovesAtOnce
   }
 }
 
+// The pivot of a tall bomb falls out of the bottom first; the cells above it keep falling
+// from the pivot's place as if it were still there, and go one gravity step later.
+TEST_F(RulesGame, CellsAboveASpentPivotKeepFalling) {
+  campaign();
+  for (int r = 1; r <= gs.fieldRows; ++r)
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) fill(c, r, 1);
+  const int bottom = gs.fieldRows;
+  placeBomb(3, 25, bottom - 1.0f);  // two columns, rows bottom-2 .. bottom
+  auto gravityStep = [&] {
+    gravityNext();
+    frame();
+    gs.bombMoveLock = 0;  // each blast holds the bomb for 10 frames; skip the wait
+  };
+  auto live = [&] {
+    std::vector<int> cells;
+    for (int i = 1; i <= 6; ++i)
+      if (gs.bombCells[i].state == 1) cells.push_back(i);
+    return cells;
+  };
+  gravityStep();  // the lowest pair leaves the field
+  EXPECT_EQ(live(), (std::vector<int>{1, 2, 3, 4}));
+  gravityStep();  // the pivot's pair leaves; the pair above reaches the last row
+  EXPECT_EQ(live(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(gs.bombCells[3].row, static_cast<float>(bottom));
+  gravityStep();  // the last pair leaves: the next piece comes in the same frame
+  EXPECT_EQ(gs.phase, 0);
+  EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, bottom)));
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ FAULTS = [
     ("F06", "core", "core/field.cpp", [("0xFFB9A500", "0xFFB9A000")], "ship 2 hull shade 1"),
     ("F07", "core", "core/field.cpp", [("0xFF7C3000", "0xFF7C3400")], "classic level 5 colour 2"),
     ("F08", "core", "core/field.cpp", [("0xFF004E6E", "0xFF004E60")], "classic level 9 colour 4"),
-    ("F09", "core", "core/field.cpp", [("0xFF31005E", "0xFF31005A")], "classic level 11 colour 1"),
+    ("F09", "core", "core/field.cpp", [("0xFF31005E", "0xFF310050")], "classic level 11 colour 1"),
     ("F10", "core", "core/field.cpp", [("{3, 4, 22}", "{3, 4, 20}")], "ship 4 row widths 3-4"),
     ("F11", "core", "core/field.cpp", [("33, {{1, 36, 12}}, 17, 20", "33, {{1, 36, 12}}, 18, 20")], "ship 5 first pre-built row"),
     ("F12", "core", "core/field.cpp", [("gs.level == 1 ? 1200 : 120", "gs.level == 1 ? 1200 : 110")], "later ships' intro length"),
@@ -81,7 +81,7 @@ FAULTS = [
     # ---- core: lines and scoring ----
     ("F41", "core", "core/lines.cpp", [("100 + 50 * gs.linesInClear", "100 + 40 * gs.linesInClear")], "line points"),
     ("F42", "core", "core/lines.cpp", [("gs.clearAnimStep == 50", "gs.clearAnimStep == 49")], "flash length 50"),
-    ("F43", "core", "core/lines.cpp", [("0xFF370000u", "0xFF300000u")], "dark flash colour"),
+    ("F43", "core", "core/lines.cpp", [("0xFF370000u", "0xFF500000u")], "dark flash colour"),
     ("F44", "core", "core/lines.cpp", [("if (gs.clearAnimStep == 49)", "if (gs.clearAnimStep == 48)")], "frame of the row sparks"),
     ("F45", "core", "core/lines.cpp", [("x += 9)", "x += 8)")], "row spark spacing"),
     ("F46", "core", "core/lines.cpp", [("postBanner(g, 415, 230,", "postBanner(g, 420, 230,")], "ALMOST THERE x"),
