@@ -55,8 +55,13 @@ TEST_F(Scenes, TheOpeningDialogueShowsEachLineInItsPlaceForItsFrames) {
     checks[l.firstFrame + l.frames - 1].push_back({&l, true});
     checks[l.firstFrame + l.frames].push_back({&l, false});
   }
+  std::vector<int> skipShownOn, expectedSkip;
+  for (int f = 1; f <= 80; ++f)
+    if (f % 40 == 0 || f % 40 > 20) expectedSkip.push_back(f);
   for (int frame = 1; frame <= 1130; ++frame) {
     gameFrame(g);
+    // "PRESS ENTER TO SKIP" blinks: shown on the last 20 frames of every 40.
+    if (frame <= 80 && shown("PRESS ENTER TO SKIP", 280, 450)) skipShownOn.push_back(frame);
     for (auto [l, expected] : checks[frame])
       EXPECT_EQ(shown(l->text, l->x, l->y), expected) << l->text << " on frame " << frame;
     // The play screen stays below until the last 120 frames of the intro, then rises 10 px a frame.
@@ -71,6 +76,7 @@ TEST_F(Scenes, TheOpeningDialogueShowsEachLineInItsPlaceForItsFrames) {
       EXPECT_EQ(gs.slidingIn, 0);
     }
   }
+  EXPECT_EQ(skipShownOn, expectedSkip);
   // After the 90-frame line the banner is empty until the battle cry.
   EXPECT_FALSE(g.banner.active);
 }
