@@ -371,6 +371,26 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   EXPECT_FLOAT_EQ(g.particles[20].y, 48.0f);
 }
 
+// During the last 120 frames of a ship's intro the square hangs on a yellow cable from the
+// gate and is let down 0.024 rows a frame.
+TEST_F(Effects, TheCableLowersTheFirstPieceSlowlyTowardsTheGate) {
+  campaignOnShip(2);
+  hideStars();
+  gs.introTimer = 120;
+  float expected = -5.0f;
+  for (int f = 1; f <= 119; ++f) {
+    gameFrame(g);
+    expected = static_cast<float>(double(expected) + 0.024);
+    ASSERT_FLOAT_EQ(gs.pieceCells[1].row, expected) << "frame " << f;
+    if (f == 60) {
+      // The cable runs up the square's centre, column 26's left edge, to the gate line at y 48.
+      EXPECT_EQ(px(329, 40), toRgb565(0xFFFFFF16));
+      EXPECT_EQ(px(329, 47), toRgb565(0xFFFFFF16));
+    }
+  }
+  EXPECT_NEAR(gs.pieceCells[1].row, -2.14f, 0.01f);
+}
+
 TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
   struct Case { int kind; int sparks; std::vector<int> effects; };
   for (const Case& c : {Case{1, 32, {2, 8, 8, 8, 8}}, Case{2, 48, {2, 2, 2, 2, 2, 2, 2}}}) {
