@@ -57,6 +57,13 @@ TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
     if (px(21, 401) == toRgb565(kGreen)) shownOn.push_back(f);
   }
   EXPECT_EQ(shownOn, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // A flash stays on its cell while the screen slides.
+  gs.viewOffsetX = -30;
+  gs.viewOffsetY = 40;
+  spawnFlash(g, 20.0f, 400.0f, 1, 10);
+  gameFrame(g);
+  EXPECT_EQ(px(51, 361), toRgb565(kGreen));
+  EXPECT_NE(px(21, 401), toRgb565(kGreen));
 }
 
 TEST_F(Effects, FullPoolsDropNewEffectsWithoutDrawsOrSound) {
@@ -108,6 +115,22 @@ TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
   EXPECT_EQ(g.particles[1].active, 0);
   blankFrame([&] { updateParticles(g); });
   EXPECT_EQ(px(100, 100), 0);
+}
+
+// An engine puff starts at y 20 and rises ever faster: it passes y 5 and vanishes on its
+// 23rd update, having shrunk from radius 7 to about 3.3.
+TEST_F(Effects, AnEnginePuffRisesAndShrinksUntilItPassesYFive) {
+  clearParticles(g);
+  spawnParticle(g, 300.0f, 20.0f, 2, 30);
+  blankFrame([&] { updateParticles(g); });
+  EXPECT_EQ(px(300, 20), toRgb565(0xFFF09C23)) << "first drawn in (240, 156, 35)";
+  EXPECT_EQ(px(307, 20), toRgb565(0xFFF09C23)) << "radius 7";
+  EXPECT_EQ(px(308, 20), 0);
+  for (int n = 2; n <= 22; ++n) updateParticles(g);
+  ASSERT_EQ(g.particles[1].active, 1);
+  EXPECT_NEAR(g.particles[1].y, 20 - 0.06 * 22 * 21 / 2, 1e-3);
+  updateParticles(g);
+  EXPECT_EQ(g.particles[1].active, 0);
 }
 
 TEST_F(Effects, AParticleAboveYFiveDiesAfterOneDraw) {
@@ -197,12 +220,14 @@ TEST_F(Effects, ShipPartShapes) {
   const Case cases[] = {
       {1, {{100, 100, line}, {110, 90, line}, {105, 105, fill}, {109, 125, fill}, {95, 105, 0}, {105, 92, 0}}},
       {2, {{102, 115, fill}, {108, 140, fill}, {100, 145, line}, {103, 99, 0}}},
-      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
+      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {120, 105, 0xFF0000FF}, {206, 110, 0xFF0000FF}, {207, 107, fill},
+           {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
       {4, {{105, 112, fill}, {110, 96, fill}, {101, 96, 0}, {120, 115, line}}},
       {5, {{105, 105, fill}, {115, 108, line}, {110, 102, 0}}},
       {6, {{95, 105, fill}, {85, 108, line}, {90, 102, 0}}},
       {7, {{104, 120, line}, {104, 155, line}, {100, 155, 0}}},
-      {8, {{104, 120, line}, {104, 185, line}, {104, 160, 0xFF0000FF}, {104, 191, 0}}},
+      {8, {{104, 120, line}, {104, 185, line}, {104, 189, line}, {75, 160, line}, {104, 160, 0xFF0000FF},
+           {104, 169, 0xFF0000FF}, {104, 171, line}, {104, 191, 0}}},
       {9, {{100, 100, 0}, {104, 120, 0}}},
   };
   for (const Case& c : cases) {
@@ -216,6 +241,37 @@ TEST_F(Effects, ShipPartShapes) {
     drawShipPart(g, 100, 100, 1, line, fill);
   });
   EXPECT_EQ(px(109, 125), 0);
+}
+
+// Each ship's outer parts, in its list order, drawn in its edge colour: the page shows
+// exactly what those shapes make at their places.
+TEST_F(Effects, EachShipHasItsOwnParts) {
+  struct Part { int x, y, kind; };
+  const std::vector<std::vector<Part>> ships = {
+      {},
+      {{254, 230, 1}, {393, 220, 2}, {265, 283, 3}, {249, 32, 4}, {388, 32, 4}},
+      {{233, 122, 7}, {414, 122, 7}, {228, 33, 4}, {408, 33, 4}},
+      {{265, 301, 3}, {323, 317, 8}, {393, 178, 2}, {254, 193, 1}},
+      {{219, 50, 6}, {438, 50, 5}, {393, 237, 2}, {254, 248, 1}, {228, 33, 4}, {408, 33, 4}, {278, 33, 4}, {358, 33, 4}},
+      {{278, 33, 4}, {359, 33, 4}, {273, 80, 6}, {384, 80, 5}, {273, 180, 6}, {384, 180, 5}, {273, 280, 6}, {384, 280, 5}},
+  };
+  for (int ship = 1; ship <= 5; ++ship) {
+    SCOPED_TRACE(ship);
+    campaignOnShip(ship);
+    gs.tick8 = 5;  // no puffs
+    blankFrame([&] {
+      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.themeColour1, gs.themeColour1);
+    });
+    const std::vector<uint16_t> expected = t.host.lastPage();
+    blankFrame([&] { drawShipDecorations(g); });
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      differing += t.host.lastPage()[i] != expected[i];
+      drawn += expected[i] != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 0);
+  }
 }
 
 TEST_F(Effects, PartsSlideWithTheHull) {
@@ -389,6 +445,27 @@ TEST_F(Effects, TheCableLowersTheFirstPieceSlowlyTowardsTheGate) {
     }
   }
   EXPECT_NEAR(gs.pieceCells[1].row, -2.14f, 0.01f);
+}
+
+// In the last 80 frames of the intro a spark flies every eighth frame from where the cable
+// meets the gate.
+TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
+  campaignOnShip(2);
+  hideStars();
+  clearParticles(g);
+  gs.introTimer = 120;
+  gs.tick8 = 0;  // frame f reads f mod 8
+  std::vector<int> sparkFrames;
+  for (int f = 1; f <= 100; ++f) {
+    gameFrame(g);
+    // A spark of this frame has been moved once: still on the gate line, rising at its lift.
+    for (size_t i = 1; i < g.particles.size(); ++i) {
+      const Particle& p = g.particles[i];
+      if (p.active == 1 && p.kind == 1 && p.y == 48.0f && p.liftSpeed == p.lift) sparkFrames.push_back(f);
+    }
+  }
+  // The intro step of frame f reads 121 - f: below 80 from frame 42 on.
+  EXPECT_EQ(sparkFrames, (std::vector<int>{49, 57, 65, 73, 81, 89, 97}));
 }
 
 TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
