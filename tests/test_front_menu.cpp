@@ -1,5 +1,6 @@
 // The main menu, the options screen and the high-score screen, run on the scripted host.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "frontend/score_file.h"
+#include "gfx/scaled.h"
 #include "tests/test_front_fixture.h"
 
 namespace {
@@ -138,6 +140,31 @@ TEST(MainMenu, TheSelectedItemGrowsToTheRightOfItsLeftEnd) {
   litIn(resting, 198, 204, &left);
   EXPECT_GE(left, 358);
   EXPECT_LE(left, 372);
+}
+
+// Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others
+// rest at 1.0, each centred at 93 x zoom + 370 and y = 181 + 20 x item.
+TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
+  const std::vector<uint16_t> page = settledMenu(1);
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  float zoom[6] = {0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  while (zoom[1] < 2.0f) zoom[1] = static_cast<float>(double(zoom[1]) + 0.08);
+  EXPECT_NEAR(zoom[1], 2.04f, 1e-5);
+  Image ref = createImage(kScreenW, kScreenH);
+  clearPage(ref);
+  for (int i = 1; i <= 5; ++i)
+    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i, &t.g.labelImages[i],
+                      zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
+  int same = 0, differ = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint16_t want = row16(ref, y)[x];
+      if (want == 0) continue;
+      (page[static_cast<size_t>(y) * kScreenW + x] == want ? same : differ) += 1;
+    }
+  EXPECT_GT(same, 0);
+  EXPECT_EQ(differ, 0);
 }
 
 // ---- Options --------------------------------------------------------------------------

@@ -317,6 +317,34 @@ TEST_F(Effects, StarsRenewUnderBothDrifts) {
   }
 }
 
+// The start-up sky: for each star its x, then y, then kind, then speed are drawn.
+TEST_F(Effects, TheStarsAreDrawnXYKindSpeedInThatOrder) {
+  g.rng.scripted = {0.5, 0.25, 0.9, 0.05};
+  initStarfield(g);
+  EXPECT_EQ(g.stars[1].x, 321.0f);
+  EXPECT_EQ(g.stars[1].y, 121.0f);
+  EXPECT_EQ(g.stars[1].kind, 6);
+  EXPECT_FLOAT_EQ(g.stars[1].speed, 0.2f);
+}
+
+TEST_F(Effects, EachKindOfStarHasItsLook) {
+  struct Case {
+    int kind;
+    uint32_t centre, arms;  // arms 0: a single pixel
+  };
+  const Case cases[] = {{1, 0xFFFFFFFF, 0}, {2, 0xFFCDCDCD, 0}, {3, 0xFF646464, 0},
+                        {4, 0xFF969696, 0}, {5, 0xFFFAFAFA, 0xFF5A5A5A}, {6, 0xFFAAAAAA, 0xFF323232}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    hideStars();
+    g.stars[1] = Star{100.0f, 100.0f, c.kind, 0.5f};
+    blankFrame([&] { drawStarfield(g, 2); });
+    EXPECT_EQ(px(100, 100), toRgb565(c.centre));
+    for (auto [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(px(x, y), toRgb565(c.arms));
+    EXPECT_EQ(px(101, 101), 0);
+  }
+}
+
 TEST_F(Effects, AStarIsDrawnBeforeItMoves) {
   hideStars();
   g.stars[1] = Star{200.4f, 300.0f, 5, 1.0f};
