@@ -273,6 +273,26 @@ TEST(Options, ExitEndsOnThe32ndFrameCountingTheEnter) {
   EXPECT_EQ(r.t.g.gs.viewOffsetX, -641);
 }
 
+// Moving the cursor two rows down: the marker glides 2 pixels a frame to the new row.
+TEST(Options, TheMarkerGlidesTwoPixelsAFrame) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  t.g.gs.slidingIn = 1;
+  t.h.tapKey(Key::Down, 41);
+  t.h.tapKey(Key::Down, 43);
+  std::vector<std::vector<uint16_t>> pages;  // pages[k]: the page drawn in frame 41 + k
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame >= 42) pages.push_back(h.lastPage());
+  };
+  t.h.closeAt(55);
+  runOptions(t.g);
+  ASSERT_GE(pages.size(), 12u);
+  for (int k = 0; k < 12; ++k) {
+    const int y = 180 + std::min(10 + 2 * k, 30);
+    EXPECT_GT(textShownAt(pages[k], t.g.font, 230, y, "->>", 2), 0) << "frame " << 41 + k << " at y " << y;
+  }
+}
+
 TEST(Options, StartUpDefaultsAndTheRowsShown) {
   FrontGame t;
   ASSERT_TRUE(t.started);
