@@ -514,6 +514,7 @@ TEST_F(RulesGame, CellsAboveASpentPivotKeepFalling) {
     for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) fill(c, r, 1);
   const int bottom = gs.fieldRows;
   placeBomb(3, 25, bottom - 1.0f);  // two columns, rows bottom-2 .. bottom
+  gs.nextPieceKind = 1;
   auto gravityStep = [&] {
     gravityNext();
     frame();
@@ -531,6 +532,7 @@ TEST_F(RulesGame, CellsAboveASpentPivotKeepFalling) {
   EXPECT_EQ(live(), (std::vector<int>{3, 4}));
   EXPECT_EQ(gs.bombCells[3].row, static_cast<float>(bottom));
   gravityStep();  // the last pair leaves: the next piece comes in the same frame
+  EXPECT_EQ(gs.pieceKind, 1);
   EXPECT_EQ(gs.phase, 0);
   EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, bottom)));
 }
