@@ -185,6 +185,18 @@ TEST(ArtworkBuild, TitleIsBlackLettersEdgedNearWhiteThenGrey) {
   EXPECT_EQ(colours, (std::set<uint16_t>{0, toRgb565(0xFAFAFA), toRgb565(0xB4B4B4), kMask565}));
 }
 
+// The menu backdrop is a stack of five crates, six times enlarged: each crate's fill shows
+// over most of its 7 by 7 inside, at least 40 by 36 pixels.
+TEST(ArtworkBuild, TheBackdropShowsEachCratesFill) {
+  const Image& b = built().g.backdropImage;
+  for (uint32_t fill : {0xFFC8C8C8u, 0xFF8C8C8Cu, 0xFF646464u, 0xFF787878u, 0xFFB4B4B4u}) {
+    int n = 0;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) n += row16(b, y)[x] == toRgb565(fill);
+    EXPECT_GE(n, 40 * 36) << std::hex << fill;
+  }
+}
+
 TEST(ArtworkBuild, SidePanelsAreShadedStripAndItsHalfTurn) {
   const Game& g = built().g;
   const Image& left = g.sidePanelImages[1];
