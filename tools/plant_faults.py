@@ -9,7 +9,8 @@ file is changed, the build is brought up to date and every test binary runs exce
 golden-frame hashes and the soak (end-to-end scripts are not run). The file is restored
 afterwards.
 
-    tools/plant_faults.py [--scratch DIR] [--jobs N] [--only ID,ID] [--out report.txt]
+    tools/plant_faults.py [--scratch DIR] [--jobs N] [--set first|held-out|all] [--only ID,ID]
+                          [--out report.txt]
 
 Never run it on your own worktree's files: it refuses to plant outside the scratch copy.
 """
@@ -190,6 +191,73 @@ FAULTS = [
     ("F136", "gfx", "gfx/scaled.cpp", [("static_cast<double>(left.x) + 0.5)", "static_cast<double>(left.x) + 0.4)")], "span left end rounding"),
 ]
 
+# A second set, written after the tests for the first set's survivors: it measures how far
+# the tests reach beyond the faults they were written against.
+HELD_OUT = [
+    ("H01", "core", "core/field.cpp", [('{"SEELIAN", 28,', '{"SEELIAN", 27,')], "ship 3 rows"),
+    ("H02", "core", "core/field.cpp", [("0xFFE6D200", "0xFFE6C000")], "ship 2 third theme colour"),
+    ("H03", "core", "core/field.cpp", [("0xFF0080BC", "0xFF0080A0")], "ship 5 edge colour"),
+    ("H04", "core", "core/field.cpp", [("18, 20, 40, 3,", "18, 20, 40, 4,")], "ship 4 lines per level"),
+    ("H05", "core", "core/field.cpp", [("0xFF28780A", "0xFF28700A")], "classic level 3 colour 4"),
+    ("H06", "core", "core/field.cpp", [("0xFF4A4900", "0xFF4A4000")], "classic level 7 colour 1"),
+    ("H07", "core", "core/field.cpp", [("gs.panelSlide = 480;", "gs.panelSlide = 470;")], "panels start below"),
+    ("H08", "core", "core/field.cpp", [("gs.viewOffsetX = -650;", "gs.viewOffsetX = -640;")], "classic slide start"),
+    ("H09", "core", "core/pieces.cpp", [("{{-1, 0}, {-1, 1}, {1, 0}}", "{{-1, 0}, {-1, -1}, {1, 0}}")], "L rotation 3"),
+    ("H10", "core", "core/pieces.cpp", [("{7, 2, {{{-1, 0}, {-1, -1}", "{6, 2, {{{-1, 0}, {-1, -1}")], "S tile"),
+    ("H11", "core", "core/pieces.cpp", [("gs.bombCells[1].col = 25;", "gs.bombCells[1].col = 26;")], "bomb spawn column"),
+    ("H12", "core", "core/pieces.cpp", [("classicStartsLow(gs.pieceType) ? 2.0f : 1.0f", "classicStartsLow(gs.pieceType) ? 3.0f : 1.0f")], "classic spawn row"),
+    ("H13", "core", "core/pieces.cpp", [("tile + 7 : tile", "tile + 6 : tile")], "second tile style"),
+    ("H14", "core", "core/control.cpp", [("    b.row -= 1.0f;\n    gs.bombMoveLock = 10;", "    b.row -= 1.0f;\n    gs.bombMoveLock = 5;")], "lock after leaving the bottom"),
+    ("H15", "core", "core/control.cpp", [("gs.piecesSinceLine += 1;", "gs.piecesSinceLine += 2;")], "pieces counted per landing"),
+    ("H16", "core", "core/control.cpp", [("1, 10);\n  setCellState", "1, 12);\n  setCellState")], "blast flash life"),
+    ("H17", "core", "core/control.cpp", [("  gs.labelScaleX = 0.0f;\n  gs.labelScaleY = 0.0f;\n  gs.gameOverTimer = 0;", "  gs.labelScaleX = 1.0f;\n  gs.labelScaleY = 0.0f;\n  gs.gameOverTimer = 0;")], "GAME OVER grows from nothing"),
+    ("H18", "core", "core/lines.cpp", [("  playSoundEffect(g, 0);\n  for (int c = first", "  playSoundEffect(g, 4);\n  for (int c = first")], "row removal sound"),
+    ("H19", "core", "core/lines.cpp", [("case 350:", "case 300:")], "DOUBLE LINE points"),
+    ("H20", "core", "core/lines.cpp", [("gs.tick8 <= 4 ?", "gs.tick8 < 4 ?")], "flash blink"),
+    ("H21", "core", "core/lines.cpp", [("gs.conquerRow = gs.targetRow;", "gs.conquerRow = gs.targetRow - 1;")], "conquest starts at the target line"),
+    ("H22", "core", "core/lines.cpp", [("if (gs.level < 11) {", "if (gs.level < 10) {")], "classic top level"),
+    ("H23", "core", "core/game_frame.cpp", [("if (gs.panelScroll <= -480) gs.panelScroll = 0;", "if (gs.panelScroll <= -470) gs.panelScroll = 0;")], "panel scroll wrap"),
+    ("H24", "core", "core/game_frame.cpp", [("gs.panelSlide -= 5;", "gs.panelSlide -= 4;")], "panel rise speed"),
+    ("H25", "core", "core/game_frame.cpp", [("text(g, 70, 200,", "text(g, 70, 205,")], "SCORE y"),
+    ("H26", "core", "core/game_frame.cpp", [("growLabel(gs, 0.2, 2.0f);", "growLabel(gs, 0.2, 2.2f);")], "THE END size"),
+    ("H27", "core", "core/game_frame.cpp", [("if (gs.bobOffset == 5) gs.bobDirection = 2;", "if (gs.bobOffset == 4) gs.bobDirection = 2;")], "portrait bob height"),
+    ("H28", "core", "core/game_frame.cpp", [("gs.viewOffsetX += 20;", "gs.viewOffsetX += 25;")], "classic slide speed"),
+    ("H29", "core", "core/game_frame.cpp", [("(isClassic(gs) ? 598 : 455)", "(isClassic(gs) ? 598 : 450)")], "campaign QUIT(Y/N)? centre"),
+    ("H30", "core", "core/game_frame.cpp", [("gs.viewOffsetY = 490;", "gs.viewOffsetY = 480;")], "field out of sight in the ending"),
+    ("H31", "core", "core/game_frame.cpp", [('postBanner(g, 438, 230, "THE SHIP IS OURS!"', 'postBanner(g, 430, 230, "THE SHIP IS OURS!"')], "ship-taken line x"),
+    ("H32", "campaign", "campaign/story.cpp", [('{1100, "OH, HI!"', '{1090, "OH, HI!"')], "first line frame"),
+    ("H33", "campaign", "campaign/story.cpp", [('"THANKS.", 480', '"THANKS.", 470')], "farewell x"),
+    ("H34", "campaign", "campaign/story.cpp", [('{"AARGH! STUPID SQUIDS!", 438}', '{"AARGH! STUPID SQUIDS!", 440}')], "quip x"),
+    ("H35", "campaign", "campaign/story.cpp", [('{"INFILTRATE!", 467}', '{"INFILTRATE!", 465}')], "cry x"),
+    ("H36", "campaign", "campaign/decorations.cpp", [("{233, 122, 7}", "{233, 132, 7}")], "ship 2 mast"),
+    ("H37", "campaign", "campaign/decorations.cpp", [("{323, 317, 8}", "{323, 307, 8}")], "ship 3 pendulum"),
+    ("H38", "campaign", "campaign/decorations.cpp", [("{x + 5, y - 5}, {x + 15, y - 5}", "{x + 5, y - 6}, {x + 15, y - 6}")], "engine shape"),
+    ("H39", "campaign", "campaign/effects.cpp", [("0xFFE35601", "0xFFE35001")], "spark colour 2"),
+    ("H40", "campaign", "campaign/effects.cpp", [("if (f.life < 0) f.active = 0;", "if (f.life <= 0) f.active = 0;")], "flash frames"),
+    ("H41", "campaign", "campaign/playfield_draw.cpp", [("gr = 51 - f; b = 84 - f;", "gr = 51 - f; b = 80 - f;")], "ship 5 glow"),
+    ("H42", "campaign", "campaign/playfield_draw.cpp", [("filledStyle && gs.introTimer == 0 &&", "filledStyle &&")], "glow during the intro"),
+    ("H43", "campaign", "campaign/preview.cpp", [("if (row < -1.0f) row =", "if (row < -2.0f) row =")], "preview resting row"),
+    ("H44", "campaign", "campaign/preview.cpp", [("p * c.row + 32 - gs.viewOffsetY", "p * c.row + 30 - gs.viewOffsetY")], "classic preview y"),
+    ("H45", "campaign", "campaign/starfield.cpp", [("randomInt(g, 40) + 641", "randomInt(g, 40) + 651")], "star renewed right of the screen"),
+    ("H46", "campaign", "campaign/starfield.cpp", [("0xFFCDCDCD", "0xFFC0C0C0")], "kind-2 star"),
+    ("H47", "frontend", "frontend/menu.cpp", [("-40 - vx, 50 - vy", "-40 - vx, 55 - vy")], "menu backdrop place"),
+    ("H48", "frontend", "frontend/menu.cpp", [("105 - vx, 61 - vy", "105 - vx, 60 - vy")], "menu title place"),
+    ("H49", "frontend", "frontend/high_scores.cpp", [("240 - vx, 105 - vy", "240 - vx, 100 - vy")], "high-score heading"),
+    ("H50", "frontend", "frontend/high_scores.cpp", [("205 - vx, 270 - vy", "200 - vx, 270 - vy")], "return prompt x"),
+    ("H51", "frontend", "frontend/options.cpp", [("233 - vx, 128 - vy", "233 - vx, 120 - vy")], "options heading"),
+    ("H52", "frontend", "frontend/options.cpp", [("260 - vx, 190 + 10 * r", "262 - vx, 190 + 10 * r")], "options rows x"),
+    ("H53", "frontend", "frontend/game_over.cpp", [('405 - vx, 280 - vy, "SCORE: "', '405 - vx, 285 - vy, "SCORE: "')], "play-again score y"),
+    ("H54", "frontend", "frontend/name_entry.cpp", [("405 - vx, 60 + 15 * row - vy", "405 - vx, 61 + 15 * row - vy")], "classic name row"),
+    ("H55", "frontend", "frontend/name_entry.cpp", [('405 - vx, 400, "PLEASE INPUT YOUR NAME"', '405 - vx, 405, "PLEASE INPUT YOUR NAME"')], "classic prompt y"),
+    ("H56", "frontend", "frontend/game_over.cpp", [("const int n = classicTable ? 10 : 4;", "const int n = classicTable ? 10 : 5;")], "invasion table rows"),
+    ("H57", "frontend", "core/frame_clock.cpp", [("return ms > 1 ? ms : 1;", "return ms > 2 ? ms : 2;")], "shortest sleep"),
+    ("H58", "gfx", "gfx/font.cpp", [("grabImage(page, 8 * s, 16 + 8 * r, 8 * s + 6,", "grabImage(page, 8 * s + 1, 16 + 8 * r, 8 * s + 7,")], "glyph column"),
+    ("H59", "gfx", "gfx/artwork.cpp", [("argb(100 - 3 * s, 100 - 3 * s, full)", "argb(100 - 2 * s, 100 - 3 * s, full)")], "shading scheme 5"),
+    ("H60", "gfx", "gfx/artwork.cpp", [("{{80, 61}, {77, 64}", "{{81, 61}, {77, 64}")], "title grey edge"),
+    ("H61", "gfx", "gfx/artwork.cpp", [("grabImage(page, 105, 88, 292, 114", "grabImage(page, 105, 89, 292, 115")], "heading grab"),
+    ("H62", "gfx", "gfx/artwork.cpp", [("70.0 - x / 4.0", "72.0 - x / 4.0")], "panel gradient blue"),
+]
+
 
 def run(cmd, cwd, timeout=None):
     return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
@@ -250,6 +318,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--only", default="")
     ap.add_argument("--out", default="")
+    ap.add_argument("--set", choices=["first", "held-out", "all"], default="first")
     args = ap.parse_args()
 
     scratch = os.path.abspath(args.scratch)
@@ -265,7 +334,8 @@ def main():
 
     only = set(filter(None, args.only.split(",")))
     results = []
-    for fid, area, rel, edits, what in FAULTS:
+    faults = {"first": FAULTS, "held-out": HELD_OUT, "all": FAULTS + HELD_OUT}[args.set]
+    for fid, area, rel, edits, what in faults:
         if only and fid not in only:
             continue
         path = os.path.join(scratch, rel)
