@@ -81,8 +81,8 @@ TEST_F(Scenes, TheOpeningDialogueShowsEachLineInItsPlaceForItsFrames) {
   EXPECT_FALSE(g.banner.active);
 }
 
-// The battle cry before every ship, the quip of a lost game, the ship-taken line and the
-// farewell: each picked line is read at its own place from the frame after it is said.
+// The battle cry before every ship, the quip of a lost game and the ship-taken line: each is
+// read at its own place from the frame after the one in which it is said.
 TEST_F(Scenes, EachLineOfTheSquidLordShowsAtItsPlace) {
   struct Case {
     std::string what;
@@ -117,11 +117,13 @@ TEST_F(Scenes, EachLineOfTheSquidLordShowsAtItsPlace) {
       gs.shipTakenTimer = 1;
       gs.conquerRow = gs.targetRow;
     }
-    const int n = framesUntilShown(c.text, c.x, c.y, 200);
-    EXPECT_GT(n, 0);
-    if (c.what == "quip") {
-      EXPECT_EQ(gs.gameOver, 1);
+    int said = 1, n = 0;  // the frame of the cry or the ship taken: the first one
+    while (!shown(c.text, c.x, c.y) && n < 200) {
+      gameFrame(g);
+      ++n;
+      if (c.what == "quip" && gs.gameOver == 1 && gs.gameOverTimer == 1) said = n;
     }
+    EXPECT_EQ(n, said + 1);
   }
 }
 
