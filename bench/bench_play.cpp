@@ -14,13 +14,14 @@ namespace {
 // row is ever full and nothing clears.
 void fillHull(GameState& gs) {
   for (int r = 1; r <= gs.fieldRows; ++r)
-    for (int c = hullSpanFirst(gs, r) + 1; c <= hullSpanLast(gs, r); ++c) setCell(gs.field, c, r, Cell{2, 1});
+    for (int c = hullSpanFirst(gs, r) + 1; c <= hullSpanLast(gs, r); ++c)
+      setCell(gs.field, c, r, Cell{CellState::Filled, 1});
 }
 
 // A full pool of puffs, the costlier kind, low enough to live through the frame.
 void fillParticles(Game& g) {
   clearParticles(g);
-  for (int i = 1; i <= 100; ++i) spawnParticle(g, 110.0f + 4 * i, 100.0f + 3 * i, 2, 30);
+  for (int i = 1; i <= 100; ++i) spawnParticle(g, 110.0f + 4 * i, 100.0f + 3 * i, ParticleKind::Puff, 30);
 }
 
 void runFrames(benchmark::State& state, TestGame& t) {
@@ -45,7 +46,7 @@ void BM_PlayFrameCampaign(benchmark::State& state) {
   startShip(t.g);
   gs.introTimer = 0;
   gs.viewOffsetY = 0;
-  gs.slidingIn = 0;
+  gs.slidingIn = false;
   gs.panelSlide = 0;
   gs.tick8 = 0;
   fillHull(gs);
@@ -60,9 +61,9 @@ void BM_PlayFrameClassic(benchmark::State& state) {
   GameState& gs = t.g.gs;
   startClassicGame(t.g);
   gs.viewOffsetX = 0;
-  gs.slidingIn = 0;
+  gs.slidingIn = false;
   for (int r = 6; r <= 20; ++r)
-    for (int c = 2; c <= 10; ++c) setCell(gs.field, c, r, Cell{2, 1});
+    for (int c = 2; c <= 10; ++c) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
   runFrames(state, t);
 }
 BENCHMARK(BM_PlayFrameClassic)->Unit(benchmark::kMicrosecond);

@@ -8,23 +8,23 @@ void clearParticles(Game& g) {
 }
 
 // A full pool drops the new effect silently.
-void spawnParticle(Game& g, float x, float y, int kind, int life) {
+void spawnParticle(Game& g, float x, float y, ParticleKind kind, int life) {
   for (size_t i = 1; i < g.particles.size(); ++i) {
     Particle& p = g.particles[i];
-    if (p.active != 0) continue;
-    p.active = 1;
+    if (p.active) continue;
+    p.active = true;
     p.x = x;
     p.y = y;
     p.kind = kind;
     p.life = life;
-    if (kind == 1) {
+    if (kind == ParticleKind::Spark) {
       // Three draws, in this order: sideways speed, lift, colour.
       p.vx = static_cast<float>((randomInt(g, 10) - 1 - 5) / 8.0);
       p.lift = static_cast<float>(randomInt(g, 10) / 20.0);
       p.liftSpeed = 0.0f;
       static constexpr uint32_t kSparkColours[4] = {0, 0xFFFF9023, 0xFFE35601, 0xFFE1CE23};
       p.colour = kSparkColours[randomInt(g, 3)];
-    } else if (kind == 2) {
+    } else if (kind == ParticleKind::Puff) {
       p.vx = 0.0f;
       p.lift = 0.06f;
       p.liftSpeed = 0.0f;
@@ -38,28 +38,28 @@ void updateParticles(Game& g) {
   const double ox = g.gs.viewOffsetX, oy = g.gs.viewOffsetY;
   for (size_t i = 1; i < g.particles.size(); ++i) {
     Particle& p = g.particles[i];
-    if (p.active != 1) continue;
+    if (!p.active) continue;
     p.x = p.x + p.vx;
     p.y = p.y - p.liftSpeed;
     p.liftSpeed = p.liftSpeed + p.lift;
-    if (p.kind == 1) setPixel(page, p.x - ox, p.y - oy, p.colour);
-    if (p.kind == 2) {
+    if (p.kind == ParticleKind::Spark) setPixel(page, p.x - ox, p.y - oy, p.colour);
+    if (p.kind == ParticleKind::Puff) {
       const uint32_t life = static_cast<uint32_t>(p.life);
       const uint32_t colour = 0xFF000000u | ((3 * life + 150) << 16) | ((3 * life + 66) << 8) | 0x23u;
       fillCircle(page, p.x - ox, p.y - oy, p.life / 6.0 + 2.0, colour);
       p.life -= 1;
-      if (p.life <= 0) p.active = 0;
+      if (p.life <= 0) p.active = false;
     }
-    if (p.y < 5.0f) p.active = 0;
+    if (p.y < 5.0f) p.active = false;
   }
 }
 
-void spawnFlash(Game& g, float x, float y, int kind, int life) {
+void spawnFlash(Game& g, float x, float y, FlashKind kind, int life) {
   for (size_t i = 1; i < g.flashes.size(); ++i) {
     Flash& f = g.flashes[i];
-    if (f.active != 0) continue;
-    playSoundEffect(g, 2);
-    f.active = 1;
+    if (f.active) continue;
+    playSoundEffect(g, SoundEffect::Zap);
+    f.active = true;
     f.x = x;
     f.y = y;
     f.kind = kind;
@@ -73,9 +73,9 @@ void drawFlashes(Game& g) {
   Image& page = workImage(g);
   for (size_t i = 1; i < g.flashes.size(); ++i) {
     Flash& f = g.flashes[i];
-    if (f.active != 1) continue;
+    if (!f.active) continue;
     f.life -= 1;
-    if (f.life < 0) f.active = 0;
+    if (f.life < 0) f.active = false;
     putImage(page, double(f.x) - g.gs.viewOffsetX, double(f.y) - g.gs.viewOffsetY, g.blockImages[18],
              PutMode::Transparent);
   }

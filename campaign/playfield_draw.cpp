@@ -81,8 +81,8 @@ bool fillRingDirect(Image& page, const double outer[4], const double inner[4], d
 void drawPlayField(Game& g) {
   const GameState& gs = g.gs;
   const FieldPen pen{workImage(g), double(gs.viewOffsetX), double(gs.viewOffsetY)};
-  const bool campaign = gs.gameMode == 1, classic = gs.gameMode == 2;
-  const bool filledStyle = g.settings.playfieldStyle == 1;
+  const bool campaign = gs.gameMode == GameMode::Campaign, classic = gs.gameMode == GameMode::Classic;
+  const bool filledStyle = g.settings.playfieldStyle == PlayfieldStyle::Filled;
   const double p = gs.cellSize + 1, s = gs.cellSize;
   const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
   const double halfW = gs.fieldWidth / 2.0;
@@ -115,14 +115,14 @@ void drawPlayField(Game& g) {
       const Cell cell = cellAt(gs.field, c, r);
       bool fills = false;
       uint32_t colour = 0;
-      if (cell.state == 1 || (cell.state == 2 && cell.look == 1)) {
+      if (cell.state == CellState::Empty || (cell.state == CellState::Filled && cell.look == 1)) {
         fills = filledStyle;
         colour = gs.themeColour2;
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
+      } else if (cell.state == CellState::Filled && cell.look >= 2 && cell.look <= 4) {
         const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
         fills = true;
         colour = shade[cell.look - 2];
-      } else if (cell.state == 4) {
+      } else if (cell.state == CellState::Conquered) {
         fills = true;
         colour = gs.themeColour1;
       }
@@ -136,7 +136,7 @@ void drawPlayField(Game& g) {
     if (campaign)
       for (int c = 1; c <= gs.fieldWidth; ++c) {
         const Cell cell = cellAt(gs.field, c, r);
-        if (cell.state == 2 && cell.look == 1) pen.put(cellLeft(gs, c), top, tile);
+        if (cell.state == CellState::Filled && cell.look == 1) pen.put(cellLeft(gs, c), top, tile);
       }
   }
   for (int r = 1; !runsOfCells && r <= H; ++r) {
@@ -146,13 +146,13 @@ void drawPlayField(Game& g) {
       const Cell cell = cellAt(gs.field, c, r);
       const double left = cellLeft(gs, c);
       const bool fillChanges = !underBox || tileOnLeft;
-      tileOnLeft = cell.state == 2 && cell.look == 1;
-      if (cell.state == 1) {
+      tileOnLeft = cell.state == CellState::Filled && cell.look == 1;
+      if (cell.state == CellState::Empty) {
         if (filledStyle) {
           if (fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
           if (classic) pen.box(left, top, left + s, top + s, gs.themeColour4);
         }
-      } else if (cell.state == 2 && cell.look == 1) {
+      } else if (cell.state == CellState::Filled && cell.look == 1) {
         if (filledStyle && fillChanges) pen.filled(left, top, left + s, top + s, gs.themeColour2);
         if (campaign) {
           pen.put(left, top, g.blockImages[1]);
@@ -160,10 +160,10 @@ void drawPlayField(Game& g) {
           if (filledStyle) pen.box(left, top, left + s, top + s, gs.themeColour4);
           pen.put(left, top, g.classicBlockImages[1]);
         }
-      } else if (cell.state == 2 && cell.look >= 2 && cell.look <= 4) {
+      } else if (cell.state == CellState::Filled && cell.look >= 2 && cell.look <= 4) {
         const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
         pen.filled(left, top, left + s, top + s, shade[cell.look - 2]);
-      } else if (cell.state == 4) {
+      } else if (cell.state == CellState::Conquered) {
         pen.filled(left, top, left + s, top + s, gs.themeColour1);
       }
     }
@@ -215,7 +215,7 @@ void drawBombPiece(Game& g) {
   const GameState& gs = g.gs;
   for (int i = 1; i <= 6; ++i) {
     const BombCell& b = gs.bombCells[i];
-    if (b.state != 1) continue;
+    if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
              g.blockImages[17], PutMode::Transparent);
   }

@@ -16,14 +16,14 @@ void sink(float& row) {
 void drawNextPiece(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
-  if (gs.nextPieceKind == 1) {
+  if (gs.nextPieceKind == PieceKind::Normal) {
     sink(gs.pieceCells[5].row);
     layOutNextPiece(g);
     const double p = gs.cellSize + 1;
     for (int i = 5; i <= 8; ++i) {
       const PieceCell& c = gs.pieceCells[i];
       const int tile = gs.nextPieceImage;
-      if (gs.gameMode == 2) {
+      if (gs.gameMode == GameMode::Classic) {
         if (tile >= 1 && tile <= 20)
           putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY, g.classicBlockImages[tile],
                    PutMode::Transparent);
@@ -32,12 +32,12 @@ void drawNextPiece(Game& g) {
                  PutMode::Transparent);
       }
     }
-  } else if (gs.nextPieceKind == 2 && gs.gameMode == 1) {
+  } else if (gs.nextPieceKind == PieceKind::Bomb && gs.gameMode == GameMode::Campaign) {
     sink(gs.bombCells[7].row);
     layOutNextBomb(g);
     for (int i = 7; i <= 12; ++i) {
       const BombCell& b = gs.bombCells[i];
-      if (b.state != 1) continue;
+      if (b.state != BombCellState::Live) continue;
       putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY, g.blockImages[17],
                PutMode::Transparent);
     }

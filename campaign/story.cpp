@@ -65,13 +65,15 @@ void entryAnimation(Game& g) {
            LineMode::Line);
 
   if (gs.introTimer < 80 && gs.tick8 == 1)
-    spawnParticle(g, static_cast<float>(cellLeft(gs, c4.col)), static_cast<float>(gateY), 1, 20);
+    spawnParticle(g, static_cast<float>(cellLeft(gs, c4.col)), static_cast<float>(gateY), ParticleKind::Spark, 20);
 
   if (gs.introTimer == 1) {
-    playSoundEffect(g, 2);
+    playSoundEffect(g, SoundEffect::Zap);
     pivot.row = -1.0f;
+    layOutPiece(g);  // the piece is drawn later this frame: all of it at its new place
     for (int k = 1; k <= 20; ++k)
-      spawnParticle(g, static_cast<float>(gs.fieldCentreX - 2 * p + 2 * k), static_cast<float>(gateY), 1, 20);
+      spawnParticle(g, static_cast<float>(gs.fieldCentreX - 2 * p + 2 * k), static_cast<float>(gateY),
+                    ParticleKind::Spark, 20);
   }
 }
 
@@ -97,7 +99,7 @@ void playDefeat(Game& g) {
   for (int i = 1; i <= 4; ++i) {
     const PieceCell& c = gs.pieceCells[i];
     const float x = static_cast<float>(cellLeft(gs, c.col) + 4), y = static_cast<float>(cellTop(gs, c.row) + 4);
-    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, 1, 100);
+    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
   }
 }
 

@@ -14,13 +14,13 @@ bool held(Game& g, int key) { return g.host.keyHeld(key); }
 
 // Up, Right and Left all up: the next press acts at once.
 void noteReleasedKeys(Game& g) {
-  if (!held(g, Key::Up) && !held(g, Key::Right) && !held(g, Key::Left)) g.gs.keysReleased = 1;
+  if (!held(g, Key::Up) && !held(g, Key::Right) && !held(g, Key::Left)) g.gs.keysReleased = true;
 }
 
 // A turn acts once per press.
 bool turnWanted(Game& g) {
-  if (!held(g, Key::Up) || g.gs.keysReleased != 1) return false;
-  g.gs.keysReleased = 0;
+  if (!held(g, Key::Up) || !g.gs.keysReleased) return false;
+  g.gs.keysReleased = false;
   return true;
 }
 
@@ -28,12 +28,12 @@ bool turnWanted(Game& g) {
 bool moveWanted(Game& g, int key) {
   GameState& gs = g.gs;
   if (!held(g, key)) return false;
-  if (gs.keysReleased == 1) {
+  if (gs.keysReleased) {
     gs.repeatTick = 2;
   } else if (gs.repeatTick != 1) {
     return false;
   }
-  gs.keysReleased = 0;
+  gs.keysReleased = false;
   return true;
 }
 
@@ -68,7 +68,7 @@ void shiftPiece(Game& g, int dc) {
 
 void writePieceIntoField(GameState& gs) {
   for (int k = 1; k <= 4; ++k)
-    setCell(gs.field, gs.pieceCells[k].col, roundHalfEven(gs.pieceCells[k].row), Cell{2, 1});
+    setCell(gs.field, gs.pieceCells[k].col, roundHalfEven(gs.pieceCells[k].row), Cell{CellState::Filled, 1});
 }
 
 // Landing test; true when the piece has ended (landed or lost).
@@ -77,7 +77,7 @@ bool landOrLose(Game& g) {
   for (int k = 1; k <= 4; ++k) {
     const PieceCell c = gs.pieceCells[k];
     bool free = cellFree(gs, c.col, c.row);
-    if (gs.gameOver == 0 && c.row == 1.0f && !free) {
+    if (!gs.gameOver && c.row == 1.0f && !free) {
       // Stuck at the entrance: the way into the field is blocked.
       gs.pieceCells[1].row -= 1.0f;
       layOutPiece(g);
@@ -88,7 +88,7 @@ bool landOrLose(Game& g) {
       gs.pieceCells[1].row -= 1.0f;
       gs.piecesSinceLine += 1;
       layOutPiece(g);
-      playSoundEffect(g, 4);
+      playSoundEffect(g, SoundEffect::Thud);
       writePieceIntoField(gs);
       bool stickingOut = false;
       for (int i = 1; i <= 4; ++i)
@@ -96,7 +96,7 @@ bool landOrLose(Game& g) {
       if (stickingOut)
         loseGame(g);
       else
-        gs.phase = 1;
+        gs.phase = Phase::FindLines;
       return true;
     }
   }
@@ -105,7 +105,7 @@ bool landOrLose(Game& g) {
 
 // ---- Bomb piece ----
 
-bool bombLive(const GameState& gs, int i) { return gs.bombCells[i].state == 1; }
+bool bombLive(const GameState& gs, int i) { return gs.bombCells[i].state == BombCellState::Live; }
 
 Cell bombFieldCell(const GameState& gs, int i) {
   return cellAt(gs.field, gs.bombCells[i].col, roundHalfEven(gs.bombCells[i].row));
@@ -118,7 +118,7 @@ bool bombFits(const GameState& gs) {
 }
 
 void sparks(Game& g, double x, double y) {
-  for (int n = 0; n < 4; ++n) spawnParticle(g, static_cast<float>(x), static_cast<float>(y), 1, 100);
+  for (int n = 0; n < 4; ++n) spawnParticle(g, static_cast<float>(x), static_cast<float>(y), ParticleKind::Spark, 100);
 }
 
 // A bomb cell destroys the filled field cell it sits on and is used up.
@@ -126,11 +126,11 @@ void blastFilledCell(Game& g, int i) {
   GameState& gs = g.gs;
   BombCell& b = gs.bombCells[i];
   gs.bombMoveLock = 10;
-  b.state = 2;
+  b.state = BombCellState::Spent;
   double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
   sparks(g, left + 4, top + 4);
-  spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
-  setCellState(gs.field, b.col, roundHalfEven(b.row), 1);
+  spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
+  setCellState(gs.field, b.col, roundHalfEven(b.row), CellState::Empty);
 }
 
 void shiftBomb(Game& g, int dc) {
@@ -138,8 +138,8 @@ void shiftBomb(Game& g, int dc) {
   gs.bombCells[1].col += dc;
   layOutBomb(g);
   for (int i = 1; i <= 6; ++i) {
-    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 2) blastFilledCell(g, i);
-    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 3) {
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Filled) blastFilledCell(g, i);
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::OutsideHull) {
       // Stopped by the hull wall; the remaining cells are tested where they were.
       gs.bombCells[1].col -= dc;
       layOutBomb(g);
@@ -153,12 +153,12 @@ void spendFallenBombCells(Game& g) {
   for (int i = 1; i <= 6; ++i) {
     BombCell& b = gs.bombCells[i];
     if (!bombLive(gs, i) || b.row <= static_cast<float>(gs.fieldRows)) continue;
-    b.state = 2;
+    b.state = BombCellState::Spent;
     b.row -= 1.0f;
     gs.bombMoveLock = 10;
     double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
     sparks(g, left + 4, top + 4);
-    spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
+    spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
     // The other cells keep falling from an unchanged pivot.
     if (i == 1) b.row += 1.0f;
   }
@@ -169,17 +169,17 @@ void bombHits(Game& g) {
   for (int i = 1; i <= 6; ++i) {
     BombCell& b = gs.bombCells[i];
     if (b.row > static_cast<float>(gs.fieldRows)) continue;
-    if (bombLive(gs, i) && bombFieldCell(gs, i).state == 2) blastFilledCell(g, i);
-    int state = bombFieldCell(gs, i).state;
-    if (bombLive(gs, i) && (state == 3 || state == 4)) {
+    if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Filled) blastFilledCell(g, i);
+    const CellState state = bombFieldCell(gs, i).state;
+    if (bombLive(gs, i) && (state == CellState::OutsideHull || state == CellState::Conquered)) {
       // Walls, the gate's sides and conquered cells stop a bomb cell without harm.
       gs.bombMoveLock = 10;
       b.row -= 1.0f;
       double left = cellLeft(gs, b.col), top = cellTop(gs, b.row);
       sparks(g, left, top);  // at the corner, with the flash, not the cell's middle
-      spawnFlash(g, static_cast<float>(left), static_cast<float>(top), 1, 10);
+      spawnFlash(g, static_cast<float>(left), static_cast<float>(top), FlashKind::Blast, 10);
       if (i == 1) b.row += 1.0f;
-      b.state = 2;
+      b.state = BombCellState::Spent;
     }
   }
 }
@@ -232,16 +232,16 @@ void controlBomb(Game& g) {
   for (int i = 1; i <= 6; ++i)
     if (bombLive(gs, i)) anyLive = true;
   // A bomb never lands, never fills a cell and never ends the game.
-  if (!anyLive) gs.phase = 7;
+  if (!anyLive) gs.phase = Phase::NextPiece;
 }
 
 void loseGame(Game& g) {
   GameState& gs = g.gs;
   playDefeat(g);
   writePieceIntoField(gs);
-  gs.gameOver = 1;
-  playSoundEffect(g, 2);
-  playSoundEffect(g, 0);
+  gs.gameOver = true;
+  playSoundEffect(g, SoundEffect::Zap);
+  playSoundEffect(g, SoundEffect::Boom);
   gs.labelScaleX = 0.0f;
   gs.labelScaleY = 0.0f;
   gs.gameOverTimer = 0;

@@ -49,8 +49,8 @@ const LevelColours kClassicColours[12] = {
 
 // Bomb cells 1..12 all spent, then the next bomb's cells 7..2*size+6 live.
 void armNextBomb(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = 2;
-  for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = 1;
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
+  for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
 int hullWidth(const GameState& gs, int row) {
@@ -63,23 +63,23 @@ void fillHull(Game& g) {
   GameState& gs = g.gs;
   for (int r = -2; r <= gs.fieldRows; ++r) {
     for (int c = 1; c <= gs.fieldWidth; ++c) {
-      Cell cell{2, randomInt(g, 3) + 1};
-      if (r >= 1 && (c < hullSpanFirst(gs, r) || c > hullSpanLast(gs, r))) cell.state = 3;
+      Cell cell{CellState::Filled, randomInt(g, 3) + 1};
+      if (r >= 1 && (c < hullSpanFirst(gs, r) || c > hullSpanLast(gs, r))) cell.state = CellState::OutsideHull;
       setCell(gs.field, c, r, cell);
     }
   }
   // Hollow above the pre-built part.
   for (int r = -2; r <= gs.hullFillRow - 1; ++r)
     for (int c = 1; c <= gs.fieldWidth; ++c)
-      if (cellAt(gs.field, c, r).state != 3) setCellState(gs.field, c, r, 1);
+      if (cellAt(gs.field, c, r).state != CellState::OutsideHull) setCellState(gs.field, c, r, CellState::Empty);
   // Gaps: every pre-built row has at least 12 filled cells, so this ends.
   for (int r = gs.hullFillRow; r <= gs.fieldRows; ++r) {
     gs.randomDraw = randomInt(g, 4);
     int gaps = 0;
     while (gaps < gs.randomDraw) {
       int c = randomInt(g, gs.fieldWidth);
-      if (cellAt(gs.field, c, r).state == 2) {
-        setCellState(gs.field, c, r, 1);
+      if (cellAt(gs.field, c, r).state == CellState::Filled) {
+        setCellState(gs.field, c, r, CellState::Empty);
         ++gaps;
       }
     }
@@ -88,7 +88,7 @@ void fillHull(Game& g) {
   for (int r = -2; r <= 0; ++r)
     for (int c = 1; c <= gs.fieldWidth; ++c) {
       bool shaft = c > (gs.fieldWidth - 4) / 2 && c < gs.fieldWidth / 2 + 3;
-      setCellState(gs.field, c, r, shaft ? 1 : 3);
+      setCellState(gs.field, c, r, shaft ? CellState::Empty : CellState::OutsideHull);
     }
 }
 
@@ -119,40 +119,40 @@ void setClassicLevelColours(GameState& gs, int level) {
 
 void startCampaign(Game& g) {
   GameState& gs = g.gs;
-  gs.gameMode = 1;
+  gs.gameMode = GameMode::Campaign;
   gs.endingTimer = 0;
   gs.fieldCentreX = 329;
   gs.fieldTopY = 40;
   gs.cellSize = 8;
   gs.fieldWidth = 50;
-  gs.bobDirection = 1;
+  gs.bobDirection = BobDirection::Down;
   gs.bobOffset = 0;
   gs.panelSlide = 480;
   gs.panelScroll = 0;
   gs.viewOffsetX = 0;
   gs.viewOffsetY = -490;
   gs.gameOverTimer = 0;
-  gs.gameOver = 0;
-  gs.slidingIn = 1;
+  gs.gameOver = false;
+  gs.slidingIn = true;
   gs.level = 1;
   gs.score = 0;
   gs.linesTotal = 0;
-  gs.phase = 0;  // a game quit during a clear must not flash rows of the new field
+  gs.phase = Phase::PieceInPlay;  // a game quit during a clear must not flash rows of the new field
   clearParticles(g);
   startShip(g);
 }
 
 void startClassicGame(Game& g) {
   GameState& gs = g.gs;
-  gs.gameMode = 2;
+  gs.gameMode = GameMode::Classic;
   gs.viewOffsetX = 0;
   gs.viewOffsetY = 0;
   gs.gameOverTimer = 0;
-  gs.gameOver = 0;
-  gs.slidingIn = 1;
+  gs.gameOver = false;
+  gs.slidingIn = true;
   gs.score = 0;
   gs.linesTotal = 0;
-  gs.phase = 0;  // a game quit during a clear must not flash rows of the new field
+  gs.phase = Phase::PieceInPlay;  // a game quit during a clear must not flash rows of the new field
   clearParticles(g);
   setUpClassicGame(g);
 }
@@ -161,7 +161,7 @@ void setUpClassicGame(Game& g) {
   GameState& gs = g.gs;
   gs.pendingScore = 0;
   gs.viewOffsetX = -650;
-  gs.slidingIn = 1;
+  gs.slidingIn = true;
   gs.endingTimer = 0;
 
   loadScoreTable(g, kClassicScoreFile, 10);
@@ -190,8 +190,8 @@ void setUpClassicGame(Game& g) {
   gs.pieceCells[5] = {0, 0.0f};
   gs.pieceType = 2;
   gs.pieceRotation = 1;
-  gs.pieceKind = 1;
-  gs.nextPieceKind = 1;
+  gs.pieceKind = PieceKind::Normal;
+  gs.nextPieceKind = PieceKind::Normal;
   clearBanner(g);
 
   gs.nextPieceType = randomInt(g, 7);
@@ -220,12 +220,12 @@ void startShip(Game& g) {
   gs.pieceCells[5] = {25, -5.0f};
   gs.pieceType = 2;
   gs.pieceRotation = 1;
-  gs.pieceKind = 1;
-  gs.nextPieceKind = 1;
+  gs.pieceKind = PieceKind::Normal;
+  gs.nextPieceKind = PieceKind::Normal;
   clearBanner(g);
 
   gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = 2;
+  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
 
   gs.bombCells[7].col = 25;
   gs.bombCells[7].row = -5.0f;
@@ -264,10 +264,10 @@ void setUpShip(Game& g, int ship) {
 void fillPlayField(Game& g) {
   GameState& gs = g.gs;
   for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
-    for (int c = 0; c < kFieldCols; ++c) setCellState(gs.field, c, r, 0);
-  if (gs.gameMode == 2) {
+    for (int c = 0; c < kFieldCols; ++c) setCellState(gs.field, c, r, CellState::Solid);
+  if (gs.gameMode == GameMode::Classic) {
     for (int r = 1; r <= 20; ++r)
-      for (int c = 1; c <= 10; ++c) setCellState(gs.field, c, r, 1);
+      for (int c = 1; c <= 10; ++c) setCellState(gs.field, c, r, CellState::Empty);
     return;
   }
   fillHull(g);

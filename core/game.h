@@ -11,11 +11,50 @@
 
 class SoundDevice;
 
+// ---- Named codes -----------------------------------------------------------------
+// Each keeps the number the game has always stored for it.
+
+enum class GameMode : int32_t { None = 0, Campaign = 1, Classic = 2 };
+
+// What a field cell holds. Solid is also what every cell outside the grid reads as.
+enum class CellState : int32_t { Solid = 0, Empty = 1, Filled = 2, OutsideHull = 3, Conquered = 4 };
+
+enum class BombCellState : int32_t { Live = 1, Spent = 2 };
+
+// The clear cycle's phases. FindingLines and RecheckingLines last only while one call
+// searches: the search ends in ClearFlash when it found a full row, else in NextPiece.
+enum class Phase : int32_t {
+  PieceInPlay = 0,
+  FindLines = 1,  // look at the rows around the landed piece
+  FindingLines = 2,
+  ClearFlash = 3,    // 50 frames of the cleared rows flashing
+  RemoveRows = 4,    // remove them, conquest, banners
+  RecheckLines = 5,  // look at the whole field again
+  RecheckingLines = 6,
+  NextPiece = 7,  // end of the piece cycle: score the clear, bring the next piece
+};
+
+enum class PieceKind : int32_t { Normal = 1, Bomb = 2 };
+
+// The number is also the name of the effect's file, mp3/<number>.mp3.
+enum class SoundEffect : int32_t {
+  Boom = 0,  // rows conquered, the game lost
+  Zap = 2,   // flashes, alerts, the gate opening
+  Thud = 4,  // a piece lands
+  Pop = 8,   // a next-piece cell bursting when a ship is taken
+};
+
+enum class PlayfieldStyle : int32_t { Transparent = 0, Filled = 1 };
+enum class ScreenMode : int32_t { Window = 1, FullScreen = 2 };
+enum class ParticleKind : int32_t { None = 0, Spark = 1, Puff = 2 };
+enum class FlashKind : int32_t { None = 0, Blast = 1 };
+// Which way the squid lord's portrait bobs: Down adds to bobOffset, Up takes away.
+enum class BobDirection : int32_t { Down = 1, Up = 2 };
+
 // ---- Play field ---------------------------------------------------------------
-// States: 0 solid surroundings, 1 empty, 2 filled, 3 outside the hull, 4 conquered.
 struct Cell {
-  int32_t state = 0;
-  int32_t look = 0;
+  CellState state = CellState::Solid;
+  int32_t look = 0;  // Filled: 1 a landed piece's tile, 2..4 a pre-built hull shade
 };
 
 constexpr int kFieldCols = 51;   // columns 0..50
@@ -26,7 +65,7 @@ struct PlayField {
   std::array<std::array<Cell, kFieldRowMax - kFieldRowMin + 1>, kFieldCols> cells{};
 };
 
-// Reads as solid (state 0) outside the grid.
+// Reads as Solid outside the grid.
 inline Cell cellAt(const PlayField& f, int col, int row) {
   if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return Cell{};
   return f.cells[col][row - kFieldRowMin];
@@ -36,7 +75,8 @@ inline void setCell(PlayField& f, int col, int row, Cell c) {
   if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
   f.cells[col][row - kFieldRowMin] = c;
 }
-inline void setCellState(PlayField& f, int col, int row, int32_t state) {
+// Changes the state and keeps the look; writes outside the grid are ignored.
+inline void setCellState(PlayField& f, int col, int row, CellState state) {
   if (col < 0 || col >= kFieldCols || row < kFieldRowMin || row > kFieldRowMax) return;
   f.cells[col][row - kFieldRowMin].state = state;
 }
@@ -49,13 +89,13 @@ struct PieceCell {
 struct BombCell {
   int32_t col = 0;
   float row = 0.0f;
-  int32_t state = 2;  // 1 live, 2 spent
+  BombCellState state = BombCellState::Spent;
 };
 
 // ---- Game state -------------------------------------------------------------------
 struct GameState {
   // Mode and progress
-  int32_t gameMode = 0;  // 1 invasion campaign, 2 classic
+  GameMode gameMode = GameMode::None;
   int32_t level = 0;
   int32_t score = 0;
   int32_t pendingScore = 0;
@@ -65,33 +105,37 @@ struct GameState {
   int32_t piecesSinceLine = 0;
   int32_t linesPerLevel = 0;
   int32_t fallPeriod = 1;
-  int32_t playAgain = 0;
+  bool playAgain = false;  // the classic play-again question was answered Y
 
   // Phase machine and timers
-  int32_t phase = 0;
+  Phase phase = Phase::PieceInPlay;
   int32_t clearAnimStep = 0;
   std::array<int32_t, 101> clearedRows{};  // 1..100
   int32_t introTimer = 0;
   int32_t shipTakenTimer = 0;
   int32_t conquerRow = 0;
   int32_t endingTimer = 0;
-  int32_t gameOver = 0;
+  bool gameOver = false;  // the game is lost; the countdown runs
   int32_t gameOverTimer = 0;
 
   // Falling and next piece
-  int32_t pieceKind = 1;  // 1 normal, 2 bomb
+  PieceKind pieceKind = PieceKind::Normal;
   int32_t pieceType = 2;
   int32_t pieceRotation = 1;
   int32_t rotationCount = 1;
   int32_t pieceImage = 3;
-  int32_t nextPieceKind = 1;
+  PieceKind nextPieceKind = PieceKind::Normal;
   int32_t nextPieceType = 1;
   int32_t nextBombSize = 1;
   int32_t nextPieceImage = 3;
   std::array<PieceCell, 9> pieceCells{};  // 1..4 falling, 5..8 next
   std::array<BombCell, 13> bombCells{};   // 1..6 falling, 7..12 next
+  // The piece that waited when the ship was taken, kept for its burst: the same clear
+  // brings on the next piece before the burst: a normal piece in cells 1..4, a bomb in 1..6.
+  PieceKind takenPieceKind = PieceKind::Normal;
+  std::array<PieceCell, 7> takenPieceCells{};
   int32_t bombMoveLock = 0;
-  int32_t keysReleased = 0;
+  bool keysReleased = false;  // the release latch: the next press acts
   int32_t randomDraw = 0;
 
   // Frame counters: advanced once per game frame, never reset by a game start
@@ -109,7 +153,7 @@ struct GameState {
   std::string shipName;
   int32_t viewOffsetX = 0;
   int32_t viewOffsetY = 0;
-  int32_t slidingIn = 0;
+  bool slidingIn = false;  // a screen is sliding into (or, in the front end, out of) place
 
   // Colours, 0xAARRGGBB
   uint32_t themeColour1 = 0, themeColour2 = 0, themeColour3 = 0, themeColour4 = 0;
@@ -119,7 +163,7 @@ struct GameState {
   std::string scorePad;
   int32_t panelSlide = 0;
   int32_t panelScroll = 0;
-  int32_t bobDirection = 1;
+  BobDirection bobDirection = BobDirection::Down;
   int32_t bobOffset = 0;
   float labelScaleX = 0.0f;
   float labelScaleY = 0.0f;
@@ -131,15 +175,15 @@ struct GameState {
 
 // ---- Settings (options screen; they last for one run) -------------------------------
 struct Settings {
-  int32_t playfieldStyle = 1;  // 1 FILLED, 0 TRANSPARENT
+  PlayfieldStyle playfieldStyle = PlayfieldStyle::Filled;
   int32_t sfxLevel = 3;        // 0..4
   int32_t sfxVolume = 0;       // 0, 63, 126, 190, 255
-  int32_t screenMode = 1;      // 1 window, 2 full screen
+  ScreenMode screenMode = ScreenMode::Window;
 };
 
 // ---- Effects -------------------------------------------------------------------------
 struct Banner {
-  int32_t active = 0;
+  bool active = false;
   int32_t framesLeft = 0;
   float x = 0.0f;
   float y = 0.0f;
@@ -149,8 +193,8 @@ struct Banner {
 struct Particle {
   float x = 0.0f, y = 0.0f;
   int32_t life = 0;
-  int32_t active = 0;
-  int32_t kind = 0;  // 1 spark, 2 puff
+  bool active = false;
+  ParticleKind kind = ParticleKind::None;
   float vx = 0.0f;
   float lift = 0.0f;
   float liftSpeed = 0.0f;
@@ -160,8 +204,8 @@ struct Particle {
 struct Flash {
   float x = 0.0f, y = 0.0f;
   int32_t life = 0;
-  int32_t active = 0;
-  int32_t kind = 0;
+  bool active = false;
+  FlashKind kind = FlashKind::None;
 };
 
 struct Star {
@@ -220,8 +264,8 @@ struct Game {
   std::array<Image, 3> sidePanelImages;      // 1..2
 
   // Sound
-  int32_t soundAvailable = 0;
-  std::array<int32_t, 9> sampleHandles{-1, -1, -1, -1, -1, -1, -1, -1, -1};  // by effect 0..8
+  bool soundAvailable = false;
+  std::array<int32_t, 9> sampleHandles{-1, -1, -1, -1, -1, -1, -1, -1, -1};  // by effect number 0..8
 };
 
 // The page drawing goes to this frame.

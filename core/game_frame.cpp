@@ -23,8 +23,8 @@
 
 namespace {
 
-bool isCampaign(const GameState& gs) { return gs.gameMode == 1; }
-bool isClassic(const GameState& gs) { return gs.gameMode == 2; }
+bool isCampaign(const GameState& gs) { return gs.gameMode == GameMode::Campaign; }
+bool isClassic(const GameState& gs) { return gs.gameMode == GameMode::Classic; }
 
 void text(Game& g, double x, double y, const std::string& s) {
   drawText(workImage(g), roundHalfAway(x), roundHalfAway(y), s, g.font, 1, 1);
@@ -32,7 +32,7 @@ void text(Game& g, double x, double y, const std::string& s) {
 
 // Every enlarged sprite of the play screen goes through the same call.
 void drawLabel(Game& g, const Image& img, int cx, int cy, float sx, float sy) {
-  drawScaledRotated(&workImage(g), cx, cy, &img, sx, sy, 0.0f, 0, skipMaskPixel, 0);
+  drawScaledRotated(&workImage(g), cx, cy, &img, sx, sy, 0.0f, false, skipMaskPixel, 0);
 }
 
 // The labels grow by a double step stored back into 32-bit reals.
@@ -78,31 +78,31 @@ void drawCampaignScore(Game& g) {
 
 void bob(GameState& gs) {
   if (gs.tick8 == 1) {
-    if (gs.bobDirection == 1) gs.bobOffset += 1;
-    else if (gs.bobDirection == 2) gs.bobOffset -= 1;
+    if (gs.bobDirection == BobDirection::Down) gs.bobOffset += 1;
+    else if (gs.bobDirection == BobDirection::Up) gs.bobOffset -= 1;
   }
-  if (gs.bobOffset == 5) gs.bobDirection = 2;
-  if (gs.bobOffset == -5) gs.bobDirection = 1;
+  if (gs.bobOffset == 5) gs.bobDirection = BobDirection::Up;
+  if (gs.bobOffset == -5) gs.bobDirection = BobDirection::Down;
 }
 
 void movePiece(Game& g) {
   const GameState& gs = g.gs;
-  if (gs.phase != 0 || gs.gameOver != 0 || gs.shipTakenTimer != 0) return;
-  if (gs.pieceKind == 1) {
+  if (gs.phase != Phase::PieceInPlay || gs.gameOver || gs.shipTakenTimer != 0) return;
+  if (gs.pieceKind == PieceKind::Normal) {
     layOutPiece(g);
     controlPiece(g);
     drawPiece(g);
-  } else if (gs.pieceKind == 2) {
+  } else if (gs.pieceKind == PieceKind::Bomb) {
     layOutBomb(g);
     controlBomb(g);
     drawBombPiece(g);
   }
 }
 
-void sparksAt(Game& g, int col, float row, int effect) {
+void sparksAt(Game& g, int col, float row, SoundEffect effect) {
   playSoundEffect(g, effect);
   const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
-  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, 1, 100);
+  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
 }
 
 // The hull turns conquered row by row from the target line up while the next piece blows up.
@@ -111,17 +111,18 @@ void shipTaken(Game& g) {
   if (gs.shipTakenTimer <= 0) return;
   if (gs.shipTakenTimer == 1) {
     postBanner(g, 438, 230, "THE SHIP IS OURS!", 100);
-    playSoundEffect(g, 2);
-    if (gs.nextPieceKind == 1) {
-      for (int i = 5; i <= 8; ++i) sparksAt(g, gs.pieceCells[i].col, gs.pieceCells[i].row, 8);
-    } else if (gs.nextPieceKind == 2) {
-      for (int i = 7; i <= 12; ++i) sparksAt(g, gs.bombCells[i].col, gs.bombCells[i].row, 2);
-    }
+    playSoundEffect(g, SoundEffect::Zap);
+    // The piece that waited when the ship was taken: the clear has replaced it since.
+    const bool normal = gs.takenPieceKind == PieceKind::Normal;
+    const int cells = normal ? 4 : 6;
+    for (int i = 1; i <= cells; ++i)
+      sparksAt(g, gs.takenPieceCells[i].col, gs.takenPieceCells[i].row, normal ? SoundEffect::Pop : SoundEffect::Zap);
   }
   gs.shipTakenTimer += 1;
   if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {
     for (int c = 1; c <= gs.fieldWidth; ++c)
-      if (cellAt(gs.field, c, gs.conquerRow).state != 3) setCellState(gs.field, c, gs.conquerRow, 4);
+      if (cellAt(gs.field, c, gs.conquerRow).state != CellState::OutsideHull)
+        setCellState(gs.field, c, gs.conquerRow, CellState::Conquered);
     gs.conquerRow -= 1;
   }
 }
@@ -159,36 +160,36 @@ void ending(Game& g) {
 
 void gameOverCountdown(Game& g) {
   GameState& gs = g.gs;
-  if (gs.gameOver != 1) return;
+  if (!gs.gameOver) return;
   const bool classic = isClassic(gs);
   growLabel(gs, classic ? 0.2 : 0.1, classic ? 3.0f : 5.0f);
   gs.gameOverTimer += 1;
-  gs.phase = 1;  // keeps the line check running under the label
+  gs.phase = Phase::FindLines;  // keeps the line check running under the label
   const double x = (classic ? 450.0 : 320.0) - gs.viewOffsetX + 40.0 * gs.labelScaleX;
   drawLabel(g, g.labelImages[7], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX, gs.labelScaleY);
 }
 
 
 void slideIn(GameState& gs) {
-  if (gs.viewOffsetY < 0 && gs.slidingIn == 1 && gs.introTimer < 121) {
+  if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer < 121) {
     gs.viewOffsetY += 10;
     if (gs.viewOffsetY >= 0) {
       gs.viewOffsetY = 0;
-      gs.slidingIn = 0;
+      gs.slidingIn = false;
     }
   }
-  if (isClassic(gs) && gs.viewOffsetX < 0 && gs.slidingIn == 1) {
+  if (isClassic(gs) && gs.viewOffsetX < 0 && gs.slidingIn) {
     gs.viewOffsetX += 20;
     if (gs.viewOffsetX >= 0) {
       gs.viewOffsetX = 0;
-      gs.slidingIn = 0;
+      gs.slidingIn = false;
     }
   }
 }
 
 bool exitTest(Game& g) {
   const GameState& gs = g.gs;
-  return (g.host.keyHeld(Key::Esc) && gs.introTimer < 121 && gs.gameOver == 0) || gs.gameOverTimer == 160;
+  return (g.host.keyHeld(Key::Esc) && gs.introTimer < 121 && !gs.gameOver) || gs.gameOverTimer == 160;
 }
 
 // A frame drawn over the frozen game, without clearing the page.
@@ -202,7 +203,7 @@ Answer quitQuestionFrame(Game& g) {
   endFrame(g);
   if (g.host.keyHeld(Key::N)) return exitTest(g) ? Answer::Ask : Answer::Continue;
   if (g.host.keyHeld(Key::Y)) {
-    gs.playAgain = 0;
+    gs.playAgain = false;
     gs.viewOffsetY = 0;
     return Answer::Quit;
   }
@@ -222,16 +223,16 @@ void advanceCounters(GameState& gs) {
 
 void playPhases(Game& g) {
   GameState& gs = g.gs;
-  if (gs.phase == 1) findFullLines(g);
-  if (gs.phase == 3) flashClearedRows(g);
-  if (gs.phase == 4) removeClearedRows(g);
-  if (gs.phase == 5) recheckFullLines(g);
-  if (gs.phase == 7) {
+  if (gs.phase == Phase::FindLines) findFullLines(g);
+  if (gs.phase == Phase::ClearFlash) flashClearedRows(g);
+  if (gs.phase == Phase::RemoveRows) removeClearedRows(g);
+  if (gs.phase == Phase::RecheckLines) recheckFullLines(g);
+  if (gs.phase == Phase::NextPiece) {
     gs.score += gs.pendingScore;
     gs.pendingScore = 0;
     gs.linesInClear = 0;
     chooseNextPiece(g);
-    gs.phase = 0;
+    gs.phase = Phase::PieceInPlay;
   }
 }
 
@@ -265,14 +266,14 @@ bool gameFrame(Game& g) {
   bob(gs);
   applySpeedUp(g);
   movePiece(g);
-  if (gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);
+  if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);
   if (gs.introTimer > 0) gs.introTimer -= 1;
   shipTaken(g);
   drawFlashes(g);
   updateParticles(g);
   nextShip(g);
   ending(g);
-  if (gs.viewOffsetY > 0 && gs.slidingIn == 0) gs.viewOffsetY -= 10;
+  if (gs.viewOffsetY > 0 && !gs.slidingIn) gs.viewOffsetY -= 10;
   gameOverCountdown(g);
   playPhases(g);
   slideIn(gs);

@@ -2,11 +2,16 @@
 #pragma once
 #include "core/game.h"
 
+// Plays the game the menu (or play-again) set up until it is lost and recorded, left with
+// Esc and Y at the quit question, or the window closes. Called by the main loop.
 void runGame(Game& g);
-// One frame of play (steps 1..28); returns true when the loop's exit test holds
-// (Esc or the end of the game-over countdown).
+// One frame of play, called by runGame: counters, background, texts and field, the
+// falling piece and the preview, effects, the ship taken and the next one, the ending,
+// the game-over countdown, the play phases and the slide. Returns true when the loop's
+// exit test holds (Esc or the end of the game-over countdown).
 bool gameFrame(Game& g);
-// Step 2: the frame counters advance.
+// Advances the five frame counters by one, at the start of every game frame.
 void advanceCounters(GameState& gs);
-// Step 26: the play phases, tested one after another so one frame can run several.
+// Runs the play phases, tested one after another, so one frame can take a landed piece's
+// line check and first flash, or the removal, the recheck and the next piece, together.
 void playPhases(Game& g);

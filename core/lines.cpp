@@ -23,11 +23,11 @@ void recordFullRow(GameState& gs, int k, int r) {
   gs.linesTotal += 1;
   gs.pendingScore += 100 + 50 * gs.linesInClear;
   gs.piecesSinceLine = 0;
-  gs.phase = 3;
+  gs.phase = Phase::ClearFlash;
   gs.clearAnimStep = 0;
   for (int c = 1; c <= gs.fieldWidth; ++c) {
-    int s = cellAt(gs.field, c, r).state;
-    if (s != 3 && s != 4) setCellState(gs.field, c, r, 1);
+    const CellState s = cellAt(gs.field, c, r).state;
+    if (s != CellState::OutsideHull && s != CellState::Conquered) setCellState(gs.field, c, r, CellState::Empty);
   }
 }
 
@@ -41,10 +41,11 @@ void dropRowsOnto(Game& g, int k, int r) {
   int first = hullSpanFirst(gs, r), last = hullSpanLast(gs, r);
   for (int row = r; row >= 2; --row)
     for (int c = first; c <= last; ++c)
-      if (cellAt(gs.field, c, row).state != 3) setCell(gs.field, c, row, cellAt(gs.field, c, row - 1));
+      if (cellAt(gs.field, c, row).state != CellState::OutsideHull)
+        setCell(gs.field, c, row, cellAt(gs.field, c, row - 1));
   // Row 1 has nothing above it: what it held has moved down, so it is left empty.
   for (int c = first; c <= last; ++c)
-    if (cellAt(gs.field, c, 1).state != 3) setCellState(gs.field, c, 1, 1);
+    if (cellAt(gs.field, c, 1).state != CellState::OutsideHull) setCellState(gs.field, c, 1, CellState::Empty);
 }
 
 // At or below the target line: the rows below r rise and a conquered row enters.
@@ -56,14 +57,14 @@ void liftRowsInto(Game& g, int k, int r) {
   if (r < gs.fieldRows) {
     for (int row = r; row <= gs.fieldRows; ++row)
       for (int c = first; c <= last; ++c) {
-        if (cellAt(gs.field, c, row).state == 3) continue;
+        if (cellAt(gs.field, c, row).state == CellState::OutsideHull) continue;
         setCell(gs.field, c, row, cellAt(gs.field, c, row + 1));
-        if (cellAt(gs.field, c, row).state == 4 && row == gs.targetRow + 1)
+        if (cellAt(gs.field, c, row).state == CellState::Conquered && row == gs.targetRow + 1)
           postBanner(g, 415, 230, "ALMOST THERE - CONQUER!", 101);
       }
   }
-  playSoundEffect(g, 0);
-  for (int c = first; c <= last; ++c) setCellState(gs.field, c, gs.fieldRows, 4);
+  playSoundEffect(g, SoundEffect::Boom);
+  for (int c = first; c <= last; ++c) setCellState(gs.field, c, gs.fieldRows, CellState::Conquered);
 }
 
 void postClearBanner(Game& g) {
@@ -77,12 +78,23 @@ void postClearBanner(Game& g) {
   }
 }
 
+// The waiting piece as the preview shows it, bomb slots spent or not.
+void keepWaitingPiece(GameState& gs) {
+  gs.takenPieceKind = gs.nextPieceKind;
+  for (int i = 1; i <= 6; ++i) {
+    if (gs.nextPieceKind == PieceKind::Normal)
+      gs.takenPieceCells[i] = i <= 4 ? gs.pieceCells[4 + i] : PieceCell{};
+    else
+      gs.takenPieceCells[i] = PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
+  }
+}
+
 }  // namespace
 
 bool rowFull(const GameState& gs, int row) {
   for (int c = 1; c <= gs.fieldWidth; ++c) {
-    int s = cellAt(gs.field, c, row).state;
-    if (s == 1 || s == 4) return false;
+    const CellState s = cellAt(gs.field, c, row).state;
+    if (s == CellState::Empty || s == CellState::Conquered) return false;
   }
   return true;
 }
@@ -90,7 +102,7 @@ bool rowFull(const GameState& gs, int row) {
 void findFullLines(Game& g) {
   GameState& gs = g.gs;
   clearSlots(gs);
-  gs.phase = 2;
+  gs.phase = Phase::FindingLines;
   gs.clearAnimStep = 0;
   // These four rows hold every cell a landed piece can have.
   float pivotRow = gs.pieceCells[1].row;
@@ -102,25 +114,25 @@ void findFullLines(Game& g) {
     ++k;
     if (rowFull(gs, r)) recordFullRow(gs, k, r);
   }
-  if (gs.phase == 2) gs.phase = 7;
+  if (gs.phase == Phase::FindingLines) gs.phase = Phase::NextPiece;
 }
 
 void recheckFullLines(Game& g) {
   GameState& gs = g.gs;
   clearSlots(gs);
-  gs.phase = 6;
+  gs.phase = Phase::RecheckingLines;
   gs.clearAnimStep = 0;
   for (int r = 1; r <= gs.fieldRows && r < static_cast<int>(gs.clearedRows.size()); ++r)
     if (rowFull(gs, r)) recordFullRow(gs, r, r);
-  if (gs.phase == 6) gs.phase = 7;
+  if (gs.phase == Phase::RecheckingLines) gs.phase = Phase::NextPiece;
 }
 
 void flashClearedRows(Game& g) {
   GameState& gs = g.gs;
   gs.clearAnimStep += 1;
   if (gs.clearAnimStep == 50) {
-    gs.phase += 1;
-    playSoundEffect(g, 2);
+    gs.phase = Phase::RemoveRows;
+    playSoundEffect(g, SoundEffect::Zap);
   }
   uint32_t colour = gs.tick8 <= 4 ? 0xFFFF0000u : 0xFF370000u;
   int p = gs.cellSize + 1;
@@ -134,8 +146,8 @@ void flashClearedRows(Game& g) {
              LineMode::FilledBox);
     if (gs.clearAnimStep == 49)
       for (int x = gs.fieldCentreX + 3 - half; x <= gs.fieldCentreX - 3 + half; x += 9) {
-        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), 1, 100);
-        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), 1, 100);
+        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), ParticleKind::Spark, 100);
+        spawnParticle(g, static_cast<float>(x), static_cast<float>(y + 4), ParticleKind::Spark, 100);
       }
   }
 }
@@ -151,14 +163,15 @@ void removeClearedRows(Game& g) {
     else
       liftRowsInto(g, k, r);
   }
-  gs.phase += 1;
+  gs.phase = Phase::RecheckLines;
   if (gs.shipTakenTimer == 0) {
     bool reached = false;
     for (int c = 1; c <= gs.fieldWidth; ++c)
-      if (cellAt(gs.field, c, gs.targetRow).state == 4) reached = true;
+      if (cellAt(gs.field, c, gs.targetRow).state == CellState::Conquered) reached = true;
     if (reached) {
       // The ship is taken: the bonus replaces this clear's line points.
       gs.shipTakenTimer = 1;
+      keepWaitingPiece(gs);
       gs.pendingScore = 2000;
       gs.conquerRow = gs.targetRow;
     }
@@ -170,7 +183,7 @@ void applySpeedUp(Game& g) {
   GameState& gs = g.gs;
   if (gs.linesThisLevel <= gs.linesPerLevel) return;
   gs.linesThisLevel = 0;  // lines beyond the threshold do not carry over
-  if (gs.gameMode == 2) {
+  if (gs.gameMode == GameMode::Classic) {
     if (gs.level < 11) {
       gs.level += 1;
       setClassicLevelColours(gs, gs.level);

@@ -46,11 +46,11 @@ int pieceIndex(int type) { return type >= 1 && type <= 7 ? type : 2; }
 int bombIndex(int size) { return size >= 1 && size <= 3 ? size : 1; }
 
 void armBombs(GameState& gs, int first, int last) {
-  for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = 1;
+  for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
 void spendAllBombs(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = 2;
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
 }
 
 bool classicStartsLow(int type) { return type > 2 && type != 5; }
@@ -76,7 +76,7 @@ const Offset* bombOffsets(int size, int rotation) {
 int bombRotationCount(int size) { return kBombs[bombIndex(size)].rotations; }
 
 bool cellFree(const GameState& gs, int col, float row) {
-  return cellAt(gs.field, col, roundHalfEven(row)).state == 1;
+  return cellAt(gs.field, col, roundHalfEven(row)).state == CellState::Empty;
 }
 
 void layOutPiece(Game& g) {
@@ -106,24 +106,24 @@ void layOutBomb(Game& g) {
 void chooseNextPiece(Game& g) {
   GameState& gs = g.gs;
   gs.pieceKind = gs.nextPieceKind;
-  gs.nextPieceKind = 1;
+  gs.nextPieceKind = PieceKind::Normal;
   gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = 2;
-  if (gs.gameMode == 2) gs.nextPieceKind = 1;
+  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
+  if (gs.gameMode == GameMode::Classic) gs.nextPieceKind = PieceKind::Normal;
   gs.bombMoveLock = 0;
-  if (gs.pieceKind == 1)
+  if (gs.pieceKind == PieceKind::Normal)
     spawnPiece(g);
-  else if (gs.pieceKind == 2)
+  else if (gs.pieceKind == PieceKind::Bomb)
     spawnBomb(g);
 }
 
 void spawnPiece(Game& g) {
   GameState& gs = g.gs;
-  if (gs.gameMode == 1) {
+  if (gs.gameMode == GameMode::Campaign) {
     gs.pieceCells[1] = {25, -1.0f};  // inside the entry gate
     gs.pieceCells[5] = {25, -5.0f};
   }
-  if (gs.nextPieceKind == 2) {
+  if (gs.nextPieceKind == PieceKind::Bomb) {
     gs.nextBombSize = randomInt(g, 3);
     gs.bombCells[7].col = 25;
     gs.bombCells[7].row = -5.0f;
@@ -134,7 +134,7 @@ void spawnPiece(Game& g) {
   gs.pieceRotation = 1;
   gs.pieceType = gs.nextPieceType;
   gs.nextPieceType = randomInt(g, 7);
-  if (gs.gameMode == 2) {
+  if (gs.gameMode == GameMode::Classic) {
     // No cell starts above row 1.
     gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
     gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
@@ -158,7 +158,7 @@ void spawnBomb(Game& g) {
   armBombs(gs, 1, 2 * gs.pieceType);
   armBombs(gs, 7, 2 * gs.nextBombSize + 6);
   gs.gravityTick = 2;
-  if (gs.nextPieceKind == 1) {
+  if (gs.nextPieceKind == PieceKind::Normal) {
     gs.nextPieceType = randomInt(g, 7);
     gs.pieceCells[5] = {25, -5.0f};
     if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
@@ -168,7 +168,7 @@ void spawnBomb(Game& g) {
 void drawPiece(Game& g) {
   GameState& gs = g.gs;
   const Image* tile = nullptr;
-  if (gs.gameMode == 2) {
+  if (gs.gameMode == GameMode::Classic) {
     if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
       tile = &g.classicBlockImages[gs.pieceImage];
   } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {

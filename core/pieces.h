@@ -6,17 +6,30 @@ struct Offset { int32_t dc; int32_t dr; };
 
 // Offsets of cells 2..4 from the pivot, by type 1..7 and rotation 1..4.
 const Offset* pieceOffsets(int type, int rotation);
+// Rotations of type 1..7; out-of-range types read as the square, as in pieceOffsets.
 int pieceRotationCount(int type);
+// The blockImages tile of type 1..7 in the first style (the blink adds 7).
 int pieceTile(int type);
 // Offsets of cells 2..2*size, by size 1..3 and rotation 1..2.
 const Offset* bombOffsets(int size, int rotation);
+// Rotations of a bomb of size 1..3.
 int bombRotationCount(int size);
 
+// Places cells 2..4 of the falling piece around its pivot (cell 1) for its type and
+// rotation, and picks its tile (the second style for the last 15 of every 40 frames).
 void layOutPiece(Game& g);
+// layOutPiece's twin for the bomb: cells 2..2*size around the pivot (pieceType is the size).
 void layOutBomb(Game& g);
+// Ends a piece cycle (phase NextPiece): the next piece comes into play through spawnPiece
+// or spawnBomb, and the kind after it is drawn (a bomb 1 time in 12, never in classic).
 void chooseNextPiece(Game& g);
+// Brings the next normal piece into play (in the gate, or at the top of the classic well)
+// and draws the type of the one after it, and a next bomb's size when that is a bomb.
 void spawnPiece(Game& g);
+// Brings the next bomb into play in the gate with its cells live, and draws the next bomb
+// size, and the next piece type when the one after it is a normal piece.
 void spawnBomb(Game& g);
+// Draws the falling normal piece, classic or campaign tiles by mode, at the view offset.
 void drawPiece(Game& g);
 // A cell is free when the field cell at (col, row rounded halves to even) has state 1.
 bool cellFree(const GameState& gs, int col, float row);

@@ -8,6 +8,7 @@ struct Random {
   std::deque<double> scripted;  // tests: values in [0, 1) returned before the generator's own
 };
 
+// Starts the generator from seed (start-up passes the timer); one seed, one sequence.
 void seedRandom(Random& r, double seed);
 // Uniform real in [0, 1).
 double randomUnit(Random& r);

@@ -62,7 +62,7 @@ void mainLoop(Game& g) {
     if (g.quitProgram || g.quitRequested) break;
     do {
       runGame(g);
-    } while (!g.quitRequested && g.gs.gameMode == 2 && g.gs.playAgain == 1);
+    } while (!g.quitRequested && g.gs.gameMode == GameMode::Classic && g.gs.playAgain);
   }
   releaseImages(g);
 }

@@ -2,8 +2,9 @@
 #pragma once
 #include "core/game.h"
 
-// Start-up steps 1..11: sheet, screen, pages, cursor, seed, sound, Image slots,
-// artwork, settings, starfield. Returns false when no screen could be opened.
+// Start-up in its order: the sheet (before any screen), screen and pages, hidden cursor,
+// random seed, sound, Image slots, artwork, default settings, starfield. Returns false
+// when no screen could be opened.
 bool startUp(Game& g);
 // Creates every Image slot, filled with the mask colour, in start-up order.
 void createImageSlots(Game& g);

@@ -2,12 +2,12 @@
 
 void stepCursorByKeys(Game& g) {
   GameState& gs = g.gs;
-  if (g.host.keyHeld(Key::Down) && gs.keysReleased == 1) {
+  if (g.host.keyHeld(Key::Down) && gs.keysReleased) {
     ++gs.menuCursor;
-    gs.keysReleased = 0;
+    gs.keysReleased = false;
   }
-  if (g.host.keyHeld(Key::Up) && gs.keysReleased == 1) {
+  if (g.host.keyHeld(Key::Up) && gs.keysReleased) {
     --gs.menuCursor;
-    gs.keysReleased = 0;
+    gs.keysReleased = false;
   }
 }

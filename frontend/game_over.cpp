@@ -38,8 +38,8 @@ void drawPlayAgain(Game& g) {
 
 void runPlayAgain(Game& g) {
   GameState& gs = g.gs;
-  gs.playAgain = 0;
-  gs.slidingIn = 0;
+  gs.playAgain = false;
+  gs.slidingIn = false;
   for (;;) {
     beginFrame(g);
     if (g.quitRequested) return;
@@ -47,28 +47,28 @@ void runPlayAgain(Game& g) {
     endFrame(g);
 
     if (g.host.keyHeld(Key::Y)) {
-      gs.slidingIn = 1;
-      gs.playAgain = 1;
+      gs.slidingIn = true;
+      gs.playAgain = true;
     }
     if (g.host.keyHeld(Key::N)) {  // N wins when both are held
-      gs.slidingIn = 1;
-      gs.playAgain = 0;
+      gs.slidingIn = true;
+      gs.playAgain = false;
     }
-    if (gs.slidingIn == 1) gs.viewOffsetX -= 20;
+    if (gs.slidingIn) gs.viewOffsetX -= 20;
     // From 0 in steps of 20 the offset meets -640 and -660 exactly; "at or past" also
     // ends the screen when Y comes only once -640 has gone by, which would otherwise
     // slide on for ever.
-    if (gs.viewOffsetX <= -640 && gs.playAgain == 1) {
+    if (gs.viewOffsetX <= -640 && gs.playAgain) {
       startClassicGame(g);  // at 0 points, like a game chosen from the menu
       return;
     }
-    if (gs.viewOffsetX <= -660 && gs.playAgain == 0) return;
+    if (gs.viewOffsetX <= -660 && !gs.playAgain) return;
   }
 }
 
-void gameOverAndRecord(Game& g, int mode) {
+void gameOverAndRecord(Game& g, GameMode mode) {
   GameState& gs = g.gs;
-  const bool classicTable = mode == 2;
+  const bool classicTable = mode == GameMode::Classic;
   const std::string path = classicTable ? kClassicScoreFile : kInvasionScoreFile;
   const int n = classicTable ? 10 : 4;
 
@@ -93,13 +93,13 @@ void gameOverAndRecord(Game& g, int mode) {
     g.scoreTable[p] = g.enteredName;
     saveScoreTable(g, path, n);  // a failed save loses the row on disk only
 
-    if (gs.gameMode == 1) {
+    if (gs.gameMode == GameMode::Campaign) {
       gs.viewOffsetX = 0;
       gs.viewOffsetY = 0;
-      gs.slidingIn = 1;
+      gs.slidingIn = true;
       runHighScores(g);
       if (g.quitRequested) return;
     }
   }
-  if (gs.gameMode == 2) runPlayAgain(g);
+  if (gs.gameMode == GameMode::Classic) runPlayAgain(g);
 }

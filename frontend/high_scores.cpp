@@ -24,17 +24,17 @@ void runHighScores(Game& g) {
     for (int k = 5; k <= 8; ++k) drawText(page, 340 - vx, 92 + 12 * k - vy, g.scoreTable[k], g.font, 1, 1);
     drawText(page, 205 - vx, 270 - vy, "PRESS ENTER TO RETURN TO MAIN MENU", g.font, 1, 1);
 
-    if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
+    if (gs.viewOffsetX > 0 && gs.slidingIn) {
       gs.viewOffsetX -= 20;
       if (gs.viewOffsetX <= 0) {
         gs.viewOffsetX = 0;
-        gs.slidingIn = 0;
+        gs.slidingIn = false;
       }
     }
-    if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
-    if (gs.slidingIn == 1 && gs.viewOffsetX < -640) return;  // this frame is never shown
+    if (gs.slidingIn && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
+    if (gs.slidingIn && gs.viewOffsetX < -640) return;  // this frame is never shown
     if (gs.viewOffsetX == 0 && g.host.keyHeld(Key::Enter)) {
-      gs.slidingIn = 1;
+      gs.slidingIn = true;
       gs.viewOffsetX = -1;
     }
     endFrame(g);

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kItems = 5;
+// The items from the top; the cursor holds one of them.
+constexpr int kNewGameItem = 1, kClassicItem = 2, kOptionsItem = 3, kHighScoresItem = 4;
 constexpr const char* kVersionLine = "VER.0.9 - K.W. NOV 07";
 
 using Zooms = std::array<float, kItems + 1>;  // 1..5
@@ -23,7 +25,10 @@ using Zooms = std::array<float, kItems + 1>;  // 1..5
 void showAfresh(Game& g, Zooms& zoom) {
   g.gs.viewOffsetX = 640;
   g.gs.viewOffsetY = 0;
-  g.gs.slidingIn = 0;
+  g.gs.slidingIn = false;
+  // Up or Down still held from the screen before (a soft drop through the game-over
+  // count) must be released once before it moves the cursor.
+  g.gs.keysReleased = false;
   zoom.fill(1.0f);
 }
 
@@ -43,7 +48,7 @@ void readCursorKeys(Game& g) {
   stepCursorByKeys(g);
   if (gs.menuCursor < 1) gs.menuCursor = kItems;
   if (gs.menuCursor > kItems) gs.menuCursor = 1;
-  if (!g.host.keyHeld(Key::Down) && !g.host.keyHeld(Key::Up)) gs.keysReleased = 1;
+  if (!g.host.keyHeld(Key::Down) && !g.host.keyHeld(Key::Up)) gs.keysReleased = true;
 }
 
 void stepZooms(Game& g, Zooms& zoom) {
@@ -60,7 +65,7 @@ void drawItems(Game& g, const Zooms& zoom) {
   const int vx = g.gs.viewOffsetX, vy = g.gs.viewOffsetY;
   for (int i = 1; i <= kItems; ++i) {
     const int cx = roundHalfEven(93.0 * zoom[i] + 370.0);
-    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, 0,
+    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, false,
                       skipMaskPixel, 0);
   }
 }
@@ -69,7 +74,7 @@ void drawItems(Game& g, const Zooms& zoom) {
 
 void runMainMenu(Game& g) {
   GameState& gs = g.gs;
-  gs.menuCursor = gs.gameMode == 2 ? 2 : 1;
+  gs.menuCursor = gs.gameMode == GameMode::Classic ? kClassicItem : kNewGameItem;
   Zooms zoom{};
   showAfresh(g, zoom);
 
@@ -81,32 +86,32 @@ void runMainMenu(Game& g) {
     stepZooms(g, zoom);
     drawItems(g, zoom);
 
-    if (g.host.keyHeld(Key::Enter) && gs.slidingIn == 0 && gs.viewOffsetX == 0) gs.slidingIn = 1;
-    if (gs.slidingIn == 1) gs.viewOffsetX -= 20;
+    if (g.host.keyHeld(Key::Enter) && !gs.slidingIn && gs.viewOffsetX == 0) gs.slidingIn = true;
+    if (gs.slidingIn) gs.viewOffsetX -= 20;
     if (gs.viewOffsetX > 0) gs.viewOffsetX -= 20;
 
-    if (gs.slidingIn == 1 && gs.viewOffsetX < -660) {
+    if (gs.slidingIn && gs.viewOffsetX < -660) {
       // The item acts at once; this frame is never shown.
       switch (gs.menuCursor) {
-        case 1:
+        case kNewGameItem:
           startCampaign(g);
           return;
-        case 2:
+        case kClassicItem:
           startClassicGame(g);
           return;
-        case 3:
-        case 4: {
+        case kOptionsItem:
+        case kHighScoresItem: {
           const int item = gs.menuCursor;
           gs.viewOffsetX = 0;
           gs.viewOffsetY = 0;
-          gs.slidingIn = 1;
-          if (item == 3) {
+          gs.slidingIn = true;
+          if (item == kOptionsItem) {
             runOptions(g);
           } else {
             runHighScores(g);
           }
           if (g.quitRequested) return;
-          gs.slidingIn = 0;
+          gs.slidingIn = false;
           gs.menuCursor = item;
           showAfresh(g, zoom);
           continue;

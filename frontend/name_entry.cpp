@@ -44,7 +44,7 @@ void runNameEntry(Game& g, int row) {
     Image& page = workImage(g);
     drawLine(page, 0, 0, 639, 479, 0xFF000000, LineMode::FilledBox);
     drawStarfield(g, 3);
-    const bool classic = gs.gameMode == 2;
+    const bool classic = gs.gameMode == GameMode::Classic;
     if (classic) drawClassicPanel(g);
 
     blink = blink % 16 + 1;
@@ -69,19 +69,21 @@ void runNameEntry(Game& g, int row) {
 
     const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
     const bool enter = g.host.keyHeld(Key::Enter);
+    const bool typedAny = nextSlot > 1;
     if (classic) {
       drawText(page, 405 - vx, 60 + 15 * row - vy, name + glyph, g.font, 1, 1);
       drawText(page, 405 - vx, 400, "PLEASE INPUT YOUR NAME", g.font, 1, 1);
     } else {
       drawText(page, 375 - vx, 220 - vy, name + glyph, g.font, 1, 1);
       drawText(page, 205 - vx, 220 - vy, "PLEASE INPUT YOUR NAME:", g.font, 1, 1);
-      if (gs.slidingIn == 1) gs.viewOffsetX -= 20;
-      if (gs.slidingIn == 0 && enter) gs.slidingIn = 1;
+      if (gs.slidingIn) gs.viewOffsetX -= 20;
+      // Enter before the first letter would slide the prompt away and leave the player
+      // guessing what the stars are waiting for: it waits for a letter, as in the classic game.
+      if (!gs.slidingIn && enter && typedAny) gs.slidingIn = true;
     }
     endFrame(g);
 
-    const bool typedAny = nextSlot > 1;
-    const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn == 1 && gs.viewOffsetX < -660);
+    const bool done = classic ? (enter && typedAny) : (typedAny && gs.slidingIn && gs.viewOffsetX < -660);
     if (done) break;
   }
   g.enteredName = name;

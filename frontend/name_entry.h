@@ -2,4 +2,6 @@
 #pragma once
 #include "core/game.h"
 
+// Runs until a name of at least one letter is given for table row: in classic typed into
+// that row and ended with Enter, in the campaign centred and ended by the slide Enter starts.
 void runNameEntry(Game& g, int row);

@@ -15,8 +15,8 @@ int32_t sfxVolumeForLevel(int32_t level) {
 }
 
 void setDefaultSettings(Game& g) {
-  g.settings.screenMode = 1;
-  g.settings.playfieldStyle = 1;
+  g.settings.screenMode = ScreenMode::Window;
+  g.settings.playfieldStyle = PlayfieldStyle::Filled;
   g.settings.sfxLevel = 3;
   // sfxVolume stays as it is until the sound code or this screen first sets it.
 }
@@ -32,9 +32,9 @@ void drawOptions(Game& g, int arrowOffset) {
   drawStarfield(g, 2);
 
   const Settings& s = g.settings;
-  const std::string style = s.playfieldStyle == 1 ? "FILLED" : "TRANSPARENT";
+  const std::string style = s.playfieldStyle == PlayfieldStyle::Filled ? "FILLED" : "TRANSPARENT";
   const std::string volume = (s.sfxLevel >= 0 && s.sfxLevel <= 4) ? kLevelTexts[s.sfxLevel] : "";
-  const std::string full = s.screenMode == 2 ? "YES" : "NO";
+  const std::string full = s.screenMode == ScreenMode::FullScreen ? "YES" : "NO";
 
   const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
   putImage(page, 233 - vx, 128 - vy, g.labelImages[10], PutMode::Transparent);
@@ -43,24 +43,28 @@ void drawOptions(Game& g, int arrowOffset) {
   drawText(page, 230 - vx, 180 + arrowOffset - vy, "->>", g.font, 2, 1);
 }
 
+// The rows from the top; the cursor holds one of them.
+constexpr int kStyleRow = 1, kVolumeRow = 2, kFullScreenRow = 3, kExitRow = 4;
+
 void actOnRow(Game& g) {
   Settings& s = g.settings;
   switch (g.gs.menuCursor) {
-    case 1:
-      s.playfieldStyle = s.playfieldStyle == 1 ? 0 : 1;
+    case kStyleRow:
+      s.playfieldStyle =
+          s.playfieldStyle == PlayfieldStyle::Filled ? PlayfieldStyle::Transparent : PlayfieldStyle::Filled;
       break;
-    case 2:
+    case kVolumeRow:
       s.sfxLevel = s.sfxLevel >= 4 ? 0 : s.sfxLevel + 1;
       s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
       break;
-    case 3:
+    case kFullScreenRow:
       // The page keeps its format; only the window or full-screen choice changes.
-      s.screenMode = s.screenMode == 1 ? 2 : 1;
-      g.screen.fullScreen = s.screenMode == 2;
+      s.screenMode = s.screenMode == ScreenMode::Window ? ScreenMode::FullScreen : ScreenMode::Window;
+      g.screen.fullScreen = s.screenMode == ScreenMode::FullScreen;
       g.host.openScreen(g.screen.fullScreen);
       break;
-    case 4:
-      g.gs.slidingIn = 1;
+    case kExitRow:
+      g.gs.slidingIn = true;
       g.gs.viewOffsetX = -1;
       break;
     default:
@@ -73,7 +77,7 @@ void actOnRow(Game& g) {
 void runOptions(Game& g) {
   GameState& gs = g.gs;
   gs.viewOffsetX = 640;
-  gs.menuCursor = 1;
+  gs.menuCursor = kStyleRow;
   int arrowOffset = 0;
 
   for (;;) {
@@ -85,7 +89,7 @@ void runOptions(Game& g) {
     const bool up = g.host.keyHeld(Key::Up);
     const bool enter = g.host.keyHeld(Key::Enter);
     stepCursorByKeys(g);
-    gs.menuCursor = std::clamp(gs.menuCursor, 1, 4);
+    gs.menuCursor = std::clamp(gs.menuCursor, kStyleRow, kExitRow);
 
     const int target = 10 * gs.menuCursor;
     if (arrowOffset < target) {
@@ -94,22 +98,22 @@ void runOptions(Game& g) {
       arrowOffset -= 2;
     }
 
-    if (enter && gs.keysReleased == 1 && gs.slidingIn == 0) {
-      gs.keysReleased = 0;
+    if (enter && gs.keysReleased && !gs.slidingIn) {
+      gs.keysReleased = false;
       actOnRow(g);
     }
 
-    if (gs.viewOffsetX > 0 && gs.slidingIn == 1) {
+    if (gs.viewOffsetX > 0 && gs.slidingIn) {
       gs.viewOffsetX -= 20;
       if (gs.viewOffsetX <= 0) {
         gs.viewOffsetX = 0;
-        gs.slidingIn = 0;
+        gs.slidingIn = false;
       }
     }
-    if (gs.slidingIn == 1 && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
-    if (gs.slidingIn == 1 && gs.viewOffsetX < -640) return;  // this frame is never shown
+    if (gs.slidingIn && gs.viewOffsetX < 0) gs.viewOffsetX -= 20;
+    if (gs.slidingIn && gs.viewOffsetX < -640) return;  // this frame is never shown
 
     endFrame(g);
-    if (!down && !up && !enter) gs.keysReleased = 1;
+    if (!down && !up && !enter) gs.keysReleased = true;
   }
 }

@@ -12,7 +12,9 @@ class SoundDevice {
   virtual int loadSample(const std::string& path) = 0;
   // Starts the sample on any free channel, overlapping what plays.
   virtual void play(int handle) = 0;
+  // The volume of every channel that has no absolute volume.
   virtual void setMasterVolume(int volume) = 0;
+  // The channel's absolute volume: it plays at this level whatever the master volume.
   virtual void setChannelVolume(int channel, int volume) = 0;
 };
 

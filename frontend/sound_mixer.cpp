@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sound_device.h"
+#include "gfx/quiet_stderr.h"
 
 int mixerVolume(int volume) {
   if (volume < 0) volume = 0;
@@ -29,6 +30,9 @@ class MixerDevice : public SoundDevice {
 
   bool init(int rate, int channels) override {
     if (opened) return true;
+    // With no sound card ALSA fills stderr while it looks for one; the game just goes on
+    // silently.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // A small buffer keeps the effects close to the frame that asked for them.
     if (Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -36,6 +40,7 @@ class MixerDevice : public SoundDevice {
       return false;
     }
     Mix_AllocateChannels(channels);
+    absolute.assign(channels, -1);
     opened = true;
     return true;
   }
@@ -53,17 +58,27 @@ class MixerDevice : public SoundDevice {
     Mix_PlayChannel(-1, chunks[handle], 0);
   }
 
+  // SDL2_mixer multiplies its master volume into every channel's, so the master volume is
+  // kept here and given to each channel that has no absolute volume of its own: an effect
+  // then sounds at the chosen level whichever channel it lands on.
   void setMasterVolume(int volume) override {
-    if (opened) Mix_MasterVolume(mixerVolume(volume));
+    if (!opened) return;
+    for (size_t c = 0; c < absolute.size(); ++c) {
+      if (absolute[c] < 0) Mix_Volume(static_cast<int>(c), mixerVolume(volume));
+    }
   }
 
+  // The channel plays at this volume whatever the master volume is.
   void setChannelVolume(int channel, int volume) override {
-    if (opened) Mix_Volume(channel, mixerVolume(volume));
+    if (!opened || channel < 0 || channel >= static_cast<int>(absolute.size())) return;
+    absolute[channel] = volume;
+    Mix_Volume(channel, mixerVolume(volume));
   }
 
  private:
   bool opened = false;
   std::vector<Mix_Chunk*> chunks;
+  std::vector<int> absolute;  // per channel, -1: follows the master volume
 };
 
 }  // namespace

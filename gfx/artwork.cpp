@@ -72,14 +72,14 @@ constexpr Crate kCrates[5] = {
 void clearToMask(Image& page, int x2, int y2) { drawLine(page, 0, 0, x2, y2, kMaskArgb, LineMode::FilledBox); }
 
 void drawEnlarged(Image& page, int cx, int cy, const Image& src, float sx, float sy, float angle) {
-  drawScaledRotated(&page, cx, cy, &src, sx, sy, angle, 0, skipMaskPixel, 0);
+  drawScaledRotated(&page, cx, cy, &src, sx, sy, angle, false, skipMaskPixel, 0);
 }
 
 void setPixels(Image& page, const int (*points)[2], int count, uint32_t colour) {
   for (int i = 0; i < count; ++i) setPixel(page, points[i][0], points[i][1], colour);
 }
 
-// Step 1 and 2: the sheet on the page, the font, the key colour and the cut-outs.
+// The sheet on the page, the font, the key colour and the cut-outs every later build starts from.
 void cutSheet(Game& g, Image& page) {
   putImage(page, 0, 0, g.sheetImage, PutMode::Copy);
   loadFont(g.font, page);
@@ -98,7 +98,7 @@ void cutSheet(Game& g, Image& page) {
   for (const Cut& c : cuts) grabImage(page, c.r.x1, c.r.y1, c.r.x2, c.r.y2, *c.dst);
 }
 
-// Step 3: style-1 tiles, the shape filled with each colour from its pixel (4, 1).
+// The style-1 tiles: the shape filled with each colour from its pixel (4, 1).
 void buildStyleOneTiles(Game& g, Image& page) {
   static const int kLegs[10][2] = {{10, 5}, {9, 6}, {8, 7}, {11, 6}, {10, 7},
                                    {12, 6}, {13, 7}, {13, 5}, {14, 6}, {15, 7}};
@@ -115,7 +115,7 @@ void buildStyleOneTiles(Game& g, Image& page) {
   }
 }
 
-// Step 4: style-2 tiles.
+// The style-2 tiles: the clawed shape in each colour.
 void buildStyleTwoTiles(Game& g, Image& page) {
   static const int kClaws[6][2] = {{9, 5}, {8, 6}, {9, 7}, {14, 5}, {15, 6}, {14, 7}};
   const uint32_t border = static_cast<uint32_t>(g.sheetKeyColour);
@@ -127,7 +127,7 @@ void buildStyleTwoTiles(Game& g, Image& page) {
   }
 }
 
-// Step 5: the classic tiles, each campaign tile doubled and shaded.
+// The classic tiles: each campaign tile doubled and shaded.
 void buildClassicTiles(Game& g, Image& page) {
   for (int i = 1; i <= 16; ++i) {
     Image& tile = g.classicBlockImages[i];
@@ -141,14 +141,14 @@ void buildClassicTiles(Game& g, Image& page) {
   }
 }
 
-// Step 6: the twelve text labels, copied glyph cells and all.
+// The twelve text labels, copied glyph cells and all.
 void buildLabels(Game& g, Image& page) {
   clearToMask(page, 400, 400);
   for (int i = 1; i <= 12; ++i) drawText(page, 4, kLabels[i].y, kLabels[i].text, g.font, 1, 2);
   for (int i = 1; i <= 12; ++i) grabImage(page, 0, kLabels[i].firstRow, 200, kLabels[i].lastRow, g.labelImages[i]);
 }
 
-// Step 7: the menu backdrop, a piece on its cable over a stack of crates, enlarged and turned.
+// The menu backdrop: a piece on its cable over a stack of crates, enlarged and turned.
 void buildBackdrop(Game& g, Image& page) {
   clearToMask(page, 640, 480);
   putImage(page, 90, 90, g.blockImages[5], PutMode::Xor);
@@ -168,7 +168,7 @@ void buildBackdrop(Game& g, Image& page) {
   grabImage(page, 0, 0, 400, 400, g.backdropImage);
 }
 
-// Step 8: the side panels from the strip: stretched, turned upright, shaded; the right
+// The side panels from the strip: stretched, turned upright, shaded; the right
 // one is the left one turned by half a turn.
 void buildSidePanels(Game& g, Image& page) {
   clearToMask(page, 640, 480);
@@ -180,7 +180,7 @@ void buildSidePanels(Game& g, Image& page) {
   grabImage(page, 0, 0, 199, 479, g.sidePanelImages[2]);
 }
 
-// Step 9: the title, four times enlarged, then stamped grey, near-white and black so
+// The title: four times enlarged, then stamped grey, near-white and black so
 // that black letters come out edged.
 void buildTitle(Game& g, Image& page) {
   Image& title = g.labelImages[9];
@@ -205,7 +205,7 @@ void buildTitle(Game& g, Image& page) {
   grabImage(page, 77, 61, 497, 106, title);
 }
 
-// Step 10: the two headings, doubled and shaded like brushed metal.
+// The two headings, doubled and shaded like brushed metal.
 void buildHeadings(Game& g, Image& page) {
   for (int i = 10; i <= 11; ++i) {
     clearToMask(page, 640, 480);
@@ -228,6 +228,8 @@ void loadSheet(Game& g) {
 
 void buildArtwork(Game& g) {
   Image& page = workImage(g);
+  // In this order: the tiles start from the cut-outs, the classic tiles and the backdrop
+  // from the tiles, the title and headings from the labels.
   cutSheet(g, page);
   buildStyleOneTiles(g, page);
   buildStyleTwoTiles(g, page);

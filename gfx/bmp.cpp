@@ -21,11 +21,14 @@ struct Reader {
   int32_t i32(size_t at) const { return static_cast<int32_t>(u32(at)); }
 };
 
+// The file's compression codes the loader reads.
+constexpr uint32_t kUncompressed = 0, kRle8 = 1, kRle4 = 2;
+
 struct Header {
   int64_t width = 0, height = 0;  // height > 0 always; topDown tells the row order
   bool topDown = false;
   int bpp = 0;
-  uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4
+  uint32_t compression = kUncompressed;
   size_t dataAt = 0;
 };
 
@@ -71,18 +74,20 @@ bool readHeader(const Reader& r, Header& h, Palette& palette) {
   }
   if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) return false;
   if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8) return false;
-  const bool compressionFits = h.compression == 0 || (h.compression == 1 && h.bpp == 8) ||
-                               (h.compression == 2 && h.bpp == 4);
+  const bool compressionFits = h.compression == kUncompressed || (h.compression == kRle8 && h.bpp == 8) ||
+                               (h.compression == kRle4 && h.bpp == 4);
   if (!compressionFits) return false;
-  if (h.compression != 0 && h.topDown) return false;  // run-length pictures are bottom-up only
+  if (h.compression != kUncompressed && h.topDown) return false;  // run-length pictures are bottom-up only
 
   const size_t paletteAt = 14 + headerSize;
   const size_t entrySize = core ? 3 : 4;
   const uint32_t maxColours = 1u << h.bpp;
   if (colours == 0) colours = maxColours;
   if (colours > 256) return false;
-  if (core && dataAt >= paletteAt && (dataAt - paletteAt) / entrySize < colours)
-    colours = static_cast<uint32_t>((dataAt - paletteAt) / entrySize);  // some writers keep it short
+  // Some writers count more colours than they store before the pixels: only the stored
+  // entries are the palette.
+  if (dataAt >= paletteAt && (dataAt - paletteAt) / entrySize < colours)
+    colours = static_cast<uint32_t>((dataAt - paletteAt) / entrySize);
   if (!r.has(paletteAt, colours * entrySize)) return false;
   if (dataAt < paletteAt || dataAt >= r.bytes.size()) return false;
 
@@ -105,7 +110,9 @@ uint8_t indexAt(const uint8_t* row, int64_t x, int bpp) {
 
 bool decodePlain(const Reader& r, const Header& h, Canvas& c) {
   const size_t rowBytes = static_cast<size_t>((h.width * h.bpp + 31) / 32 * 4);
-  if (!r.has(h.dataAt, rowBytes * static_cast<size_t>(h.height))) return false;
+  // The last row's padding is never read, and some writers leave it out.
+  const size_t lastRowBytes = static_cast<size_t>((h.width * h.bpp + 7) / 8);
+  if (!r.has(h.dataAt, rowBytes * static_cast<size_t>(h.height - 1) + lastRowBytes)) return false;
   const int64_t rows = std::min<int64_t>(h.height, c.img.height);
   const int64_t cols = std::min<int64_t>(h.width, c.img.width);
   for (int64_t y = 0; y < rows; ++y) {
@@ -122,8 +129,9 @@ bool decodePlain(const Reader& r, const Header& h, Canvas& c) {
 }
 
 // RLE8 and RLE4. Pixels the stream skips (delta, early end of line or picture) are
-// index 0. Runs past the right edge are cut; anything below the last row, or a stream
-// that ends without its end-of-picture mark, makes the file bad.
+// index 0. Runs past the right edge are cut. A stream that ends right after the last
+// row's end of line is whole without its end-of-picture mark (some writers leave it
+// out); anything below the last row, or a stream that stops sooner, makes the file bad.
 bool decodeRle(const Reader& r, const Header& h, Canvas& c) {
   const bool four = h.bpp == 4;
   const int64_t rows = std::min<int64_t>(h.height, c.img.height);
@@ -133,6 +141,7 @@ bool decodeRle(const Reader& r, const Header& h, Canvas& c) {
   size_t at = h.dataAt;
   int64_t x = 0, y = 0;  // y counts file rows from the bottom
   while (true) {
+    if (at == r.bytes.size() && y == h.height) return true;
     if (!r.has(at, 2)) return false;
     const uint8_t count = r.bytes[at], value = r.bytes[at + 1];
     at += 2;
@@ -187,7 +196,7 @@ bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palet
   // of the Image beyond the picture keep their pixels.
   Image scratch = img8;
   Canvas canvas{scratch, h.width, h.height, h.topDown};
-  const bool ok = h.compression == 0 ? decodePlain(r, h, canvas) : decodeRle(r, h, canvas);
+  const bool ok = h.compression == kUncompressed ? decodePlain(r, h, canvas) : decodeRle(r, h, canvas);
   if (!ok) return false;
   img8.pixels.swap(scratch.pixels);
   palette = newPalette;

@@ -146,8 +146,8 @@ void drawSolidLine(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   }
   int64_t major = xMajor ? dx : dy;
   int64_t minor = xMajor ? dy : dx;
-  int64_t start = xMajor ? x1 : y1;           // major coordinate of step 0
-  int64_t base = xMajor ? y1 : x1;            // minor coordinate of step 0
+  int64_t start = xMajor ? x1 : y1;           // major coordinate of the first pixel
+  int64_t base = xMajor ? y1 : x1;            // minor coordinate of the first pixel
   int64_t step = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   int64_t majorLimit = xMajor ? img.width : img.height;
   int64_t first = std::max<int64_t>(0, -start);
@@ -336,12 +336,14 @@ void floodFill(Image& target, double x, double y, uint32_t argb, uint32_t border
 
 void fillCircle(Image& target, double x, double y, double radius, uint32_t argb) {
   if (std::isnan(radius) || radius < 0) return;
-  // The disc is the pixels within r + 1/2 of the centre pixel (d^2 <= r^2 + r for whole
-  // numbers), so it is exactly 2r + 1 across without single-pixel tips on the axes.
+  // The disc is the pixels within r + 1/2 of the centre pixel, r the real radius (for a
+  // whole r: d^2 <= r^2 + r), so it is 2r + 1 across without single-pixel tips on the
+  // axes, and a shrinking radius shrinks it smoothly.
   int64_t cx = pixelCoord(x), cy = pixelCoord(y);
-  int64_t r = pixelCoord(std::min(radius, kFarOff / 2));
+  const double reach = std::min(radius, kFarOff / 2) + 0.5;
+  int64_t r = static_cast<int64_t>(std::floor(reach));
   uint16_t value = storedColour(target, argb);
-  int64_t limit = r * r + r;
+  int64_t limit = static_cast<int64_t>(std::floor(reach * reach));
   int64_t y1 = std::max<int64_t>(cy - r, 0), y2 = std::min<int64_t>(cy + r, target.height - 1);
   for (int64_t py = y1; py <= y2; ++py) {
     int64_t dy = py - cy;

@@ -3,12 +3,10 @@
 // the desktop and the browser hosts share these, so both show the same colours.
 #pragma once
 #include <cstdint>
+#include "gfx/image.h"
 
 // 0xFFRRGGBB (SDL's ARGB8888 as a native 32-bit value).
-constexpr uint32_t expand565ToArgb(uint16_t p) {
-  const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-  return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-}
+constexpr uint32_t expand565ToArgb(uint16_t p) { return 0xFF000000u | widen565(p); }
 
 // Bytes R, G, B, 255 in memory on a little-endian machine (a canvas ImageData row).
 constexpr uint32_t expand565ToRgba(uint16_t p) {

@@ -142,7 +142,7 @@ bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, Column
 }
 
 template <typename Pixel>
-void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, int32_t transparent,
+void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, bool transparent,
               PixelCombine combine, int32_t param, ColumnTable& table) {
   Pixel* dst = reinterpret_cast<Pixel*>(target.pixels.data() + static_cast<size_t>(y) * target.pitch);
   if constexpr (sizeof(Pixel) == 2) {
@@ -177,7 +177,7 @@ void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, int32_t
 }  // namespace
 
 void drawScaledRotated(Image* target, int32_t cx, int32_t cy, const Image* source, float sx, float sy,
-                       float angle, int32_t transparent, PixelCombine combine, int32_t param) {
+                       float angle, bool transparent, PixelCombine combine, int32_t param) {
   if (!target || !source) return;
   if (sx < 0.001f) sx = 0.001f;
   if (sy < 0.001f) sy = 0.001f;

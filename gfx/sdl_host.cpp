@@ -1,8 +1,17 @@
 #include "gfx/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZEPHALOX_HAVE_X11)
+#define ZEPHALOX_ASK_X11 1
+#include <X11/Xlib.h>
+#endif
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "gfx/quiet_stderr.h"
 
 namespace {
 
@@ -79,6 +88,10 @@ bool isModifierOrLock(SDL_Keycode k) {
   }
 }
 
+bool isKeypadOperator(SDL_Keycode k) {
+  return k == SDLK_KP_PLUS || k == SDLK_KP_MINUS || k == SDLK_KP_MULTIPLY || k == SDLK_KP_DIVIDE;
+}
+
 bool isKeypadDigitOrPoint(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
 }
@@ -90,7 +103,39 @@ int SdlHost::setOneCode(int sdlScancode) {
   return scancodeTable().code[sdlScancode];
 }
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {}
+std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) {
+  const SDL_Keycode k = sdlKeycode;
+  const int code = setOneCode(sdlScancode);
+  if (k == SDLK_BACKSPACE) return "\x08";
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return "\r";
+  if (k == SDLK_TAB) return "\t";
+  if (k == SDLK_ESCAPE) return "\x1b";
+  // The keypad's operators, and its digits and point under Num Lock, type their
+  // character through text input.
+  if (isKeypadOperator(k)) return "";
+  if (isKeypadDigitOrPoint(static_cast<SDL_Scancode>(sdlScancode)) && numLock) return "";
+  // No character (arrows, function keys, Delete, ...): 255, then the key's code. Delete's
+  // keycode is the DEL control code, which no text input brings.
+  const bool noCharacter = ((k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k)) || k == SDLK_DELETE;
+  if (code != 0 && noCharacter) return std::string{static_cast<char>(255), static_cast<char>(code)};
+  return "";
+}
+
+namespace {
+
+// SDL's own log, should it say anything, in the program's form: one line, "zephalox: ".
+void logOneLine(void*, int, SDL_LogPriority, const char* message) {
+  std::string line = message ? message : "";
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "zephalox: %s\n", line.c_str());
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {
+  SDL_LogSetOutputFunction(logOneLine, nullptr);
+}
 
 SdlHost::~SdlHost() {
   closeScreen();
@@ -109,12 +154,11 @@ void SdlHost::closeScreen() {
 }
 
 bool SdlHost::openScreen(bool fullScreen) {
-  if (window) {
-    // Switching modes keeps window, renderer and texture.
-    return SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-  }
+  if (window) return switchMode(fullScreen);  // keeps window, renderer and texture
   if (!videoUp) {
-    // Only video here: the sound device starts audio itself.
+    // Only video here: the sound device starts audio itself. The drivers SDL probes on
+    // the way may complain on stderr; the program says what matters in its own line.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp = true;
   }
@@ -160,6 +204,70 @@ bool SdlHost::openScreen(bool fullScreen) {
   fitScale();
   if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  return true;
+}
+
+namespace {
+
+// Whether the window as the X server has it (not as SDL believes it) covers the display.
+// SDL's desktop full screen asks the window manager for it; with none running, the window
+// keeps its size while SDL draws as if it had the display's. The answer may take the
+// window manager a few frames; the wait ends as soon as it is there.
+bool windowCoversDisplay(SDL_Window* window, const SDL_Rect& display) {
+#if defined(ZEPHALOX_ASK_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* dpy = info.info.x11.display;
+  const Window xwin = info.info.x11.window;
+  for (int waited = 0; waited <= 300; waited += 10) {
+    SDL_PumpEvents();  // what arrives stays queued for the next pump
+    XSync(dpy, False);
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    Window child;
+    if (!XGetWindowAttributes(dpy, xwin, &a) || !XTranslateCoordinates(dpy, xwin, a.root, 0, 0, &x, &y, &child))
+      return true;
+    if (x <= display.x && y <= display.y && x + a.width >= display.x + display.w && y + a.height >= display.y + display.h)
+      return true;
+    SDL_Delay(10);
+  }
+  return false;
+#else
+  (void)window;
+  (void)display;
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool SdlHost::switchMode(bool fullScreen) {
+  if (fullScreen) {
+    if (ownFullScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return true;
+    SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+    SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return false;
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (!windowCoversDisplay(window, display)) {
+      // No window manager made it full screen: a borderless window over the display
+      // of our own, which shows the whole page where the other showed a corner of it.
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+      ownFullScreen = true;
+    }
+  } else if (ownFullScreen) {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowedRect.w, windowedRect.h);
+    SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+    ownFullScreen = false;
+  } else if (SDL_SetWindowFullscreen(window, 0) != 0) {
+    return false;
+  }
+  fitScale();
   return true;
 }
 
@@ -216,16 +324,8 @@ void SdlHost::pumpEvents() {
         const int code = setOneCode(e.key.keysym.scancode);
         // SDL's own repeats are ignored for held keys: the game repeats by itself.
         if (code != 0 && e.key.repeat == 0) latched[code] = true;
-        const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_BACKSPACE) queue("\x08");
-        else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue("\r");
-        else if (k == SDLK_TAB) queue("\t");
-        else if (k == SDLK_ESCAPE) queue("\x1b");
-        else if (code != 0 && (k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k) &&
-                 !(isKeypadDigitOrPoint(e.key.keysym.scancode) && (SDL_GetModState() & KMOD_NUM))) {
-          // No character (arrows, function keys, ...): 255, then the key's code.
-          queue(std::string{static_cast<char>(255), static_cast<char>(code)});
-        }
+        std::string text = keyDownText(e.key.keysym.sym, e.key.keysym.scancode, (SDL_GetModState() & KMOD_NUM) != 0);
+        if (!text.empty()) queue(std::move(text));
         break;
       }
       case SDL_TEXTINPUT:

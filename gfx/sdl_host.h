@@ -37,9 +37,14 @@ class SdlHost : public Host {
 
   // SDL scancode to PC set-1 scan code (0 for keys the table leaves out).
   static int setOneCode(int sdlScancode);
+  // What a key going down queues for typedKey by itself: a control character, or for a
+  // key with no character 255 and its set-1 code; empty when the key's character comes
+  // as text input instead (or the key gives nothing). One key, one result.
+  static std::string keyDownText(int sdlKeycode, int sdlScancode, bool numLock);
 
  private:
   void closeScreen();
+  bool switchMode(bool fullScreen);  // the open window to full screen or back
   void fitScale();  // integer scale only when the window holds at least one whole page
 
   std::string wantedDriver;
@@ -49,6 +54,10 @@ class SdlHost : public Host {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // Full screen made by sizing a borderless window over the display, where no window
+  // manager did it; and the window's place to return to.
+  bool ownFullScreen = false;
+  struct { int x = 0, y = 0, w = 0, h = 0; } windowedRect;
   uint32_t textureFormat = 0;  // SDL pixel format of the texture (RGB565 unless converted)
   std::array<bool, 256> held{};
   std::array<bool, 256> latched{};  // went down since the last pump

@@ -3,9 +3,10 @@
 # Usage: install-deps.sh [run|test]
 set -euo pipefail
 what=${1:-run}
-pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev)
+# GoogleTest too: the build folder is always configured with its tests.
+pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libgtest-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
+  pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
          x11-utils openbox sox libsox-fmt-mp3 lame binutils python3)
 fi
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the game from the build folder.
+# The folder is configured exactly as scripts/test.sh does it (tests included), so the
+# README's one-test recipe works right after this; only the programs are built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 ninja -C build zephalox zephalox_silent assets
 cd build
 exec ./zephalox "$@"

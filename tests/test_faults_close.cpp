@@ -36,7 +36,8 @@ struct Route {
     h.closeAt(closeFrame);
   }
   bool playing() const {
-    return g.gs.gameMode != 0 && g.gs.introTimer == 0 && g.gs.phase == 0 && g.gs.gameOver == 0 && g.gs.level <= 5;
+    return g.gs.gameMode != GameMode::None && g.gs.introTimer == 0 && g.gs.phase == Phase::PieceInPlay &&
+           !g.gs.gameOver && g.gs.level <= 5;
   }
 };
 
@@ -51,9 +52,9 @@ void chooseItem(ScriptedHost& h, int item) {
 
 // A game of `mode` played by holding Down, with the dialogue skipped and a score that
 // earns row 1; `then` runs in every frame once the game is lost.
-void loseAGame(Route& r, int f, int mode, const std::function<void(Route&, int)>& then) {
+void loseAGame(Route& r, int f, GameMode mode, const std::function<void(Route&, int)>& then) {
   GameState& gs = r.g.gs;
-  if (gs.gameMode == 1 && gs.introTimer > 1100 && r.mark == 0) {
+  if (gs.gameMode == GameMode::Campaign && gs.introTimer > 1100 && r.mark == 0) {
     r.mark = f;
     r.h.tapKey(Key::Enter, f + 1);
   }
@@ -78,20 +79,22 @@ struct Case {
 std::vector<Case> closeCases() {
   return {
       {"menu", 0, [](Route& r, int f) { if (f == 40) r.closeIn(f, 0); },
-       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.viewOffsetX == 0; }},
+       [](const Game& g) { return g.gs.gameMode == GameMode::None && g.gs.viewOffsetX == 0; }},
       {"options", 3, [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 1) r.closeIn(f, 20); },
-       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.menuCursor == 1; }},
+       [](const Game& g) { return g.gs.gameMode == GameMode::None && g.gs.menuCursor == 1; }},
       {"high scores", 4,
        [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 4 && r.g.gs.viewOffsetX > 0) r.closeIn(f, 20); },
-       [](const Game& g) { return g.gs.gameMode == 0 && g.gs.menuCursor == 4 && g.scoreTable[1] == "OLD"; }},
+       [](const Game& g) {
+         return g.gs.gameMode == GameMode::None && g.gs.menuCursor == 4 && g.scoreTable[1] == "OLD";
+       }},
       {"campaign intro", 1, [](Route& r, int f) { if (r.g.gs.introTimer > 1100) r.closeIn(f, 30); },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.introTimer > 121; }},
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.gs.introTimer > 121; }},
       {"campaign play", 1,
        [](Route& r, int f) {
          if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Enter, f + 1);
          if (r.playing()) r.closeIn(f, 30);
        },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.introTimer == 0 && g.gs.gameOver == 0; }},
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.gs.introTimer == 0 && !g.gs.gameOver; }},
       {"quit question", 1,
        [](Route& r, int f) {
          if (r.g.gs.introTimer > 1100 && r.mark == 0) r.mark = f, r.h.tapKey(Key::Enter, f + 1);
@@ -100,23 +103,29 @@ std::vector<Case> closeCases() {
            r.closeIn(f, 25);
          }
        },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.gs.gameOver == 0; }, kOldCampaign, kOldClassic,
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && !g.gs.gameOver; }, kOldCampaign, kOldClassic,
        true},
       {"game-over countdown", 2,
        [](Route& r, int f) {
-         loseAGame(r, f, 2, [](Route&, int) {});
+         loseAGame(r, f, GameMode::Classic, [](Route&, int) {});
          if (r.g.gs.gameOverTimer == 60) r.closeIn(f, 0);
        },
-       [](const Game& g) { return g.gs.gameOver == 1 && g.gs.gameOverTimer > 0 && g.gs.gameOverTimer < 160; }},
-      {"campaign name entry", 1, [](Route& r, int f) { loseAGame(r, f, 1, [](Route& r, int f) { r.closeIn(f, 5); }); },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1].empty() && g.scoreTable[5] == "5000"; },
+       [](const Game& g) { return g.gs.gameOver && g.gs.gameOverTimer > 0 && g.gs.gameOverTimer < 160; }},
+      {"campaign name entry", 1,
+       [](Route& r, int f) { loseAGame(r, f, GameMode::Campaign, [](Route& r, int f) { r.closeIn(f, 5); }); },
+       [](const Game& g) {
+         return g.gs.gameMode == GameMode::Campaign && g.scoreTable[1].empty() && g.scoreTable[5] == "5000";
+       },
        kOldCampaign, kOldClassic, true},
-      {"classic name entry", 2, [](Route& r, int f) { loseAGame(r, f, 2, [](Route& r, int f) { r.closeIn(f, 5); }); },
-       [](const Game& g) { return g.gs.gameMode == 2 && g.scoreTable[1].empty() && g.scoreTable[11] == "5000"; },
+      {"classic name entry", 2,
+       [](Route& r, int f) { loseAGame(r, f, GameMode::Classic, [](Route& r, int f) { r.closeIn(f, 5); }); },
+       [](const Game& g) {
+         return g.gs.gameMode == GameMode::Classic && g.scoreTable[1].empty() && g.scoreTable[11] == "5000";
+       },
        kOldCampaign, kOldClassic, true},
       {"high scores after a game", 1,
        [](Route& r, int f) {
-         loseAGame(r, f, 1, [](Route& r, int f) {
+         loseAGame(r, f, GameMode::Campaign, [](Route& r, int f) {
            if (r.g.gs.viewOffsetX > 0 && r.g.gs.viewOffsetX < 640) r.closeIn(f, 3);
            if (r.mark > 0) {
              r.mark = -f;  // name entry: a name, then Enter
@@ -125,11 +134,11 @@ std::vector<Case> closeCases() {
            }
          });
        },
-       [](const Game& g) { return g.gs.gameMode == 1 && g.scoreTable[1] == "ACE"; }, kNewCampaign, kOldClassic,
-       true},
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.scoreTable[1] == "ACE"; },
+       kNewCampaign, kOldClassic, true},
       {"play again", 2,
        [](Route& r, int f) {
-         loseAGame(r, f, 2, [](Route& r, int f) {
+         loseAGame(r, f, GameMode::Classic, [](Route& r, int f) {
            if (r.mark == 0) {
              r.mark = f;
              r.h.type("ACE");
@@ -139,7 +148,7 @@ std::vector<Case> closeCases() {
            if (readBytes(kClassicScoreFile) == kNewClassic) r.closeIn(f, 3);
          });
        },
-       [](const Game& g) { return g.gs.gameMode == 2 && g.gs.playAgain == 0 && g.scoreTable[1] == "ACE"; },
+       [](const Game& g) { return g.gs.gameMode == GameMode::Classic && !g.gs.playAgain && g.scoreTable[1] == "ACE"; },
        kOldCampaign, kNewClassic, true},
       {"the ending", 1,
        [](Route& r, int f) {

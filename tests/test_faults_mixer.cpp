@@ -98,8 +98,8 @@ TEST_P(SoundFaults, TheGameRunsWhateverTheSoundFilesAndDevice) {
     h.closeAt(600);
     EXPECT_EQ(runProgram(t.g), 0);
     EXPECT_EQ(h.frame(), 600);
-    EXPECT_EQ(t.g.gs.gameMode, 1);
-    EXPECT_EQ(t.g.soundAvailable, c.available ? 1 : 0);
+    EXPECT_EQ(t.g.gs.gameMode, GameMode::Campaign);
+    EXPECT_EQ(t.g.soundAvailable, c.available);
     for (int effect : {0, 2, 4, 8}) {
       if (c.loads == 4) {
         EXPECT_GE(t.g.sampleHandles[effect], 0) << effect;

@@ -22,11 +22,12 @@ namespace {
 
 struct Mode {
   const char* what;
-  int mode;  // 1 campaign, 2 classic
+  GameMode mode;
   const char* file;
   int rows;
 };
-const Mode kModes[] = {{"campaign", 1, kInvasionScoreFile, 4}, {"classic", 2, kClassicScoreFile, 10}};
+const Mode kModes[] = {{"campaign", GameMode::Campaign, kInvasionScoreFile, 4},
+                       {"classic", GameMode::Classic, kClassicScoreFile, 10}};
 
 std::string table(const std::vector<std::string>& names, const std::vector<std::string>& scores) {
   std::string bytes;
@@ -170,7 +171,7 @@ struct Tmpfs {
 
 // Play-again shows the table in memory, with the new row; the high-score screen after a
 // campaign reads the file again, so it shows the old table that is still on disk.
-std::string shownAfterAFailedSave(const Mode& m) { return m.mode == 2 ? "ZED" : "OLD"; }
+std::string shownAfterAFailedSave(const Mode& m) { return m.mode == GameMode::Classic ? "ZED" : "OLD"; }
 
 const std::string kOldCampaign = table({"OLD", "B", "C", "D"}, {"900", "800", "700", "600"});
 const std::string kOldClassic =
@@ -185,7 +186,7 @@ TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
     const std::string dir = std::string("ro-") + m.what;
     Tmpfs mnt(dir, 1 << 20);
     if (!mnt.ok) GTEST_SKIP() << "mounting a tmpfs is not allowed: " << std::strerror(errno);
-    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    const std::string old = m.mode == GameMode::Campaign ? kOldCampaign : kOldClassic;
     writeBytes(fs::path(dir) / m.file, old);
     ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     fs::current_path(dir);
@@ -233,7 +234,7 @@ TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
     EXPECT_TRUE(readBytes(fs::path(dir) / m.file) == old) << "the old table was changed";
     EXPECT_TRUE(tempFiles(dir).empty());
     // Play-again shows the new row from memory; the high-score screen reads the old file.
-    EXPECT_TRUE(t.g.scoreTable[1] == (m.mode == 2 ? "ZED" : names[0]));
+    EXPECT_TRUE(t.g.scoreTable[1] == (m.mode == GameMode::Classic ? "ZED" : names[0]));
   }
 }
 
@@ -244,7 +245,7 @@ TEST(ScoreFaults, AWriteCutOffPartWayKeepsTheOldTableWhole) {
     SCOPED_TRACE(m.what);
     FrontGame t;
     ASSERT_TRUE(t.started);
-    const std::string old = m.mode == 1 ? kOldCampaign : kOldClassic;
+    const std::string old = m.mode == GameMode::Campaign ? kOldCampaign : kOldClassic;
     writeBytes(m.file, old);
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -77,7 +77,7 @@ void playAFewHundredFrames(TestGame& t) {
   int closeAt = 0;
   h.onFrame = [&](ScriptedHost& host, int f) {
     // Back on the menu: choose the classic game and play it a while.
-    if (t.g.gs.gameMode == 1 && f > 320 && closeAt == 0) {
+    if (t.g.gs.gameMode == GameMode::Campaign && f > 320 && closeAt == 0) {
       host.tapKey(Key::Down, f + 35);
       host.holdKey(Key::Enter, f + 37, f + 38);
       host.holdKey(Key::Down, f + 120, f + 280);
@@ -87,7 +87,7 @@ void playAFewHundredFrames(TestGame& t) {
   };
   h.closeAt(2000);  // a safety net only
   mainLoop(t.g);
-  EXPECT_EQ(t.g.gs.gameMode, 2) << "the classic game was never reached";
+  EXPECT_EQ(t.g.gs.gameMode, GameMode::Classic) << "the classic game was never reached";
   EXPECT_EQ(h.frame(), closeAt);
 }
 

@@ -27,29 +27,38 @@ TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
   using namespace Key;
   struct Case {
     const char* what;
-    int lastMode;  // gameMode before the menu
+    GameMode lastMode;  // gameMode before the menu
     std::vector<Tap> taps;
     int acting;     // 1 campaign, 2 classic, 5 quit
     int endFrame;   // the frame in which the item acts
   };
   const Case cases[] = {
-      {"first item at start-up", 0, {{Enter, 40, 40}}, 1, 73},
-      {"after an invasion game", 1, {{Enter, 40, 40}}, 1, 73},
-      {"after a classic game", 2, {{Enter, 40, 40}}, 2, 73},
-      {"Up on the first item wraps to QUIT", 0, {{Up, 2, 2}, {Enter, 40, 40}}, 5, 73},
-      {"Down on QUIT wraps to the first", 0, {{Up, 2, 2}, {Down, 4, 4}, {Enter, 40, 40}}, 1, 73},
-      {"four Downs reach QUIT", 0, {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Enter, 40, 40}}, 5, 73},
-      {"holding Down moves once", 0, {{Down, 2, 30}, {Enter, 40, 40}}, 2, 73},
-      {"Down wins over Up", 0, {{Down, 2, 2}, {Up, 2, 2}, {Enter, 40, 40}}, 2, 73},
-      {"moving during the slide-out", 0, {{Enter, 40, 40}, {Down, 50, 50}}, 2, 73},
-      {"moving on the last frame of the slide-out", 0, {{Enter, 40, 40}, {Up, 73, 73}}, 5, 73},
-      {"Enter during the slide-in is ignored", 0, {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}}, 1, 83},
-      {"Enter held through the slide-in acts once settled", 0, {{Enter, 1, 200}}, 1, 66},
+      {"first item at start-up", GameMode::None, {{Enter, 40, 40}}, 1, 73},
+      {"after an invasion game", GameMode::Campaign, {{Enter, 40, 40}}, 1, 73},
+      {"after a classic game", GameMode::Classic, {{Enter, 40, 40}}, 2, 73},
+      {"Up on the first item wraps to QUIT", GameMode::None, {{Up, 2, 2}, {Enter, 40, 40}}, 5, 73},
+      {"Down on QUIT wraps to the first", GameMode::None, {{Up, 2, 2}, {Down, 4, 4}, {Enter, 40, 40}}, 1, 73},
+      {"four Downs reach QUIT", GameMode::None,
+       {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Enter, 40, 40}}, 5, 73},
+      {"holding Down moves once", GameMode::None, {{Down, 2, 30}, {Enter, 40, 40}}, 2, 73},
+      {"Down wins over Up", GameMode::None, {{Down, 2, 2}, {Up, 2, 2}, {Enter, 40, 40}}, 2, 73},
+      {"moving during the slide-out", GameMode::None, {{Enter, 40, 40}, {Down, 50, 50}}, 2, 73},
+      {"moving on the last frame of the slide-out", GameMode::None, {{Enter, 40, 40}, {Up, 73, 73}}, 5, 73},
+      {"Enter during the slide-in is ignored", GameMode::None, {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}},
+       1, 83},
+      {"Enter held through the slide-in acts once settled", GameMode::None, {{Enter, 1, 200}}, 1, 66},
+      // A key still held from the game (a soft drop through the game-over count) moves
+      // nothing until it has been released once.
+      {"Down held from the game", GameMode::Campaign, {{Down, 1, 20}, {Enter, 40, 40}}, 1, 73},
+      {"Up held from the game", GameMode::Classic, {{Up, 1, 20}, {Enter, 40, 40}}, 2, 73},
+      {"Down held from the game, released and pressed", GameMode::Campaign,
+       {{Down, 1, 20}, {Down, 25, 25}, {Enter, 40, 40}}, 2, 73},
   };
   for (const Case& c : cases) {
     FrontGame t;
     ASSERT_TRUE(t.started);
     t.g.gs.gameMode = c.lastMode;
+    t.g.gs.keysReleased = true;  // as play leaves it when Up, Left and Right are up
     script(t.h, c.taps);
     t.h.closeAt(300);
     runMainMenu(t.g);
@@ -60,7 +69,7 @@ TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
       EXPECT_TRUE(t.g.quitProgram) << c.what;
     } else {
       EXPECT_FALSE(t.g.quitProgram) << c.what;
-      EXPECT_EQ(t.g.gs.gameMode, c.acting) << c.what;
+      EXPECT_EQ(static_cast<int>(t.g.gs.gameMode), c.acting) << c.what;
       EXPECT_EQ(t.g.gs.score, 0) << c.what;
     }
   }
@@ -100,7 +109,7 @@ TEST(MainMenu, DrawsTheVersionLineOnceSettled) {
 }
 
 // The settled menu's page with the cursor on item 1 (after an invasion game) or 2.
-std::vector<uint16_t> settledMenu(int lastMode) {
+std::vector<uint16_t> settledMenu(GameMode lastMode) {
   FrontGame t;
   EXPECT_TRUE(t.started);
   t.g.gs.gameMode = lastMode;
@@ -130,22 +139,48 @@ TEST(MainMenu, TheSelectedItemGrowsToTheRightOfItsLeftEnd) {
   // Item 1 centred on y = 201: at zoom 2.04 its text fills rows 193..208, at rest only
   // rows 198..204. Both start near x = 365.
   int left = 0;
-  const auto zoomed = settledMenu(1);
+  const auto zoomed = settledMenu(GameMode::Campaign);
   EXPECT_GT(litIn(zoomed, 205, 208, &left), 100);
   litIn(zoomed, 193, 208, &left);
   EXPECT_GE(left, 358);
   EXPECT_LE(left, 372);
-  const auto resting = settledMenu(2);
+  const auto resting = settledMenu(GameMode::Classic);
   EXPECT_LT(litIn(resting, 205, 208, &left), 10);
   litIn(resting, 198, 204, &left);
   EXPECT_GE(left, 358);
   EXPECT_LE(left, 372);
 }
 
+// Where the image would show if put (Transparent) at (x, y) on a black page, the page shows
+// it, within the columns x1..x2; returns the pixels compared, or -1 on a mismatch.
+int imageShownAt(const std::vector<uint16_t>& page, const Image& img, int x, int y, int x1 = 0, int x2 = kScreenW - 1) {
+  Image ref = createImage(kScreenW, kScreenH);
+  clearPage(ref);
+  putImage(ref, x, y, img, PutMode::Transparent);
+  int same = 0;
+  for (int py = 0; py < kScreenH; ++py)
+    for (int px = x1; px <= x2; ++px) {
+      const uint16_t want = row16(ref, py)[px];
+      if (want == 0) continue;
+      if (page[static_cast<size_t>(py) * kScreenW + px] != want) return -1;
+      ++same;
+    }
+  return same;
+}
+
+// The title over the menu at (105, 61), the backdrop at (-40, 50) over the title's left end.
+TEST(MainMenu, TheTitleAndTheBackdropSitInTheirPlaces) {
+  const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  EXPECT_GT(imageShownAt(page, t.g.labelImages[9], 105, 61, 361, 639), 0);  // right of the backdrop
+  EXPECT_GT(imageShownAt(page, t.g.backdropImage, -40, 50, 0, 349), 0);    // left of the items
+}
+
 // Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others
 // rest at 1.0, each centred at 93 x zoom + 370 and y = 181 + 20 x item.
 TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
-  const std::vector<uint16_t> page = settledMenu(1);
+  const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
   FrontGame t;
   ASSERT_TRUE(t.started);
   float zoom[6] = {0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
@@ -173,9 +208,9 @@ struct OptionsRun {
   FrontGame t;
   std::vector<Settings> after;  // settings seen at the start of each frame (index = frame - 1)
   explicit OptionsRun(const std::vector<Tap>& taps, int closeFrame = 300) {
-    t.g.gs.slidingIn = 1;  // as the menu leaves it
+    t.g.gs.slidingIn = true;  // as the menu leaves it
     t.g.gs.viewOffsetY = 0;
-    t.g.gs.keysReleased = 1;
+    t.g.gs.keysReleased = true;
     script(t.h, taps);
     t.h.onFrame = [this](ScriptedHost&, int) { after.push_back(t.g.settings); };
     t.h.closeAt(closeFrame);
@@ -236,7 +271,7 @@ TEST(Options, EnterActsOnceAndNotDuringTheSlideIn) {
   };
   for (const Case& c : cases) {
     OptionsRun r(c.taps, 100);
-    EXPECT_EQ(r.t.g.settings.playfieldStyle, c.playfieldStyle) << c.what;
+    EXPECT_EQ(static_cast<int>(r.t.g.settings.playfieldStyle), c.playfieldStyle) << c.what;
     EXPECT_EQ(r.t.g.settings.sfxLevel, c.sfxLevel) << c.what;
   }
 }
@@ -245,10 +280,10 @@ TEST(Options, FullScreenTwiceReturnsToAWindow) {
   FrontGame t;
   ASSERT_TRUE(t.started);
   const int opened = t.h.openCount;
-  t.g.gs.slidingIn = 1;
+  t.g.gs.slidingIn = true;
   script(t.h, {{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Enter, 40, 40}, {Key::Enter, 50, 50}});
   bool fullAt45 = false;
-  int screenModeAt45 = 0;
+  ScreenMode screenModeAt45 = ScreenMode::Window;
   t.h.onFrame = [&](ScriptedHost& h, int frame) {
     if (frame == 45) {
       fullAt45 = h.fullScreen && t.g.screen.fullScreen;
@@ -258,11 +293,11 @@ TEST(Options, FullScreenTwiceReturnsToAWindow) {
   t.h.closeAt(60);
   runOptions(t.g);
   EXPECT_TRUE(fullAt45);
-  EXPECT_EQ(screenModeAt45, 2);
+  EXPECT_EQ(screenModeAt45, ScreenMode::FullScreen);
   EXPECT_EQ(t.h.openCount, opened + 2);
   EXPECT_FALSE(t.h.fullScreen);
   EXPECT_FALSE(t.g.screen.fullScreen);
-  EXPECT_EQ(t.g.settings.screenMode, 1);
+  EXPECT_EQ(t.g.settings.screenMode, ScreenMode::Window);
 }
 
 TEST(Options, ExitEndsOnThe32ndFrameCountingTheEnter) {
@@ -296,19 +331,20 @@ TEST(Options, TheMarkerGlidesTwoPixelsAFrame) {
 TEST(Options, StartUpDefaultsAndTheRowsShown) {
   FrontGame t;
   ASSERT_TRUE(t.started);
-  EXPECT_EQ(t.g.settings.playfieldStyle, 1);
+  EXPECT_EQ(t.g.settings.playfieldStyle, PlayfieldStyle::Filled);
   EXPECT_EQ(t.g.settings.sfxLevel, 3);
-  EXPECT_EQ(t.g.settings.screenMode, 1);
+  EXPECT_EQ(t.g.settings.screenMode, ScreenMode::Window);
   EXPECT_EQ(sfxVolumeForLevel(0), 0);
   EXPECT_EQ(sfxVolumeForLevel(4), 255);
-  t.g.gs.slidingIn = 1;
-  t.g.settings.playfieldStyle = 0;
+  t.g.gs.slidingIn = true;
+  t.g.settings.playfieldStyle = PlayfieldStyle::Transparent;
   std::vector<uint16_t> settled;
   t.h.onFrame = [&](ScriptedHost& h, int frame) {
     if (frame == 40) settled = h.lastPage();
   };
   t.h.closeAt(41);
   runOptions(t.g);
+  EXPECT_GT(imageShownAt(settled, t.g.labelImages[10], 233, 128), 0);  // "O P T I O N S"
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 190, "PLAYFIELD: TRANSPARENT", 2), 0);
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 200, "SFX VOLUME: 75 %", 2), 0);
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 210, "FULL SCREEN: NO", 2), 0);
@@ -323,7 +359,7 @@ struct HighScoresRun {
   std::vector<uint16_t> settled;  // the page shown by frame 40
   HighScoresRun(const std::vector<Tap>& taps, const std::string& file, int closeFrame = 300) {
     if (!file.empty()) writeBytes(kInvasionScoreFile, file);
-    t.g.gs.slidingIn = 1;
+    t.g.gs.slidingIn = true;
     t.g.gs.viewOffsetY = 0;
     script(t.h, taps);
     t.h.onFrame = [this](ScriptedHost& h, int frame) {
@@ -356,6 +392,7 @@ TEST(HighScores, LeavesOnThe32ndFrameAfterEnter) {
 TEST(HighScores, ShowsTheScoresAsStored) {
   HighScoresRun r({}, "ACE\r\nBOB\r\n\r\n\r\n0012\r\n7\r\n\r\n\r\n", 45);
   EXPECT_EQ(r.t.g.scoreTable[5], "0012");
+  EXPECT_GT(imageShownAt(r.settled, r.t.g.labelImages[11], 240, 105), 0);  // "HIGH SCORES"
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 152, "ACE"), 0);
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 164, "BOB"), 0);
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 340, 152, "0012"), 0);

@@ -46,13 +46,13 @@ TEST(Recording, TheNewScoreTakesItsRow) {
     FrontGame t;
     ASSERT_TRUE(t.started);
     if (!c.file.empty()) writeBytes(kInvasionScoreFile, c.file);
-    t.g.gs.gameMode = 1;
+    t.g.gs.gameMode = GameMode::Campaign;
     t.g.gs.score = c.score;
     t.g.enteredName = "OLD";
     t.h.typeText(1, "ZED");
     t.h.holdKey(Key::Enter, 1, 1000);
     t.h.closeAt(1000);
-    gameOverAndRecord(t.g, 1);
+    gameOverAndRecord(t.g, GameMode::Campaign);
     EXPECT_FALSE(t.g.quitRequested) << c.what;
     if (c.after.empty()) {
       EXPECT_EQ(t.h.frame(), 0) << c.what << ": no screen of its own";
@@ -75,11 +75,11 @@ TEST(Recording, TheNewScoreTakesItsRow) {
 TEST(Recording, TheFirstInvasionGameLeaves26Bytes) {
   FrontGame t;
   ASSERT_TRUE(t.started);
-  t.g.gs.gameMode = 1;
+  t.g.gs.gameMode = GameMode::Campaign;
   t.g.gs.score = 1500;
   t.h.typeText(1, "ace");
   t.h.holdKey(Key::Enter, 1, 1000);
-  gameOverAndRecord(t.g, 1);
+  gameOverAndRecord(t.g, GameMode::Campaign);
   EXPECT_EQ(readBytes(kInvasionScoreFile), "ACE\r\n\r\n\r\n\r\n1500\r\n0\r\n0\r\n0\r\n");
 }
 
@@ -90,12 +90,19 @@ TEST(Recording, AClassicGameRecordsInItsOwnTable) {
   for (int k = 1; k <= 10; ++k) classic += "P" + std::to_string(k) + "\r\n";
   for (int k = 1; k <= 10; ++k) classic += std::to_string(1100 - 100 * k) + "\r\n";
   writeBytes(kClassicScoreFile, classic);
-  t.g.gs.gameMode = 2;
+  t.g.gs.gameMode = GameMode::Classic;
   t.g.gs.score = 750;  // between 800 (row 3) and 700 (row 4)
   t.h.typeText(1, "KIM");
   t.h.holdKey(Key::Enter, 3, 3);  // the third letter arrives in frame 3
   t.h.holdKey(Key::N, 4, 4);  // in the play-again screen's first frame
-  gameOverAndRecord(t.g, 2);
+  std::vector<uint16_t> typing;  // frame 2: two letters typed, in the new row's name column
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 3) typing = h.lastPage();
+  };
+  gameOverAndRecord(t.g, GameMode::Classic);
+  EXPECT_GT(textShownAt(typing, t.g.font, 405, 60 + 15 * 4, "KI"), 0);
+  EXPECT_GT(textShownAt(typing, t.g.font, 475, 60 + 15 * 4, "750"), 0);
+  EXPECT_GT(textShownAt(typing, t.g.font, 405, 400, "PLEASE INPUT YOUR NAME"), 0);
   std::string expected;
   const char* names[] = {"P1", "P2", "P3", "KIM", "P4", "P5", "P6", "P7", "P8", "P9"};
   const char* scores[] = {"1000", "900", "800", "750", "700", "600", "500", "400", "300", "200"};
@@ -103,18 +110,18 @@ TEST(Recording, AClassicGameRecordsInItsOwnTable) {
   for (const char* s : scores) expected += std::string(s) + "\r\n";
   EXPECT_EQ(readBytes(kClassicScoreFile), expected);
   EXPECT_FALSE(fs::exists(kInvasionScoreFile));
-  EXPECT_EQ(t.g.gs.playAgain, 0);
+  EXPECT_FALSE(t.g.gs.playAgain);
   EXPECT_EQ(t.h.frame(), 3 + 33);  // name entry ends in frame 3, play-again 33 frames later
 }
 
 TEST(Recording, AClosedWindowDuringNameEntrySavesNothing) {
   FrontGame t;
   ASSERT_TRUE(t.started);
-  t.g.gs.gameMode = 1;
+  t.g.gs.gameMode = GameMode::Campaign;
   t.g.gs.score = 10;
   t.h.typeText(1, "A");
   t.h.closeAt(5);
-  gameOverAndRecord(t.g, 1);
+  gameOverAndRecord(t.g, GameMode::Campaign);
   EXPECT_TRUE(t.g.quitRequested);
   EXPECT_EQ(t.h.frame(), 5);
   EXPECT_FALSE(fs::exists(kInvasionScoreFile));
@@ -142,11 +149,11 @@ TEST(PlayAgain, TheAnswerWhenTheSlidePassesDecides) {
   for (const Case& c : cases) {
     FrontGame t;
     ASSERT_TRUE(t.started);
-    t.g.gs.gameMode = 2;
+    t.g.gs.gameMode = GameMode::Classic;
     t.g.gs.viewOffsetX = 0;
     t.g.gs.score = 5000;
     t.g.gs.linesTotal = 30;
-    t.g.gs.gameOver = 1;
+    t.g.gs.gameOver = true;
     t.g.gs.gameOverTimer = 160;
     for (auto [key, frame] : c.taps) t.h.tapKey(key, frame);
     t.h.closeAt(300);
@@ -157,10 +164,10 @@ TEST(PlayAgain, TheAnswerWhenTheSlidePassesDecides) {
     EXPECT_EQ(t.h.presentCount, c.endFrame) << c.what << ": every frame is shown";
     if (c.playAgain == 1) {
       // The next classic game starts at 0, like every other game.
-      EXPECT_EQ(t.g.gs.gameMode, 2) << c.what;
+      EXPECT_EQ(t.g.gs.gameMode, GameMode::Classic) << c.what;
       EXPECT_EQ(t.g.gs.score, 0) << c.what;
       EXPECT_EQ(t.g.gs.linesTotal, 0) << c.what;
-      EXPECT_EQ(t.g.gs.gameOver, 0) << c.what;
+      EXPECT_FALSE(t.g.gs.gameOver) << c.what;
       EXPECT_EQ(t.g.gs.gameOverTimer, 0) << c.what;
       EXPECT_EQ(t.g.gs.fieldWidth, 10) << c.what;
     } else {
@@ -179,7 +186,7 @@ TEST(PlayAgain, AClassicGameWithoutANewRowStillAsks) {
   writeBytes(kClassicScoreFile, classic);
   startClassicGame(t.g);  // the classic layout the screen draws
   t.g.gs.viewOffsetX = 0;
-  t.g.gs.slidingIn = 0;
+  t.g.gs.slidingIn = false;
   t.g.gs.score = 1000;
   t.g.gs.level = 3;
   std::vector<uint16_t> shown;
@@ -187,8 +194,8 @@ TEST(PlayAgain, AClassicGameWithoutANewRowStillAsks) {
     if (frame == 5) shown = h.lastPage();
   };
   t.h.tapKey(Key::Y, 10);
-  gameOverAndRecord(t.g, 2);
-  EXPECT_EQ(t.g.gs.playAgain, 1);
+  gameOverAndRecord(t.g, GameMode::Classic);
+  EXPECT_TRUE(t.g.gs.playAgain);
   EXPECT_EQ(t.g.gs.score, 0);
   EXPECT_EQ(readBytes(kClassicScoreFile), classic);
   EXPECT_EQ(t.h.frame(), 41);
@@ -206,7 +213,7 @@ TEST(PlayAgain, AClassicGameWithoutANewRowStillAsks) {
 TEST(NameEntry, LettersBackspaceAndEnter) {
   struct Case {
     const char* what;
-    int mode;
+    GameMode mode;
     std::string waiting;  // typed before the screen appeared
     std::vector<std::pair<int, std::string>> typed;
     std::vector<std::pair<int, int>> enter;  // held from..to
@@ -215,25 +222,28 @@ TEST(NameEntry, LettersBackspaceAndEnter) {
   };
   const std::string noChar = "\xff\x3b";  // a key with no character (F1)
   const Case cases[] = {
-      {"classic", 2, "", {{1, "ABC"}}, {{3, 3}}, "ABC", 3},
-      {"a ninth letter is ignored, backspace removes the eighth", 2, "", {{1, "ABCDEFGHI\b"}}, {{20, 20}},
-       "ABCDEFG", 20},
-      {"backspace with no letters", 2, "", {{1, "\b\bXY"}}, {{20, 20}}, "XY", 20},
-      {"lower case stored as upper", 2, "", {{1, "zed"}}, {{20, 20}}, "ZED", 20},
-      {"other keys ignored", 2, "", {{1, "a1 -." + noChar + "b"}}, {{20, 20}}, "AB", 20},
-      {"letters typed before are discarded", 2, "QQQ", {{1, "OK"}}, {{20, 20}}, "OK", 20},
-      {"classic Enter with no letters does nothing", 2, "", {{10, "M"}}, {{1, 5}, {12, 12}}, "M", 12},
-      {"classic Enter held ends with the first letter", 2, "", {{10, "M"}}, {{1, 30}}, "M", 10},
-      {"campaign: the slide ends the entry", 1, "", {{1, "ACE"}}, {{5, 5}}, "ACE", 39},
-      {"campaign: Enter without letters waits for one", 1, "", {{60, "J"}}, {{1, 1}}, "J", 60},
-      {"campaign: letters while sliding count", 1, "", {{20, "AB"}}, {{1, 1}}, "AB", 35},
+      {"classic", GameMode::Classic, "", {{1, "ABC"}}, {{3, 3}}, "ABC", 3},
+      {"a ninth letter is ignored, backspace removes the eighth", GameMode::Classic, "", {{1, "ABCDEFGHI\b"}},
+       {{20, 20}}, "ABCDEFG", 20},
+      {"backspace with no letters", GameMode::Classic, "", {{1, "\b\bXY"}}, {{20, 20}}, "XY", 20},
+      {"lower case stored as upper", GameMode::Classic, "", {{1, "zed"}}, {{20, 20}}, "ZED", 20},
+      {"other keys ignored", GameMode::Classic, "", {{1, "a1 -." + noChar + "b"}}, {{20, 20}}, "AB", 20},
+      {"letters typed before are discarded", GameMode::Classic, "QQQ", {{1, "OK"}}, {{20, 20}}, "OK", 20},
+      {"classic Enter with no letters does nothing", GameMode::Classic, "", {{10, "M"}}, {{1, 5}, {12, 12}}, "M", 12},
+      {"classic Enter held ends with the first letter", GameMode::Classic, "", {{10, "M"}}, {{1, 30}}, "M", 10},
+      {"campaign: the slide ends the entry", GameMode::Campaign, "", {{1, "ACE"}}, {{5, 5}}, "ACE", 39},
+      // Enter with no letter typed leaves the prompt where it is, as in the classic game.
+      {"campaign: Enter with no letters does nothing", GameMode::Campaign, "", {{10, "J"}}, {{1, 5}, {20, 20}}, "J",
+       54},
+      {"campaign: Enter held slides once a letter is typed", GameMode::Campaign, "", {{10, "M"}}, {{1, 30}}, "M", 44},
+      {"campaign: letters while sliding count", GameMode::Campaign, "", {{1, "A"}, {20, "B"}}, {{5, 5}}, "AB", 39},
   };
   for (const Case& c : cases) {
     FrontGame t;
     ASSERT_TRUE(t.started);
     t.g.gs.gameMode = c.mode;
     t.g.gs.viewOffsetX = 0;
-    t.g.gs.slidingIn = 0;
+    t.g.gs.slidingIn = false;
     t.h.type(c.waiting);
     for (const auto& [frame, text] : c.typed) t.h.typeText(frame, text);
     for (auto [from, to] : c.enter) t.h.holdKey(Key::Enter, from, to);
@@ -249,7 +259,7 @@ TEST(NameEntry, LettersBackspaceAndEnter) {
 TEST(NameEntry, TheCursorBlinksEveryEightFrames) {
   FrontGame t;
   ASSERT_TRUE(t.started);
-  t.g.gs.gameMode = 1;
+  t.g.gs.gameMode = GameMode::Campaign;
   std::vector<std::vector<uint16_t>> pages;
   t.h.onFrame = [&](ScriptedHost& h, int frame) {
     if (frame == 9 || frame == 10 || frame == 17 || frame == 18) pages.push_back(h.lastPage());
@@ -285,7 +295,7 @@ TEST(FrontEnd, EveryScreenLeavesAtOnceWhenTheWindowCloses) {
   for (const Case& c : cases) {
     FrontGame t;
     ASSERT_TRUE(t.started);
-    t.g.gs.gameMode = 1;
+    t.g.gs.gameMode = GameMode::Campaign;
     t.h.holdKey(Key::Enter, 1, 100);
     t.h.typeText(1, "A");
     t.h.closeAt(5);

@@ -18,8 +18,8 @@ class WholeGames : public PlayTest {
   void noteWhatBegins() {
     auto note = [&](const char* what) { seen.push_back(what); };
     if (gs.viewOffsetX == 640) note("menu");
-    if (gs.gameMode == 2 && gs.viewOffsetX == -650) note("classic");
-    if (gs.gameMode == 1 && gs.viewOffsetY == -490 && gs.introTimer == 1200) note("campaign");
+    if (gs.gameMode == GameMode::Classic && gs.viewOffsetX == -650) note("classic");
+    if (gs.gameMode == GameMode::Campaign && gs.viewOffsetY == -490 && gs.introTimer == 1200) note("campaign");
   }
   bool shown(const std::string& text, int x, int y) {
     return textShownAt(t.host.lastPage(), g.font, x, y, text) > 0;
@@ -43,8 +43,8 @@ TEST_F(WholeGames, AClassicGamePlayedAgainStartsWithoutTheMenu) {
       host.holdKey(Key::Enter, frame + 40, frame + 45);
     }
     if (began && seen.back() == "classic") host.release(Key::Y);
-    if (gs.gameMode != 2) return;
-    if (gs.gameOver == 0) {
+    if (gs.gameMode != GameMode::Classic) return;
+    if (!gs.gameOver) {
       host.press(Key::Down);  // every piece dropped straight down: the stack soon reaches the top
     } else if (gs.gameOverTimer == 160) {
       host.release(Key::Down);
@@ -76,17 +76,17 @@ TEST_F(WholeGames, ALostCampaignShowsTheQuipAndTheGrowingGameOverThenTheMenu) {
       host.holdKey(Key::Enter, frame + 40, frame + 45);
     }
     if (began && seen.back() == "campaign") host.tapKey(Key::Enter, frame + 60);  // skip the dialogue
-    if (gs.gameMode != 1) return;
-    if (gs.gameOver == 0 && gs.introTimer == 0) host.press(Key::Down);
-    if (gs.gameOver == 1) host.release(Key::Down);
+    if (gs.gameMode != GameMode::Campaign) return;
+    if (!gs.gameOver && gs.introTimer == 0) host.press(Key::Down);
+    if (gs.gameOver) host.release(Key::Down);
     // The frame after the loss: the squid lord's quip, whichever he picked, at its own place.
-    if (gs.gameOver == 1 && gs.gameOverTimer == 2) {
+    if (gs.gameOver && gs.gameOverTimer == 2) {
       quipsShown += shown("AARGH! STUPID SQUIDS!", 438, 230) + shown("THERE GOES MY MASTERPLAN.", 418, 230) +
                     shown("I BLAME YOU.", 461, 230);
     }
     // Twenty frames into the countdown the label has grown to twice its size, centred at
     // 320 + 40 times its scale and at y 397.
-    if (gs.gameOver == 1 && gs.gameOverTimer == 20) {
+    if (gs.gameOver && gs.gameOverTimer == 20) {
       float s = 0.0f;
       for (int i = 0; i < 20; ++i) s = static_cast<float>(double(s) + 0.1);
       Image ref = createImage(kScreenW, kScreenH);

@@ -46,7 +46,8 @@ void put32(Bytes& b, size_t at, uint32_t v) { put16(b, at, v & 0xFFFF); put16(b,
 // 0x00i0i0i0-ish so every index has its own colour), then the given pixel data as is.
 Bytes craftBmp(int width, int height, int bpp, uint32_t compression, int colours, const Bytes& data) {
   const size_t paletteAt = 54, dataAt = paletteAt + 4 * static_cast<size_t>(colours);
-  Bytes b(dataAt, 0);
+  // Sized for the pixel data up front: GCC 12 warns (-Warray-bounds, wrongly) on an insert.
+  Bytes b(dataAt + data.size(), 0);
   b[0] = 'B';
   b[1] = 'M';
   put32(b, 2, static_cast<uint32_t>(dataAt + data.size()));
@@ -64,7 +65,7 @@ Bytes craftBmp(int width, int height, int bpp, uint32_t compression, int colours
     b[paletteAt + 4 * i + 1] = static_cast<uint8_t>(i * 5 + 2);  // green
     b[paletteAt + 4 * i + 2] = static_cast<uint8_t>(i * 7 + 3);  // red
   }
-  b.insert(b.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), b.begin() + static_cast<std::ptrdiff_t>(dataAt));
   return b;
 }
 
@@ -174,12 +175,12 @@ TEST_F(GfxBmpFiles, EveryPixelMatchesImageMagick) {
     uint32_t headerSize, bpp, compression;
   };
   const std::vector<Case> cases = {
-      {"two colours", 29, 9, 2, "-type Palette", "BMP3:", 40, 1, 0},
-      {"twelve colours", 31, 10, 12, "-type Palette", "BMP3:", 40, 4, 0},
+      {"two colours", 21, 9, 2, "-type Palette", "BMP3:", 40, 1, 0},
+      {"twelve colours", 29, 10, 12, "-type Palette", "BMP3:", 40, 4, 0},
       {"sixteen colours", 30, 7, 16, "-type Palette", "BMP3:", 40, 4, 0},
       {"forty colours run-length", 37, 11, 40, "-type Palette -compress RLE", "BMP3:", 40, 8, 1},
       {"forty colours plain", 37, 11, 40, "-type Palette -compress None", "BMP3:", 40, 8, 0},
-      {"two hundred colours plain", 64, 33, 200, "-type Palette -compress None", "BMP3:", 40, 8, 0},
+      {"two hundred colours plain", 66, 33, 200, "-type Palette -compress None", "BMP3:", 40, 8, 0},
       {"two hundred colours run-length", 128, 64, 200, "-type Palette -compress RLE", "BMP3:", 40, 8, 1},
       {"version 5 header", 35, 6, 40, "-type Palette", "BMP:", 124, 8, 1},
       {"version 5 header plain", 35, 6, 40, "-type Palette -compress None", "BMP:", 124, 8, 0},
@@ -225,10 +226,31 @@ TEST_F(GfxBmpFiles, EveryPixelMatchesImageMagick) {
       for (int x = 0; x < sheet.width; ++x)
         ASSERT_EQ(row8(sheet, y)[x], x < c.w ? row8(img, y)[x] : row8(before, y)[x]) << x << "," << y;
 
-    // Every truncation of a good file is a bad file.
-    for (size_t len = 0; len < file.size(); len += (file.size() > 2000 && len > 1200 ? 7 : 1))
-      expectRejected(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len)),
-                     "cut to " + std::to_string(len) + " bytes");
+    // Every truncation of a good file is a bad file, except the two that leave the whole
+    // picture: a plain file without its last row's padding, a run-length one without its
+    // end-of-picture mark. Those read exactly as the whole file.
+    size_t whole = file.size();
+    if (c.compression == 1) {
+      ASSERT_EQ(file[file.size() - 2], 0);
+      ASSERT_EQ(file[file.size() - 1], 1);
+      whole -= 2;
+    } else {
+      const size_t rowBytes = (static_cast<size_t>(c.w) * c.bpp + 31) / 32 * 4;
+      whole -= rowBytes - (static_cast<size_t>(c.w) * c.bpp + 7) / 8;
+    }
+    ASSERT_LT(whole, file.size()) << "this case's rows need padding";
+    for (size_t len = 0; len < file.size(); len += (file.size() > 2000 && len > 1200 ? 7 : 1)) {
+      const Bytes part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len));
+      if (len < whole || (c.compression == 1 && len > whole)) {
+        expectRejected(part, "cut to " + std::to_string(len) + " bytes");
+        continue;
+      }
+      Image cutImg = createImage(c.w, c.h, 1);
+      Palette cutPal{};
+      ASSERT_TRUE(decodeBitmap(part, cutImg, cutPal)) << "cut to " << len << " bytes";
+      EXPECT_EQ(cutImg.pixels, img.pixels) << "cut to " << len << " bytes";
+      EXPECT_EQ(cutPal, pal);
+    }
   }
 }
 
@@ -332,12 +354,14 @@ TEST(GfxBmp, BrokenHeadersAndStreamsAreRejected) {
       {"bit fields", with(plain, 30, 3)},
       {"run-length on 4-bit data of an 8-bit file", with(plain, 30, 2)},
       {"palette of 300 colours", with(plain, 46, 300)},
-      {"palette past the end", with(plain, 46, 200)},
       {"pixels past the end", with(plain, 10, 100000)},
       {"pixels inside the header", with(plain, 10, 20)},
       {"rows past the end", with(plain, 22, 3)},
       {"top-down run-length", with(rle, 22, static_cast<uint32_t>(-3))},
-      {"run-length without end mark", Bytes(rle.begin(), rle.end() - 2)},
+      {"rows short by more than the last padding", Bytes(plain.begin(), plain.end() - 2)},
+      {"run-length stopping before the last end of line", Bytes(rle.begin(), rle.end() - 4)},
+      {"run-length stopping a row early", Bytes(rle.begin(), rle.end() - 6)},
+      {"run-length ending in half a command", Bytes(rle.begin(), rle.end() - 1)},
       {"run-length rows beyond the picture", craftBmp(6, 1, 8, 1, 16, {6, 1, 0, 0, 6, 2, 0, 1})},
       {"run-length delta beyond the picture", craftBmp(6, 3, 8, 1, 16, {0, 2, 0, 9, 0, 1})},
       {"run-length delta past the right edge", craftBmp(6, 3, 8, 1, 16, {0, 2, 9, 0, 0, 1})},
@@ -349,6 +373,59 @@ TEST(GfxBmp, BrokenHeadersAndStreamsAreRejected) {
   Palette pal{};
   EXPECT_TRUE(decodeBitmap(plain, img, pal));
   EXPECT_TRUE(decodeBitmap(rle, img, pal));
+}
+
+// The same crafted file with a 124-byte (version 5) header: 84 more zero bytes after the
+// 40 of the crafted one.
+Bytes withVersion5Header(Bytes b) {
+  b.insert(b.begin() + 54, 84, 0);
+  put32(b, 2, static_cast<uint32_t>(b.size()));
+  put32(b, 10, le32(b, 10) + 84);
+  put32(b, 14, 124);
+  return b;
+}
+
+// What common readers show, this loader shows too: a plain file without the last row's
+// padding, a run-length file without its end-of-picture mark, and a palette that stores
+// fewer colours than the header counts (only the stored ones are read).
+TEST(GfxBmp, FilesCommonReadersAcceptAreRead) {
+  const Bytes plain = craftBmp(3, 2, 8, 0, 3, {2, 1, 0, 0, 0, 1, 2, 0});
+  const Bytes topDown = craftBmp(3, -2, 8, 0, 3, {0, 1, 2, 0, 2, 1, 0, 0});
+  const Bytes mono = craftBmp(9, 2, 1, 0, 2, {0x3C, 0x00, 0, 0, 0xA5, 0x80, 0, 0});
+  const Bytes rle8 = craftBmp(3, 2, 8, 1, 3, {1, 2, 1, 1, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0, 0, 1});
+  const Bytes rle4 = craftBmp(3, 2, 4, 2, 3, {0, 3, 0x21, 0x00, 0, 0, 0, 3, 0x01, 0x20, 0, 0, 0, 1});
+  auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.end() - static_cast<std::ptrdiff_t>(n)); };
+  auto counting = [](Bytes b, uint32_t colours) {
+    put32(b, 46, colours);
+    return b;
+  };
+  const std::vector<std::vector<int>> want = {{0, 1, 2}, {2, 1, 0}};
+  struct Case { const char* name; Bytes file; std::vector<std::vector<int>> want; };
+  const std::vector<Case> cases = {
+      {"8-bit without the last row's padding", cut(plain, 1), want},
+      {"top-down without the last row's padding", cut(topDown, 1), {{0, 1, 2}, {2, 1, 0}}},
+      {"1-bit without the last row's padding", cut(mono, 2),
+       {{1, 0, 1, 0, 0, 1, 0, 1, 1}, {0, 0, 1, 1, 1, 1, 0, 0, 0}}},
+      {"RLE8 without its end-of-picture mark", cut(rle8, 2), want},
+      {"RLE4 without its end-of-picture mark", cut(rle4, 2), want},
+      {"16 colours counted, 3 stored", counting(plain, 16), want},
+      {"256 colours counted, 3 stored, past the end of the file", counting(plain, 256), want},
+      {"version 5 header, 256 colours counted, 3 stored", withVersion5Header(counting(plain, 256)), want},
+      {"version 5 header, RLE8 without its end mark", withVersion5Header(cut(rle8, 2)), want},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img = stamped(static_cast<int>(c.want[0].size()), 2);
+    Palette pal = stampedPalette();
+    if (!decodeBitmap(c.file, img, pal)) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(indices(img), c.want);
+    const int stored = c.want[0].size() == 9 ? 2 : 3;
+    for (int i = 0; i < stored; ++i) EXPECT_EQ(pal[i], craftedColour(i)) << i;
+    for (int i = stored; i < 256; ++i) ASSERT_EQ(pal[i], 0u) << i;
+  }
 }
 
 TEST(GfxBmp, SixteenBitImagesAreNotLoadedInto) {

@@ -1,10 +1,12 @@
 // Golden frames: scripted runs of every screen (keys fixed by frame, the seed fixed by the
-// virtual clock) with a hash of every presented page, compared with tests/golden/frames.txt.
-// The drawing code may be rewritten for speed; these runs hold every pixel of it.
+// virtual clock). For every presented page the kept file tests/golden/frames.txt holds a
+// hash of the page and a short line of the game state (mode, phase, score, timers, view
+// offsets); both are compared, so a failure names the field that changed as well as the
+// frame. The drawing code may be rewritten for speed; these runs hold every pixel of it.
 //
-// ZEPHALOX_UPDATE_GOLDEN=1 (or a missing file) writes the file instead of comparing.
-// On a mismatch the first differing page of each run is written as a PPM picture beside
-// the actual hashes, in the temporary folder, and the screen and frame are named.
+// ZEPHALOX_UPDATE_GOLDEN=1 writes the file instead of comparing; a missing file fails.
+// A failed run writes its first differing page (PPM) and all its actual lines into
+// golden-failures/ in the build folder, and names them.
 // ZEPHALOX_GOLDEN_PAGES=<folder> writes every page of the runs there, to look at.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -37,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path goldenFile() { return fs::path(__FILE__).parent_path() / "golden" / "frames.txt"; }
+fs::path failureFolder() { return fs::path(ZEPHALOX_BUILD_DIR) / "golden-failures"; }
 
 uint64_t fnv1a64(const std::vector<uint16_t>& page) {
   uint64_t h = 0xcbf29ce484222325ull;
@@ -53,16 +56,61 @@ std::string hex(uint64_t v) {
   return buf;
 }
 
-// One presented page: the run, the frame that presented it and its hash. The screen and a
-// few numbers of the game state go along to help find a fault; only the hash is compared.
+// The game state a page was drawn from, as "name=value" words in a fixed order.
+std::string stateLine(const GameState& gs) {
+  std::ostringstream s;
+  s << "mode=" << static_cast<int>(gs.gameMode) << " level=" << gs.level << " phase=" << static_cast<int>(gs.phase)
+    << " score=" << gs.score << " lines=" << gs.linesTotal << " intro=" << gs.introTimer
+    << " taken=" << gs.shipTakenTimer << " ending=" << gs.endingTimer << " over=" << static_cast<int>(gs.gameOver)
+    << " countdown=" << gs.gameOverTimer << " clear=" << gs.clearAnimStep << " view=" << gs.viewOffsetX << ","
+    << gs.viewOffsetY << " panel=" << gs.panelSlide;
+  return s.str();
+}
+
+// The fields of two state lines that differ, as "score 120 -> 140, phase 0 -> 1".
+std::string stateChanges(const std::string& want, const std::string& got) {
+  auto fields = [](const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) {
+      const auto eq = w.find('=');
+      out.emplace_back(w.substr(0, eq), eq == std::string::npos ? "" : w.substr(eq + 1));
+    }
+    return out;
+  };
+  const auto a = fields(want), b = fields(got);
+  std::map<std::string, std::string> wanted(a.begin(), a.end());
+  std::string out;
+  for (const auto& [name, value] : b) {
+    auto it = wanted.find(name);
+    const std::string before = it == wanted.end() ? "(none)" : it->second;
+    if (before != value) out += (out.empty() ? "" : ", ") + name + " " + before + " -> " + value;
+    if (it != wanted.end()) wanted.erase(it);
+  }
+  for (const auto& [name, value] : wanted) out += (out.empty() ? "" : ", ") + name + " " + value + " -> (none)";
+  return out;
+}
+
+// One presented page: the run, the frame that presented it, its hash and the state line;
+// the screen the script says it shows goes along as a comment (not compared).
 struct Shot {
   std::string run;
   int frame;
   std::string hash;
+  std::string state;
   std::string screen;
 };
 
-using Expected = std::map<std::string, std::map<int, std::string>>;  // run -> frame -> hash
+std::string fileLine(const Shot& s) {
+  return s.run + ' ' + std::to_string(s.frame) + ' ' + s.hash + ' ' + s.state + "  # " + s.screen;
+}
+
+struct Kept {
+  std::string hash;
+  std::string state;
+};
+using Expected = std::map<std::string, std::map<int, Kept>>;  // run -> frame -> kept
 
 Expected readExpected(const fs::path& file) {
   Expected out;
@@ -70,10 +118,13 @@ Expected readExpected(const fs::path& file) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string run, hash;
+    const std::string body = line.substr(0, line.find('#'));
+    std::istringstream fields(body);
+    std::string run, hash, word, state;
     int frame = 0;
-    if (fields >> run >> frame >> hash) out[run][frame] = hash;
+    if (!(fields >> run >> frame >> hash)) continue;
+    while (fields >> word) state += (state.empty() ? "" : " ") + word;
+    out[run][frame] = {hash, state};
   }
   return out;
 }
@@ -88,11 +139,11 @@ void writePpm(const fs::path& file, const std::vector<uint16_t>& page) {
   }
 }
 
-// Decided once per process, before this process writes anything.
+// Only the explicit switch writes the kept file.
 bool updating() {
   static const bool update = [] {
     const char* v = std::getenv("ZEPHALOX_UPDATE_GOLDEN");
-    return (v != nullptr && std::string(v) == "1") || !fs::exists(goldenFile());
+    return v != nullptr && std::string(v) == "1";
   }();
   return update;
 }
@@ -101,7 +152,8 @@ bool updating() {
 int lowestOpenRow(const GameState& gs) {
   for (int r = gs.fieldRows; r >= gs.targetRow; --r) {
     bool conquered = false;
-    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) conquered |= cellAt(gs.field, c, r).state == 4;
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+      conquered |= cellAt(gs.field, c, r).state == CellState::Conquered;
     if (!conquered) return r;
   }
   return 0;
@@ -109,13 +161,14 @@ int lowestOpenRow(const GameState& gs) {
 
 // The falling piece "lands" on a row that is made full, so the clear cycle runs.
 void completeRowUnderPiece(GameState& gs, int row) {
-  for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+  for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+    setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   gs.pieceCells[1].row = static_cast<float>(row);
-  gs.phase = 1;
+  gs.phase = Phase::FindLines;
 }
 
 bool pieceInPlay(const GameState& gs) {
-  return gs.phase == 0 && gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0;
+  return gs.phase == Phase::PieceInPlay && gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0;
 }
 
 // A scripted run: a fresh game after the real start-up, in a fresh working folder.
@@ -151,28 +204,36 @@ class GoldenRun : public ::testing::Test {
     record(frame);
   }
   void record(int frame) {
-    const std::string run = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string hash = hex(fnv1a64(t.host.lastPage()));
-    std::ostringstream where;
-    where << screen << " (level " << gs.level << ", phase " << gs.phase << ", view " << gs.viewOffsetX << ","
-          << gs.viewOffsetY << ")";
-    shots.push_back({run, frame, hash, where.str()});
+    const std::string run = runName();
+    const Shot shot{run, frame, hex(fnv1a64(t.host.lastPage())), stateLine(gs), screen};
+    shots.push_back(shot);
     if (const char* dump = std::getenv("ZEPHALOX_GOLDEN_PAGES"))
       writePpm(fs::path(dump) / (run + "-" + std::to_string(frame) + ".ppm"), t.host.lastPage());
     if (updating()) return;
     const auto& mine = expected()[run];
     auto it = mine.find(frame);
-    const bool differs = it == mine.end() || it->second != hash;
-    if (differs && firstMismatch.empty()) {
-      firstMismatch = run + " frame " + std::to_string(frame) + " on " + where.str() + ": expected " +
-                      (it == mine.end() ? std::string("no frame") : it->second) + ", got " + hash;
-      const fs::path pic = fs::temp_directory_path() / ("zephalox-golden-" + run + "-" + std::to_string(frame) + ".ppm");
-      writePpm(pic, t.host.lastPage());
-      firstMismatch += " (page written to " + pic.string() + ")";
+    const bool kept = it != mine.end();
+    const bool pageDiffers = !kept || it->second.hash != shot.hash;
+    const bool stateDiffers = !kept || it->second.state != shot.state;
+    if (!pageDiffers && !stateDiffers) return;
+    ++mismatches;
+    if (!firstMismatch.empty()) return;
+    firstMismatch = "frame " + std::to_string(frame) + " (" + screen + "): ";
+    if (!kept) {
+      firstMismatch += "the kept file has no such frame";
+    } else {
+      if (stateDiffers) firstMismatch += "state " + stateChanges(it->second.state, shot.state) + "; ";
+      firstMismatch += pageDiffers ? "page " + it->second.hash + " -> " + shot.hash : "page unchanged";
     }
-    if (differs) ++mismatches;
+    if (pageDiffers) {
+      firstBadPage = t.host.lastPage();
+      firstBadFrame = frame;
+    }
   }
+  std::string runName() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string firstMismatch;
+  std::vector<uint16_t> firstBadPage;
+  int firstBadFrame = 0;
   int mismatches = 0;
 
   // Runs the script: `step` may press keys or change the game before each frame's keys are read.
@@ -187,20 +248,38 @@ class GoldenRun : public ::testing::Test {
   }
 
   void finish() {
-    const std::string run = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string run = runName();
     for (const Shot& s : shots) allShots().push_back(s);
     if (updating()) return;
-    const auto& mine = expected()[run];
-    EXPECT_EQ(mine.size(), shots.size()) << run << ": the kept file has " << mine.size() << " frames, the run "
-                                          << shots.size() << " (last frame " << t.host.frame() << ")";
-    if (mismatches > 0 || mine.size() != shots.size()) {
-      const fs::path actual = fs::temp_directory_path() / ("zephalox-golden-" + run + "-actual.txt");
-      std::ofstream out(actual);
-      for (const Shot& s : shots) out << s.run << ' ' << s.frame << ' ' << s.hash << "  " << s.screen << '\n';
-      ADD_FAILURE() << run << ": every hash of this run is in " << actual.string() << " (diff it with " << goldenFile().string() << ")";
+    // This run's pictures and lines from an earlier failure are stale now.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(failureFolder(), ec))
+      if (entry.path().filename().string().rfind(run + "-", 0) == 0) fs::remove(entry.path(), ec);
+    if (!fs::exists(goldenFile())) {
+      ADD_FAILURE() << goldenFile().string() << " is missing; ZEPHALOX_UPDATE_GOLDEN=1 ctest -R GoldenRun writes it";
+      return;
     }
+    const auto& mine = expected()[run];
+    const bool sameCount = mine.size() == shots.size();
+    EXPECT_TRUE(sameCount) << run << ": the kept file has " << mine.size() << " frames, the run " << shots.size()
+                           << " (last frame " << t.host.frame() << ")";
     EXPECT_EQ(mismatches, 0) << run << ": " << mismatches << " of " << shots.size()
-                             << " pages differ; first: " << firstMismatch;
+                             << " frames differ; first: " << firstMismatch;
+    if (mismatches == 0 && sameCount) return;
+    fs::create_directories(failureFolder(), ec);
+    const fs::path actual = failureFolder() / (run + "-actual.txt");
+    {
+      std::ofstream out(actual);
+      for (const Shot& s : shots) out << fileLine(s) << '\n';
+    }
+    std::string where =
+        "every line of this run is in " + actual.string() + " (diff it with " + goldenFile().string() + ")";
+    if (!firstBadPage.empty()) {
+      const fs::path pic = failureFolder() / (run + "-" + std::to_string(firstBadFrame) + ".ppm");
+      writePpm(pic, firstBadPage);
+      where += "; the first differing page is " + pic.string();
+    }
+    ADD_FAILURE() << run << ": " << where;
   }
 
  public:
@@ -220,11 +299,12 @@ class GoldenRun : public ::testing::Test {
         if (!line.empty() && line[0] != '#') lines[line.substr(0, line.find(' '))].push_back(line);
     }
     for (const Shot& s : allShots()) lines.erase(s.run);
-    for (const Shot& s : allShots()) lines[s.run].push_back(s.run + ' ' + std::to_string(s.frame) + ' ' + s.hash + "  " + s.screen);
+    for (const Shot& s : allShots()) lines[s.run].push_back(fileLine(s));
     const fs::path temp = file.string() + ".new";
     {
       std::ofstream out(temp);
-      out << "# run, frame, FNV-1a 64 of the page that frame presented; then what was on screen (not compared)\n";
+      out << "# run, frame, FNV-1a 64 of the page that frame presented, the game state just after it;\n"
+             "# after '#' what the script says is on screen (not compared)\n";
       for (const auto& [run, rows] : lines)
         for (const std::string& row : rows) out << row << '\n';
     }
@@ -269,7 +349,7 @@ TEST_F(GoldenRun, Options) {
   h.closeAt(200);
   play([&] { runOptions(g); });
   EXPECT_FALSE(g.quitRequested);
-  EXPECT_EQ(g.settings.playfieldStyle, 0);
+  EXPECT_EQ(g.settings.playfieldStyle, PlayfieldStyle::Transparent);
 }
 
 // The table read from a small score file made here.
@@ -350,7 +430,8 @@ TEST_F(GoldenRun, ShipChange) {
            takenAt = frame;
            screen = "ship change";
          }
-         if (takenAt > 0 && frame == takenAt + 100) g.settings.playfieldStyle = 0;  // the plain style too
+         if (takenAt > 0 && frame == takenAt + 100)
+           g.settings.playfieldStyle = PlayfieldStyle::Transparent;  // the plain style too
          if (takenAt > 0 && frame == takenAt + 160) h.closeAt(frame + 1);
          if (frame > 3000) h.closeAt(frame + 1);  // a safety net only
        });
@@ -432,7 +513,7 @@ TEST_F(GoldenRun, ClassicToPlayAgain) {
          if (clearAt > 0 && fillAt == 0 && frame > clearAt + 120 && pieceInPlay(gs)) {
            fillAt = frame;
            for (int r = 3; r <= gs.fieldRows; ++r)
-             for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{2, 1});
+             for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
          }
          if (overAt == 0 && gs.gameOver == 1) {
            overAt = frame;
@@ -452,7 +533,7 @@ TEST_F(GoldenRun, ClassicToPlayAgain) {
          if (againAt > 0 && secondGameAt == 0 && gs.gameOver == 0 && gs.gameOverTimer == 0 && frame > againAt + 20) {
            secondGameAt = frame;
            screen = "classic play, again, plain style";
-           g.settings.playfieldStyle = 0;
+           g.settings.playfieldStyle = PlayfieldStyle::Transparent;
            h.tapKey(Key::Esc, frame + 60);
            h.tapKey(Key::Y, frame + 70);
          }

@@ -41,6 +41,42 @@ TEST(SdlHostKeys, UnknownAndOutOfRangeGiveNothing) {
   EXPECT_EQ(SdlHost::setOneCode(100000), 0);
 }
 
+// A key's typed result: its character (from SDL's text input, so nothing here), a control
+// character, or 255 and its code for a key with no character. Never two results for one key.
+TEST(SdlHostKeys, EachKeyTypesOneResult) {
+  const std::string none;
+  auto pair = [](int code) { return std::string{static_cast<char>(255), static_cast<char>(code)}; };
+  struct Case {
+    const char* key;
+    int keycode, scancode;
+    bool numLock;
+    std::string queued;
+  };
+  constexpr int mask = 1 << 30;  // SDL marks keycodes made from scancodes with this bit
+  const Case cases[] = {
+      {"A (its letter comes as text)", 'a', 4, false, none},
+      {"Space", ' ', 44, false, none},
+      {"Backspace", 8, 42, false, "\x08"},
+      {"Enter", 13, 40, false, "\r"},
+      {"keypad Enter", mask | 88, 88, false, "\r"},
+      {"Tab", 9, 43, false, "\t"},
+      {"Esc", 27, 41, false, "\x1b"},
+      {"Up", mask | 82, 82, false, pair(72)},
+      {"F1", mask | 58, 58, false, pair(59)},
+      {"Delete", 127, 76, false, pair(83)},
+      {"keypad . without Num Lock (Delete)", 127, 99, false, pair(83)},
+      {"keypad +", mask | 87, 87, false, none},
+      {"keypad -", mask | 86, 86, false, none},
+      {"keypad *", mask | 85, 85, false, none},
+      {"keypad /", mask | 84, 84, false, none},
+      {"keypad 7 with Num Lock", mask | 95, 95, true, none},
+      {"keypad 7 without Num Lock (Home)", mask | 74, 95, false, pair(71)},
+      {"left Shift", mask | 225, 225, false, none},
+      {"Caps Lock", mask | 57, 57, false, none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SdlHost::keyDownText(c.keycode, c.scancode, c.numLock), c.queued) << c.key;
+}
+
 TEST(SdlHost, BeforeTheScreenOpensNothingIsHeldOrTyped) {
   SdlHost host;
   host.pumpEvents();

@@ -1,5 +1,7 @@
 // The operating system stays behind one seam: only the SDL host and the SDL2_mixer device
-// may include SDL headers, so everything else runs in tests without a display.
+// may include SDL headers, so everything else runs in tests without a display. The build
+// gives only those two the SDL include path; this also catches <SDL2/...> spellings, which
+// the compiler would find anyway. Their headers stay SDL-free: the programs see no SDL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
   const fs::path root = ZEPHALOX_SOURCE_DIR;
-  const std::set<std::string> allowed = {"gfx/sdl_host.h", "gfx/sdl_host.cpp",
-                                         "frontend/sound_mixer.cpp"};
+  const std::set<std::string> allowed = {"gfx/sdl_host.cpp", "frontend/sound_mixer.cpp"};
   const std::regex sdlInclude(R"(^\s*#\s*include\s*[<"]SDL)");
   int filesRead = 0;
   for (const char* folder : {"core", "gfx", "campaign", "frontend"}) {

@@ -8,6 +8,7 @@
 #include "campaign/preview.h"
 #include "campaign/starfield.h"
 #include "campaign/story.h"
+#include "core/pieces.h"
 #include "frontend/sound_effects.h"
 #include "tests/support/recording_sound.h"
 #include "tests/test_play_fixture.h"
@@ -31,9 +32,9 @@ class Effects : public PlayTest {
     for (const EffectPlay& p : rec.plays()) out.push_back(p.effect);
     return out;
   }
-  int activeOfKind(int kind) const {
+  int activeOfKind(ParticleKind kind) const {
     return static_cast<int>(std::count_if(g.particles.begin() + 1, g.particles.end(),
-                                          [&](const Particle& p) { return p.active == 1 && p.kind == kind; }));
+                                          [&](const Particle& p) { return p.active && p.kind == kind; }));
   }
   void blankFrame(const std::function<void()>& draw) {
     beginFrame(g);
@@ -49,7 +50,7 @@ TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
   hideStars();
   withSound();
   g.blockImages[18] = solidImage(4, 4, kGreen);
-  spawnFlash(g, 20.0f, 400.0f, 1, 10);
+  spawnFlash(g, 20.0f, 400.0f, FlashKind::Blast, 10);
   EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
   std::vector<int> shownOn;
   for (int f = 1; f <= 14; ++f) {
@@ -60,7 +61,7 @@ TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
   // A flash stays on its cell while the screen slides.
   gs.viewOffsetX = -30;
   gs.viewOffsetY = 40;
-  spawnFlash(g, 20.0f, 400.0f, 1, 10);
+  spawnFlash(g, 20.0f, 400.0f, FlashKind::Blast, 10);
   gameFrame(g);
   EXPECT_EQ(px(51, 361), toRgb565(kGreen));
   EXPECT_NE(px(21, 401), toRgb565(kGreen));
@@ -68,29 +69,29 @@ TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
 
 TEST_F(Effects, FullPoolsDropNewEffectsWithoutDrawsOrSound) {
   withSound();
-  for (int i = 1; i <= 100; ++i) spawnParticle(g, 100.0f + i, 200.0f, 1, 100);
+  for (int i = 1; i <= 100; ++i) spawnParticle(g, 100.0f + i, 200.0f, ParticleKind::Spark, 100);
   const auto particles = g.particles;
   const uint64_t rngState = g.rng.state;
-  spawnParticle(g, 1.0f, 1.0f, 1, 100);
-  spawnParticle(g, 1.0f, 1.0f, 2, 30);
+  spawnParticle(g, 1.0f, 1.0f, ParticleKind::Spark, 100);
+  spawnParticle(g, 1.0f, 1.0f, ParticleKind::Puff, 30);
   EXPECT_EQ(g.rng.state, rngState);
   for (int i = 1; i <= 100; ++i) EXPECT_EQ(g.particles[i].x, particles[i].x);
 
-  for (int i = 1; i <= 50; ++i) spawnFlash(g, 1.0f, 1.0f, 1, 10);
+  for (int i = 1; i <= 50; ++i) spawnFlash(g, 1.0f, 1.0f, FlashKind::Blast, 10);
   rec.clear();
-  spawnFlash(g, 7.0f, 7.0f, 1, 10);
+  spawnFlash(g, 7.0f, 7.0f, FlashKind::Blast, 10);
   EXPECT_TRUE(rec.plays().empty());
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(g.flashes[i].x, 1.0f);
   // A freed slot is taken again, the lowest first.
-  g.particles[40].active = 0;
-  spawnParticle(g, 5.0f, 6.0f, 2, 30);
+  g.particles[40].active = false;
+  spawnParticle(g, 5.0f, 6.0f, ParticleKind::Puff, 30);
   EXPECT_EQ(g.particles[40].x, 5.0f);
 }
 
 TEST_F(Effects, ASparkDrawsSpeedLiftAndColourInThatOrder) {
   clearParticles(g);
   script({0.0, 0.95, 0.5});
-  spawnParticle(g, 50.0f, 60.0f, 1, 100);
+  spawnParticle(g, 50.0f, 60.0f, ParticleKind::Spark, 100);
   const Particle& p = g.particles[1];
   EXPECT_EQ(p.vx, -0.625f);
   EXPECT_EQ(p.lift, 0.5f);
@@ -106,39 +107,56 @@ TEST_F(Effects, ASparkDrawsSpeedLiftAndColourInThatOrder) {
 
 TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
   clearParticles(g);
-  spawnParticle(g, 100.0f, 100.0f, 2, 1);
+  spawnParticle(g, 100.0f, 100.0f, ParticleKind::Puff, 1);
   blankFrame([&] { updateParticles(g); });
   const uint16_t puff = toRgb565(0xFF000000 | (153u << 16) | (69u << 8) | 0x23);
   EXPECT_EQ(px(100, 100), puff);
   EXPECT_EQ(px(102, 100), puff);
   EXPECT_EQ(px(103, 100), 0);
-  EXPECT_EQ(g.particles[1].active, 0);
+  EXPECT_FALSE(g.particles[1].active);
   blankFrame([&] { updateParticles(g); });
   EXPECT_EQ(px(100, 100), 0);
 }
 
-// An engine puff starts at y 20 and rises ever faster: it passes y 5 and vanishes on its
-// 23rd update, having shrunk from radius 7 to about 3.3.
-TEST_F(Effects, AnEnginePuffRisesAndShrinksUntilItPassesYFive) {
+// An engine puff starts at y 20 in (240, 156, 35) and rises ever faster: it passes y 5 and
+// vanishes on its 23rd update.
+TEST_F(Effects, AnEnginePuffRisesFasterUntilItPassesYFive) {
   clearParticles(g);
-  spawnParticle(g, 300.0f, 20.0f, 2, 30);
+  spawnParticle(g, 300.0f, 20.0f, ParticleKind::Puff, 30);
   blankFrame([&] { updateParticles(g); });
-  EXPECT_EQ(px(300, 20), toRgb565(0xFFF09C23)) << "first drawn in (240, 156, 35)";
-  EXPECT_EQ(px(307, 20), toRgb565(0xFFF09C23)) << "radius 7";
-  EXPECT_EQ(px(308, 20), 0);
+  EXPECT_EQ(px(300, 20), toRgb565(0xFFF09C23));
   for (int n = 2; n <= 22; ++n) updateParticles(g);
-  ASSERT_EQ(g.particles[1].active, 1);
+  ASSERT_TRUE(g.particles[1].active);
   EXPECT_NEAR(g.particles[1].y, 20 - 0.06 * 22 * 21 / 2, 1e-3);
   updateParticles(g);
-  EXPECT_EQ(g.particles[1].active, 0);
+  EXPECT_FALSE(g.particles[1].active);
+}
+
+// A puff shrinks smoothly: at every life it is the disc of its real radius, life / 6 + 2,
+// the pixels within that radius plus a half of its centre.
+TEST_F(Effects, APuffIsTheDiscOfItsRealRadiusAtEveryLife) {
+  for (int life = 1; life <= 30; ++life) {
+    SCOPED_TRACE(life);
+    clearParticles(g);
+    spawnParticle(g, 100.0f, 100.0f, ParticleKind::Puff, life);
+    blankFrame([&] { updateParticles(g); });
+    const double reach = life / 6.0 + 2.0 + 0.5;
+    int wrong = 0;
+    for (int y = 85; y <= 115; ++y)
+      for (int x = 85; x <= 115; ++x) {
+        const bool inside = (x - 100) * (x - 100) + (y - 100) * (y - 100) <= reach * reach;
+        if ((px(x, y) != 0) != inside) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(Effects, AParticleAboveYFiveDiesAfterOneDraw) {
   clearParticles(g);
-  spawnParticle(g, 30.0f, 3.0f, 1, 100);
+  spawnParticle(g, 30.0f, 3.0f, ParticleKind::Spark, 100);
   blankFrame([&] { updateParticles(g); });
   EXPECT_NE(px(static_cast<int>(g.particles[1].x + 0.5f), 3), 0);
-  EXPECT_EQ(g.particles[1].active, 0);
+  EXPECT_FALSE(g.particles[1].active);
 }
 
 TEST_F(Effects, TheBannerFollowsTheHorizontalViewOffsetOnly) {
@@ -180,13 +198,15 @@ TEST_F(Effects, ALineMessageDoesNotReplaceAlmostThere) {
     campaignOnShip(1);
     g.banner = Banner{};  // a cleared banner keeps its frames left, which gate line messages
     for (int r = c.firstConquered; r <= 26; ++r)
-      for (int col = hullSpanFirst(gs, r); col <= hullSpanLast(gs, r); ++col) setCellState(gs.field, col, r, 4);
-    for (int col = hullSpanFirst(gs, 22); col <= hullSpanLast(gs, 22); ++col) setCell(gs.field, col, 22, Cell{2, 1});
+      for (int col = hullSpanFirst(gs, r); col <= hullSpanLast(gs, r); ++col)
+        setCellState(gs.field, col, r, CellState::Conquered);
+    for (int col = hullSpanFirst(gs, 22); col <= hullSpanLast(gs, 22); ++col)
+      setCell(gs.field, col, 22, Cell{CellState::Filled, 1});
     gs.pieceCells[1].row = 22.0f;
-    gs.phase = 1;
-    ASSERT_GT(runUntil([&] { return gs.phase == 0; }, 100), 0);
+    gs.phase = Phase::FindLines;
+    ASSERT_GT(runUntil([&] { return gs.phase == Phase::PieceInPlay; }, 100), 0);
     EXPECT_EQ(g.banner.text, c.banner);
-    EXPECT_EQ(g.banner.active, 1);
+    EXPECT_TRUE(g.banner.active);
     EXPECT_EQ(gs.score, 150);
     EXPECT_EQ(gs.shipTakenTimer, 0);
   }
@@ -200,15 +220,16 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
     clearParticles(g);
     gs.tick8 = 0;  // the frame counter reads 1 on the first frame
     gameFrame(g);
-    EXPECT_EQ(activeOfKind(2), static_cast<int>(c.xs.size()));
+    EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
     std::set<int> xs;
     for (int i = 1; i <= 100; ++i)
-      if (g.particles[i].active && g.particles[i].kind == 2) xs.insert(static_cast<int>(g.particles[i].x));
+      if (g.particles[i].active && g.particles[i].kind == ParticleKind::Puff)
+        xs.insert(static_cast<int>(g.particles[i].x));
     EXPECT_EQ(xs, c.xs);
     for (int f = 2; f <= 8; ++f) gameFrame(g);
-    EXPECT_EQ(activeOfKind(2), static_cast<int>(c.xs.size()));
+    EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
     gameFrame(g);  // tick8 is 1 again
-    EXPECT_EQ(activeOfKind(2), static_cast<int>(2 * c.xs.size()));
+    EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(2 * c.xs.size()));
   }
 }
 
@@ -222,7 +243,7 @@ TEST_F(Effects, ShipPartShapes) {
       {2, {{102, 115, fill}, {108, 140, fill}, {100, 145, line}, {103, 99, 0}}},
       {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {120, 105, 0xFF0000FF}, {206, 110, 0xFF0000FF}, {207, 107, fill},
            {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
-      {4, {{105, 112, fill}, {110, 96, fill}, {101, 96, 0}, {120, 115, line}}},
+      {4, {{105, 112, fill}, {110, 96, fill}, {110, 95, line}, {110, 94, 0}, {101, 96, 0}, {120, 115, line}}},
       {5, {{105, 105, fill}, {115, 108, line}, {110, 102, 0}}},
       {6, {{95, 105, fill}, {85, 108, line}, {90, 102, 0}}},
       {7, {{104, 120, line}, {104, 155, line}, {100, 155, 0}}},
@@ -232,13 +253,13 @@ TEST_F(Effects, ShipPartShapes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    blankFrame([&] { drawShipPart(g, 100, 100, c.kind, line, fill); });
+    blankFrame([&] { drawShipPart(g, 100, 100, static_cast<ShipPart>(c.kind), line, fill); });
     for (const Probe& p : c.probes) EXPECT_EQ(px(p.x, p.y), toRgb565(p.colour)) << p.x << "," << p.y;
   }
   // A fill point already in the outline colour leaves the shape hollow.
   blankFrame([&] {
     drawLine(workImage(g), 90, 105, 120, 105, line, LineMode::Line);
-    drawShipPart(g, 100, 100, 1, line, fill);
+    drawShipPart(g, 100, 100, ShipPart::FinUp, line, fill);
   });
   EXPECT_EQ(px(109, 125), 0);
 }
@@ -246,14 +267,17 @@ TEST_F(Effects, ShipPartShapes) {
 // Each ship's outer parts, in its list order, drawn in its edge colour: the page shows
 // exactly what those shapes make at their places.
 TEST_F(Effects, EachShipHasItsOwnParts) {
-  struct Part { int x, y, kind; };
+  using enum ShipPart;
+  struct Part { int x, y; ShipPart kind; };
   const std::vector<std::vector<Part>> ships = {
       {},
-      {{254, 230, 1}, {393, 220, 2}, {265, 283, 3}, {249, 32, 4}, {388, 32, 4}},
-      {{233, 122, 7}, {414, 122, 7}, {228, 33, 4}, {408, 33, 4}},
-      {{265, 301, 3}, {323, 317, 8}, {393, 178, 2}, {254, 193, 1}},
-      {{219, 50, 6}, {438, 50, 5}, {393, 237, 2}, {254, 248, 1}, {228, 33, 4}, {408, 33, 4}, {278, 33, 4}, {358, 33, 4}},
-      {{278, 33, 4}, {359, 33, 4}, {273, 80, 6}, {384, 80, 5}, {273, 180, 6}, {384, 180, 5}, {273, 280, 6}, {384, 280, 5}},
+      {{254, 230, FinUp}, {393, 220, FinTapering}, {265, 283, Deck}, {249, 32, Engine}, {388, 32, Engine}},
+      {{233, 122, Mast}, {414, 122, Mast}, {228, 33, Engine}, {408, 33, Engine}},
+      {{265, 301, Deck}, {323, 317, Pendulum}, {393, 178, FinTapering}, {254, 193, FinUp}},
+      {{219, 50, SpikeLeft}, {438, 50, SpikeRight}, {393, 237, FinTapering}, {254, 248, FinUp}, {228, 33, Engine},
+       {408, 33, Engine}, {278, 33, Engine}, {358, 33, Engine}},
+      {{278, 33, Engine}, {359, 33, Engine}, {273, 80, SpikeLeft}, {384, 80, SpikeRight}, {273, 180, SpikeLeft},
+       {384, 180, SpikeRight}, {273, 280, SpikeLeft}, {384, 280, SpikeRight}},
   };
   for (int ship = 1; ship <= 5; ++ship) {
     SCOPED_TRACE(ship);
@@ -365,13 +389,13 @@ TEST_F(Effects, AStarIsDrawnBeforeItMoves) {
 }
 
 TEST_F(Effects, ThePreviewSinksAHundredthOfARowAFrameAndStopsAtRowMinusOne) {
-  for (int kind : {1, 2}) {
-    SCOPED_TRACE(kind);
+  for (PieceKind kind : {PieceKind::Normal, PieceKind::Bomb}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     campaignOnShip(1);
     gs.nextPieceKind = kind;
     gs.nextBombSize = 3;
-    for (int i = 7; i <= 12; ++i) gs.bombCells[i].state = 1;
-    float& pivot = kind == 1 ? gs.pieceCells[5].row : gs.bombCells[7].row;
+    for (int i = 7; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
+    float& pivot = kind == PieceKind::Normal ? gs.pieceCells[5].row : gs.bombCells[7].row;
     pivot = -5.0f;
     gameFrame(g);
     EXPECT_FLOAT_EQ(pivot, -4.99f);
@@ -390,7 +414,7 @@ TEST_F(Effects, ThePreviewSinksAHundredthOfARowAFrameAndStopsAtRowMinusOne) {
 
 TEST_F(Effects, BombPreviewLayouts) {
   campaignOnShip(1);
-  gs.bombCells[7] = BombCell{25, -3.0f, 1};
+  gs.bombCells[7] = BombCell{25, -3.0f, BombCellState::Live};
   gs.nextBombSize = 1;
   layOutNextBomb(g);
   EXPECT_EQ(gs.bombCells[8].col, 26);
@@ -407,7 +431,7 @@ TEST_F(Effects, ThePreviewWaitsDuringTheIntroAndInClassicSitsByItsLabel) {
   for (int f = 0; f < 30; ++f) gameFrame(g);
   EXPECT_EQ(gs.pieceCells[5].row, -5.0f);  // not drawn, so not sinking
   classicInPlace();
-  gs.nextPieceKind = 1;
+  gs.nextPieceKind = PieceKind::Normal;
   gs.nextPieceType = 2;  // the square: pivot one column right
   gs.pieceCells[5] = PieceCell{1, 0.0f};
   g.classicBlockImages[3] = solidImage(4, 4, kGreen);
@@ -416,6 +440,7 @@ TEST_F(Effects, ThePreviewWaitsDuringTheIntroAndInClassicSitsByItsLabel) {
   EXPECT_EQ(gs.nextPieceImage, 3);
   // Cells (1,0) (0,0) (0,1) (1,1) at 17*col + 165, 17*row + 32.
   for (auto [x, y] : {std::pair{182, 32}, {165, 32}, {165, 49}, {182, 49}}) EXPECT_EQ(px(x, y), toRgb565(kGreen));
+  for (auto [x, y] : {std::pair{165, 31}, {164, 32}, {165, 53}, {186, 49}}) EXPECT_EQ(px(x, y), 0) << x << "," << y;
 }
 
 TEST_F(Effects, TheDefeatQuipAndItsSparks) {
@@ -428,7 +453,7 @@ TEST_F(Effects, TheDefeatQuipAndItsSparks) {
   EXPECT_EQ(g.banner.x, 461.0f);
   EXPECT_EQ(g.banner.y, 230.0f);
   EXPECT_EQ(g.banner.framesLeft, 100);
-  EXPECT_EQ(activeOfKind(1), 32);
+  EXPECT_EQ(activeOfKind(ParticleKind::Spark), 32);
   EXPECT_FLOAT_EQ(g.particles[1].x, static_cast<float>(cellLeft(gs, 25) + 4));
   EXPECT_FLOAT_EQ(g.particles[1].y, static_cast<float>(cellTop(gs, -1.0) + 4));
   EXPECT_EQ(g.particles[1].life, 100);
@@ -442,13 +467,20 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   gs.tick8 = 3;  // no cable spark on these frames
   gameFrame(g);
   EXPECT_TRUE(rec.plays().empty());
-  EXPECT_EQ(activeOfKind(1), 0);
+  EXPECT_EQ(activeOfKind(ParticleKind::Spark), 0);
   EXPECT_LT(gs.pieceCells[1].row, -1.0f);
   gameFrame(g);
   EXPECT_EQ(effectsPlayed(), std::vector<int>{2});
   EXPECT_EQ(gs.pieceCells[1].row, -1.0f);
+  // The whole square moved with its pivot, so this frame already draws it whole.
+  const auto drawn = gs.pieceCells;
+  layOutPiece(g);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(drawn[i].col, gs.pieceCells[i].col) << "cell " << i;
+    EXPECT_EQ(drawn[i].row, gs.pieceCells[i].row) << "cell " << i;
+  }
   EXPECT_EQ(gs.introTimer, 0);
-  ASSERT_EQ(activeOfKind(1), 20);
+  ASSERT_EQ(activeOfKind(ParticleKind::Spark), 20);
   // Spawned along the gate, then moved once by this frame's update.
   EXPECT_NEAR(g.particles[1].x, 311 + 2 + g.particles[1].vx, 1e-4);
   EXPECT_NEAR(g.particles[20].x, 311 + 40 + g.particles[20].vx, 1e-4);
@@ -489,7 +521,7 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
     // A spark of this frame has been moved once: still on the gate line, rising at its lift.
     for (size_t i = 1; i < g.particles.size(); ++i) {
       const Particle& p = g.particles[i];
-      if (p.active == 1 && p.kind == 1 && p.y == 48.0f && p.liftSpeed == p.lift) sparkFrames.push_back(f);
+      if (p.active && p.kind == ParticleKind::Spark && p.y == 48.0f && p.liftSpeed == p.lift) sparkFrames.push_back(f);
     }
   }
   // The intro step of frame f reads 121 - f: below 80 from frame 42 on.
@@ -497,9 +529,10 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
 }
 
 TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
-  struct Case { int kind; int sparks; std::vector<int> effects; };
-  for (const Case& c : {Case{1, 32, {2, 8, 8, 8, 8}}, Case{2, 48, {2, 2, 2, 2, 2, 2, 2}}}) {
-    SCOPED_TRACE(c.kind);
+  struct Case { PieceKind kind; int sparks; std::vector<int> effects; };
+  for (const Case& c :
+       {Case{PieceKind::Normal, 32, {2, 8, 8, 8, 8}}, Case{PieceKind::Bomb, 48, {2, 2, 2, 2, 2, 2, 2}}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
     campaignOnShip(1);
     withSound();
     clearParticles(g);
@@ -511,11 +544,16 @@ TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
     gs.nextBombSize = 3;
     gs.bombCells[7].row = -1.0f;
     layOutNextBomb(g);
+    // As the clear that took the ship kept it.
+    gs.takenPieceKind = c.kind;
+    for (int i = 1; i <= 6; ++i)
+      gs.takenPieceCells[i] = c.kind == PieceKind::Normal ? (i <= 4 ? gs.pieceCells[4 + i] : PieceCell{})
+                                                          : PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
     gs.shipTakenTimer = 1;
     gs.conquerRow = 22;
     gameFrame(g);
     EXPECT_EQ(g.banner.text, "THE SHIP IS OURS!");
-    EXPECT_EQ(activeOfKind(1), c.sparks);
+    EXPECT_EQ(activeOfKind(ParticleKind::Spark), c.sparks);
     EXPECT_EQ(effectsPlayed(), c.effects);
     EXPECT_EQ(gs.shipTakenTimer, 2);
   }

@@ -13,7 +13,7 @@ class FieldDraw : public PlayTest {};
 TEST_F(FieldDraw, CampaignCellsSitOnTheirPixels) {
   campaignOnShip(1);
   // Conquered cells are solid in every style: put them at the field's corners.
-  for (auto [c, r] : {std::pair{1, 1}, {50, 1}, {1, 26}}) setCellState(gs.field, c, r, 4);
+  for (auto [c, r] : {std::pair{1, 1}, {50, 1}, {1, 26}}) setCellState(gs.field, c, r, CellState::Conquered);
   presentField();
   const uint16_t edge = toRgb565(gs.themeColour1);
   // Column 1 spans x 104..112 and touches column 2 at 113; row 1 spans y 49..57.
@@ -117,13 +117,13 @@ TEST_F(FieldDraw, TransparentStyleDrawsOnlySolidThings) {
     } else {
       classicInPlace();
     }
-    g.settings.playfieldStyle = 0;
+    g.settings.playfieldStyle = PlayfieldStyle::Transparent;
     // A player's block: its tile alone, mask pixels skipped.
     g.blockImages[1] = solidImage(9, 9, 0xFFFF00FF);
     setPixel(g.blockImages[1], 2, 2, 0xFF00FF00);
     g.classicBlockImages[1] = g.blockImages[1];
     const int col = mode == 1 ? 25 : 3;
-    setCell(gs.field, col, 5, Cell{2, 1});
+    setCell(gs.field, col, 5, Cell{CellState::Filled, 1});
     presentField();
     const int left = static_cast<int>(cellLeft(gs, col)), top = static_cast<int>(cellTop(gs, 5));
     EXPECT_EQ(px(left + 2, top + 2), toRgb565(0xFF00FF00));
@@ -144,8 +144,8 @@ TEST_F(FieldDraw, TransparentStyleDrawsOnlySolidThings) {
 
 TEST_F(FieldDraw, StructureLooksUseTheHullShades) {
   campaignOnShip(2);
-  for (int look = 2; look <= 4; ++look) setCell(gs.field, 20 + look, 24, Cell{2, look});
-  g.settings.playfieldStyle = 0;
+  for (int look = 2; look <= 4; ++look) setCell(gs.field, 20 + look, 24, Cell{CellState::Filled, look});
+  g.settings.playfieldStyle = PlayfieldStyle::Transparent;
   presentField();
   const uint32_t shades[] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
   for (int look = 2; look <= 4; ++look)
@@ -180,9 +180,9 @@ TEST_F(FieldDraw, TheWholeFieldMovesWithTheViewOffset) {
 TEST_F(FieldDraw, BombCellsAtFractionalRowsRound) {
   campaignOnShip(1);
   g.blockImages[17] = solidImage(3, 3, 0xFF00FF00);
-  for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = 2;
-  gs.bombCells[2] = BombCell{25, 3.5f, 1};  // top 40 + 31.5 = 71.5 -> 72
-  gs.bombCells[3] = BombCell{26, 3.0f, 2};  // spent: not drawn
+  for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = BombCellState::Spent;
+  gs.bombCells[2] = BombCell{25, 3.5f, BombCellState::Live};  // top 40 + 31.5 = 71.5 -> 72
+  gs.bombCells[3] = BombCell{26, 3.0f, BombCellState::Spent};  // spent: not drawn
   beginFrame(g);
   clearPage(workImage(g));
   drawBombPiece(g);

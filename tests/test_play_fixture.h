@@ -48,13 +48,13 @@ class PlayTest : public ::testing::Test {
     gs.introTimer = 0;
     gs.viewOffsetX = 0;
     gs.viewOffsetY = 0;
-    gs.slidingIn = 0;
+    gs.slidingIn = false;
     gs.panelSlide = 0;
   }
   void classicInPlace() {
     startClassicGame(g);
     gs.viewOffsetX = 0;
-    gs.slidingIn = 0;
+    gs.slidingIn = false;
   }
 
   // The field alone on a black page, presented like a frame.

@@ -1,8 +1,11 @@
 // The game frame's logic through the real loop: Esc, Enter and the quit question, the score
 // panel, a ship taken by a multi-line clear, the growing labels and the ending.
+#include <map>
 #include <set>
+#include <utility>
 
 #include "campaign/banner.h"
+#include "campaign/preview.h"
 #include "tests/test_play_fixture.h"
 
 namespace play {
@@ -14,7 +17,7 @@ class Frame : public PlayTest {
   std::vector<std::pair<std::string, int>> bannerLog;
   void frameLoggingBanner() {
     gameFrame(g);
-    if (g.banner.active == 1 && (bannerLog.empty() || bannerLog.back().first != g.banner.text))
+    if (g.banner.active && (bannerLog.empty() || bannerLog.back().first != g.banner.text))
       bannerLog.emplace_back(g.banner.text, gs.introTimer);
   }
   bool logged(const std::string& text) const {
@@ -24,12 +27,60 @@ class Frame : public PlayTest {
   }
   // Fills a row's hull span with the player's blocks.
   void fillRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+      setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   }
   void conquerRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCellState(gs.field, c, row, 4);
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+      setCellState(gs.field, c, row, CellState::Conquered);
   }
 };
+
+// The clear that takes the ship also brings on the next piece, which replaces the waiting
+// one; the burst must still come from the piece the player saw waiting above the gate.
+TEST_F(Frame, TheShipTakenBurstComesFromThePieceThatWasWaiting) {
+  struct Case { PieceKind kind; size_t cells; };
+  for (const Case& c : {Case{PieceKind::Normal, 4}, Case{PieceKind::Bomb, 6}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    campaignOnShip(1);
+    clearParticles(g);
+    for (int r = 23; r <= 26; ++r) conquerRow(r);
+    fillRow(22);
+    // The waiting piece at rest above the gate: an L, or a bomb of six cells.
+    gs.nextPieceKind = c.kind;
+    gs.nextPieceType = 3;
+    gs.pieceCells[5] = {25, -1.0f};
+    layOutNextPiece(g);
+    gs.nextBombSize = 3;
+    gs.bombCells[7].col = 25;
+    gs.bombCells[7].row = -1.0f;
+    layOutNextBomb(g);
+    std::set<std::pair<float, float>> waiting;
+    for (size_t i = 0; i < c.cells; ++i) {
+      const bool normal = c.kind == PieceKind::Normal;
+      const int col = normal ? gs.pieceCells[5 + i].col : gs.bombCells[7 + i].col;
+      const float row = normal ? gs.pieceCells[5 + i].row : gs.bombCells[7 + i].row;
+      waiting.insert({static_cast<float>(cellLeft(gs, col) + 4), static_cast<float>(cellTop(gs, row) + 4)});
+    }
+    ASSERT_EQ(waiting.size(), c.cells);
+    gs.phase = Phase::RecheckLines;  // the re-check finds row 22, the flash follows, the removal takes the ship
+    ASSERT_GT(runUntil([&] { return gs.shipTakenTimer == 1; }, 200), 0);
+    clearParticles(g);  // the clear's own sparks
+    gameFrame(g);
+    ASSERT_EQ(gs.shipTakenTimer, 2);
+    // Eight sparks from each waiting cell, all alive, moved once by this frame's update.
+    std::map<std::pair<float, float>, int> sparks;
+    for (size_t i = 1; i < g.particles.size(); ++i) {
+      const Particle& p = g.particles[i];
+      if (p.active && p.kind == ParticleKind::Spark) ++sparks[{p.x - p.vx, p.y}];
+    }
+    EXPECT_EQ(sparks.size(), c.cells);
+    for (const auto& [at, n] : sparks) {
+      EXPECT_TRUE(waiting.count(at)) << "a burst at " << at.first << "," << at.second;
+      EXPECT_EQ(n, 8) << at.first << "," << at.second;
+    }
+  }
+}
 
 TEST_F(Frame, EscIsIgnoredDuringTheDialogueAndAfterTheLoss) {
   startCampaign(g);
@@ -38,7 +89,7 @@ TEST_F(Frame, EscIsIgnoredDuringTheDialogueAndAfterTheLoss) {
   gs.introTimer = 120;
   EXPECT_TRUE(gameFrame(g));  // the cry and the cable can be left
   gs.introTimer = 0;
-  gs.gameOver = 1;
+  gs.gameOver = true;
   gs.gameOverTimer = 0;
   for (int i = 1; i < 160; ++i) ASSERT_FALSE(gameFrame(g)) << "countdown frame " << i;
   EXPECT_TRUE(gameFrame(g));  // frame 160 ends the game
@@ -99,7 +150,7 @@ TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
   int gameFrames = 0;
   for (size_t i = 1; i < blinkAtFrame.size(); ++i) gameFrames += blinkAtFrame[i] != blinkAtFrame[i - 1];
   EXPECT_EQ(gameFrames, 11);
-  EXPECT_EQ(gs.playAgain, 0);
+  EXPECT_FALSE(gs.playAgain);
   EXPECT_EQ(gs.viewOffsetY, 0);
   EXPECT_FALSE(fs::exists("hi_score_file.dat"));
 }
@@ -146,8 +197,8 @@ TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
   fillRow(21);
   fillRow(22);
   gs.pieceCells[1].row = 21.0f;
-  gs.phase = 1;
-  const int frames = runUntil([&] { return gs.phase == 0; }, 200);
+  gs.phase = Phase::FindLines;
+  const int frames = runUntil([&] { return gs.phase == Phase::PieceInPlay; }, 200);
   ASSERT_GT(frames, 0);
   EXPECT_EQ(gs.score, 2000);
   EXPECT_EQ(gs.linesTotal, 2);
@@ -156,7 +207,7 @@ TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
   EXPECT_EQ(g.banner.text, "THE SHIP IS OURS!");
   // The hull turns conquered from the target line up, then the screen sinks away.
   ASSERT_GT(runUntil([&] { return gs.conquerRow == 0; }, 200), 0);
-  for (int r = 1; r <= 22; ++r) EXPECT_EQ(cellAt(gs.field, 30, r).state, 4) << r;
+  for (int r = 1; r <= 22; ++r) EXPECT_EQ(cellAt(gs.field, 30, r).state, CellState::Conquered) << r;
   ASSERT_GT(runUntil([&] { return gs.level == 2; }, 200), 0);
   EXPECT_EQ(gs.score, 3000);
   EXPECT_EQ(gs.viewOffsetY, 470);  // put above the screen, and already 10 on its way down
@@ -183,7 +234,7 @@ TEST_F(Frame, TheLabelsStopGrowing) {
       gs.conquerRow = 0;
       gs.viewOffsetY = 480;
     } else {
-      gs.gameOver = 1;
+      gs.gameOver = true;
       gs.gameOverTimer = 0;
     }
     gs.labelScaleX = gs.labelScaleY = 0.0f;
@@ -217,7 +268,7 @@ TEST_F(Frame, ATakenShipIsConqueredRowByRowThenTheNextShipComesDown) {
     if (gs.conquerRow != row) {
       ticksOfConquest.push_back(gs.tick8);
       for (int c = 1; c <= 50; ++c)
-        ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row) ? 4 : 3)
+        ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row) ? CellState::Conquered : CellState::OutsideHull)
             << c << "," << row;
     }
   }

@@ -15,7 +15,8 @@ class Scenario : public PlayTest {};
 int lowestOpenRow(const GameState& gs) {
   for (int r = gs.fieldRows; r >= gs.targetRow; --r) {
     bool conquered = false;
-    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) conquered |= cellAt(gs.field, c, r).state == 4;
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+      conquered |= cellAt(gs.field, c, r).state == CellState::Conquered;
     if (!conquered) return r;
   }
   return 0;
@@ -28,7 +29,7 @@ TEST_F(Scenario, AScriptedPlayerTakesAllFiveShipsAndSeesTheEnding) {
   int escFrame = 0, clears = 0, lastLevel = 0;
   t.host.tapKey(Key::Enter, 2);  // skip the opening dialogue
   t.host.onFrame = [&](ScriptedHost& host, int frame) {
-    if (gs.gameMode != 1 || escFrame > 0) return;
+    if (gs.gameMode != GameMode::Campaign || escFrame > 0) return;
     if (gs.shipTakenTimer == 2) shipsTaken.push_back(gs.shipName);
     if (gs.level != lastLevel && gs.level <= 5) scoreWhenShipBegan.push_back(gs.score);
     lastLevel = gs.level;
@@ -41,12 +42,14 @@ TEST_F(Scenario, AScriptedPlayerTakesAllFiveShipsAndSeesTheEnding) {
       return;
     }
     // A piece in play: complete the lowest open row under the target line instead.
-    if (gs.phase == 0 && gs.gameOver == 0 && gs.introTimer == 0 && gs.shipTakenTimer == 0 && gs.level <= 5) {
+    if (gs.phase == Phase::PieceInPlay && !gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0 &&
+        gs.level <= 5) {
       const int r = lowestOpenRow(gs);
       ASSERT_GT(r, 0);
-      for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) setCell(gs.field, c, r, Cell{2, 1});
+      for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+        setCell(gs.field, c, r, Cell{CellState::Filled, 1});
       gs.pieceCells[1].row = static_cast<float>(r);
-      gs.phase = 1;
+      gs.phase = Phase::FindLines;
       ++clears;
     }
   };
@@ -84,19 +87,19 @@ TEST_F(Scenario, AClassicGamePlayedToItsLoss) {
   t.host.press(Key::N);  // for the play-again question
   int lostAt = 0;
   t.host.onFrame = [&](ScriptedHost&, int frame) {
-    if (gs.gameOver == 1 && lostAt == 0) lostAt = frame;
+    if (gs.gameOver && lostAt == 0) lostAt = frame;
   };
   t.host.closeAt(20000);
   runGame(g);
   EXPECT_FALSE(g.quitRequested) << "stopped at frame " << t.host.frame();
   ASSERT_GT(lostAt, 0);
-  EXPECT_EQ(gs.gameOver, 1);
+  EXPECT_TRUE(gs.gameOver);
   EXPECT_EQ(gs.gameOverTimer, 160);
   EXPECT_NEAR(gs.labelScaleX, 3.0f, 1e-5);
-  EXPECT_EQ(gs.playAgain, 0);
+  EXPECT_FALSE(gs.playAgain);
   // The play field's top rows are blocked where the pieces came in.
   int filled = 0;
-  for (int c = 1; c <= 10; ++c) filled += cellAt(gs.field, c, 1).state == 2;
+  for (int c = 1; c <= 10; ++c) filled += cellAt(gs.field, c, 1).state == CellState::Filled;
   EXPECT_GT(filled, 0);
   // The frame before lostAt lost the game and counted 1; 159 more reach 160, then the
   // play-again screen slides away in 33.

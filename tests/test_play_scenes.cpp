@@ -25,7 +25,7 @@ class Scenes : public PlayTest {
   }
   void script(double v) { g.rng.scripted.push_back(v); }
   void fillRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{2, 1});
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   }
 };
 
@@ -109,8 +109,8 @@ TEST_F(Scenes, EachLineOfTheSquidLordShowsAtItsPlace) {
       script(c.draw);
     } else if (c.what == "quip") {
       // The entrance under the gate is blocked: the square sticks there and the game is lost.
-      setCell(gs.field, 25, 1, Cell{2, 1});
-      setCell(gs.field, 26, 1, Cell{2, 1});
+      setCell(gs.field, 25, 1, Cell{CellState::Filled, 1});
+      setCell(gs.field, 26, 1, Cell{CellState::Filled, 1});
       gs.pieceCells[1].row = -1.0f;
       script(c.draw);
     } else {
@@ -121,7 +121,7 @@ TEST_F(Scenes, EachLineOfTheSquidLordShowsAtItsPlace) {
     while (!shown(c.text, c.x, c.y) && n < 200) {
       gameFrame(g);
       ++n;
-      if (c.what == "quip" && gs.gameOver == 1 && gs.gameOverTimer == 1) said = n;
+      if (c.what == "quip" && gs.gameOver && gs.gameOverTimer == 1) said = n;
     }
     EXPECT_EQ(n, said + 1);
   }
@@ -163,9 +163,9 @@ TEST_F(Scenes, TheTenthPieceWithoutALineIsTold) {
     campaignOnShip(1);
     hideStars();
     // The square falls from just above a filled cell of the pre-built part.
-    setCell(gs.field, 25, 22, Cell{2, 2});
-    setCell(gs.field, 26, 22, Cell{2, 2});
-    setCell(gs.field, 19, 22, Cell{1, 0});  // and the row keeps a gap, so no line is made
+    setCell(gs.field, 25, 22, Cell{CellState::Filled, 2});
+    setCell(gs.field, 26, 22, Cell{CellState::Filled, 2});
+    setCell(gs.field, 19, 22, Cell{CellState::Empty, 0});  // and the row keeps a gap, so no line is made
     gs.pieceCells[1] = PieceCell{26, 20.0f};
     gs.gravityTick = gs.fallPeriod;  // the next frame's gravity step lands it
     gs.piecesSinceLine = before;
@@ -199,7 +199,7 @@ TEST_F(Scenes, LineClearsAreToldBesideTheHull) {
     g.silentBuild = c.silent;
     for (int r = 10; r < 10 + c.rows; ++r) fillRow(r);
     gs.pieceCells[1].row = 11.0f;  // a piece just landed there: rows 10..13 are looked at
-    gs.phase = 1;
+    gs.phase = Phase::FindLines;
     const int n = framesUntilShown(c.text, c.x, 230, 100);
     EXPECT_EQ(n, 51) << "shown on the frame after the 50-frame flash";
   }
@@ -211,10 +211,10 @@ TEST_F(Scenes, AConqueredRowBelowTheTargetLineIsTold) {
   campaignOnShip(1);
   hideStars();
   for (int r = 24; r <= 26; ++r)
-    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) setCellState(gs.field, c, r, 4);
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) setCellState(gs.field, c, r, CellState::Conquered);
   fillRow(22);
   gs.pieceCells[1].row = 22.0f;
-  gs.phase = 1;
+  gs.phase = Phase::FindLines;
   EXPECT_EQ(framesUntilShown("ALMOST THERE - CONQUER!", 415, 230, 100), 51);
   for (int n = 2; n <= 101; ++n) gameFrame(g);
   EXPECT_TRUE(shown("ALMOST THERE - CONQUER!", 415, 230)) << "the 101st frame";

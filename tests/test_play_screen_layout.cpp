@@ -1,5 +1,6 @@
 // Where the play screen puts its texts and its enlarged sprites: the score panels of both
 // modes, the squid portrait and the GAME OVER, THE END and QUIT(Y/N)? labels.
+#include <algorithm>
 #include <cmath>
 
 #include "gfx/scaled.h"
@@ -113,7 +114,7 @@ TEST_F(Layout, TheGrowingLabelsKeepTheirCentres) {
       gs.conquerRow = 0;
       gs.labelScaleX = gs.labelScaleY = 0.0f;
     } else {
-      gs.gameOver = 1;
+      gs.gameOver = true;
       gs.gameOverTimer = 0;
       gs.labelScaleX = gs.labelScaleY = 0.0f;
     }
@@ -146,6 +147,80 @@ TEST_F(Layout, TheQuitQuestionSitsOverTheFrozenGame) {
     EXPECT_TRUE(seen);
     EXPECT_FALSE(g.quitRequested);
   }
+}
+
+// The campaign's side panels rise 5 px a frame from 480 below their place while their
+// pattern scrolls up 1 px a frame, wrapping every 480 frames; the right one stands at x 540.
+TEST_F(Layout, TheSidePanelsRiseIntoPlaceAndScroll) {
+  hideStars();
+  startCampaign(g);  // the dialogue runs: the field is still below the page
+  auto panelsShown = [&](int slide, int scroll) {
+    Image ref = createImage(kScreenW, kScreenH);
+    clearPage(ref);
+    for (int y : {scroll, scroll + 480}) {
+      putImage(ref, -slide, y, g.sidePanelImages[1], PutMode::Transparent);
+      putImage(ref, 540 + slide, y, g.sidePanelImages[2], PutMode::Transparent);
+    }
+    int same = 0;
+    for (int y = 0; y < kScreenH; ++y)
+      for (int x = 0; x < kScreenW; ++x) {
+        if (x >= 60 && x < 600) continue;  // the panels' outer parts: nothing else is drawn there
+        const uint16_t want = row16(ref, y)[x];
+        if (px(x, y) != want) return -1;
+        same += want != 0;
+      }
+    return same;
+  };
+  for (int frame = 1; frame <= 482; ++frame) {
+    gameFrame(g);
+    if (frame == 80 || frame == 90 || frame == 97 || frame == 200 || frame == 475 || frame == 481) {
+      const int slide = std::max(0, 480 - 5 * (frame - 1)), scroll = -((frame - 1) % 480);
+      EXPECT_GT(panelsShown(slide, scroll), 0) << "frame " << frame;
+    }
+  }
+}
+
+// The portrait bobs 1 px every eighth frame, down to 5 below its place and up to 5 above.
+TEST_F(Layout, TheSquidPortraitBobsFivePixelsEachWay) {
+  campaignOnShip(1);
+  hideStars();
+  gs.tick8 = 0;  // frame f reads f mod 8
+  gs.bobOffset = 0;
+  gs.bobDirection = BobDirection::Down;
+  std::vector<int> offsets{0};  // after each frame
+  for (int f = 1; f <= 170; ++f) {
+    gameFrame(g);
+    offsets.push_back(gs.bobOffset);
+  }
+  EXPECT_EQ(offsets[33], 5);
+  EXPECT_EQ(offsets[40], 5);
+  EXPECT_EQ(offsets[41], 4);
+  EXPECT_EQ(offsets[113], -5);
+  EXPECT_EQ(offsets[121], -4);
+  EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 5);
+  EXPECT_EQ(*std::min_element(offsets.begin(), offsets.end()), -5);
+  for (int f = 1; f <= 170; ++f)
+    if (f % 8 != 1) EXPECT_EQ(offsets[f], offsets[f - 1]) << "frame " << f;
+}
+
+// The classic play screen slides in from the right, 20 px a frame, in 33 frames.
+TEST_F(Layout, TheClassicScreenSlidesInFromTheRight) {
+  hideStars();
+  startClassicGame(g);
+  for (int frame = 1; frame <= 34; ++frame) {
+    gameFrame(g);
+    if (frame == 30) {
+      EXPECT_TRUE(shown("NEXT PIECE:", 145 + 70, 12));
+    }
+    if (frame == 32) {
+      EXPECT_EQ(gs.viewOffsetX, -10);
+    }
+    if (frame == 33) {
+      EXPECT_EQ(gs.viewOffsetX, 0);
+      EXPECT_FALSE(gs.slidingIn);
+    }
+  }
+  EXPECT_TRUE(shown("NEXT PIECE:", 145, 12));
 }
 
 }  // namespace

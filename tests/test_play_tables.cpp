@@ -64,15 +64,15 @@ TEST_F(Tables, EachShipFallsLightsAndShadesItsHullByItsOwnRow) {
 
     // Known cells in the top rows of the hull: empty, conquered and the three structure looks.
     campaignOnShip(s.number);
-    setCell(gs.field, 25, 1, Cell{1, 0});
-    setCell(gs.field, 26, 1, Cell{4, 0});
-    setCell(gs.field, 24, 2, Cell{2, 2});
-    setCell(gs.field, 25, 2, Cell{2, 3});
-    setCell(gs.field, 26, 2, Cell{2, 4});
+    setCell(gs.field, 25, 1, Cell{CellState::Empty, 0});
+    setCell(gs.field, 26, 1, Cell{CellState::Conquered, 0});
+    setCell(gs.field, 24, 2, Cell{CellState::Filled, 2});
+    setCell(gs.field, 25, 2, Cell{CellState::Filled, 3});
+    setCell(gs.field, 26, 2, Cell{CellState::Filled, 4});
     beginFrame(g);
     clearPage(workImage(g));
     drawPlayField(g);
-    drawShipPart(g, 100, 300, 3, gs.themeColour1, gs.themeColour1);  // a deck: its window band is lit
+    drawShipPart(g, 100, 300, ShipPart::Deck, gs.themeColour1, gs.themeColour1);  // a deck: its window band is lit
     endFrame(g);
     EXPECT_EQ(cellPixel(25, 1), toRgb565(s.dark));
     EXPECT_EQ(cellPixel(26, 1), toRgb565(s.edge));

@@ -39,7 +39,7 @@ struct RulesGame : ::testing::Test {
   }
   void settle() {
     gs.viewOffsetX = gs.viewOffsetY = 0;
-    gs.phase = 0;
+    gs.phase = Phase::PieceInPlay;
     for (Flash& f : g.flashes) f = Flash{};
     clearParticles(g);
     for (int k : {Key::Up, Key::Down, Key::Left, Key::Right}) host.release(k);
@@ -50,8 +50,8 @@ struct RulesGame : ::testing::Test {
     host.pumpEvents();
     advanceCounters(gs);
     applySpeedUp(g);
-    if (gs.phase != 0 || gs.gameOver != 0 || gs.shipTakenTimer != 0) return;
-    if (gs.pieceKind == 1) {
+    if (gs.phase != Phase::PieceInPlay || gs.gameOver || gs.shipTakenTimer != 0) return;
+    if (gs.pieceKind == PieceKind::Normal) {
       layOutPiece(g);
       controlPiece(g);
     } else {
@@ -69,24 +69,25 @@ struct RulesGame : ::testing::Test {
   }
 
   void place(int type, int rotation, int col, float row) {
-    gs.pieceKind = 1;
+    gs.pieceKind = PieceKind::Normal;
     gs.pieceType = type;
     gs.pieceRotation = rotation;
     gs.pieceCells[1] = {col, row};
     layOutPiece(g);
   }
   void placeBomb(int size, int col, float row) {
-    gs.pieceKind = 2;
+    gs.pieceKind = PieceKind::Bomb;
     gs.pieceType = size;
     gs.pieceRotation = 1;
     gs.bombMoveLock = 0;
-    for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = i <= 2 * size ? 1 : 2;
+    for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = i <= 2 * size ? BombCellState::Live : BombCellState::Spent;
     gs.bombCells[1].col = col;
     gs.bombCells[1].row = row;
     layOutBomb(g);
   }
-  void fill(int col, int row, int state = 2) { setCell(gs.field, col, row, Cell{state, 1}); }
-  int state(int col, int row) const { return cellAt(gs.field, col, row).state; }
+  // Cell states as their stored numbers, so the tables below stay short.
+  void fill(int col, int row, int state = 2) { setCell(gs.field, col, row, Cell{static_cast<CellState>(state), 1}); }
+  int state(int col, int row) const { return static_cast<int>(cellAt(gs.field, col, row).state); }
   // The next frame brings a gravity step.
   void gravityNext() { gs.gravityTick = gs.fallPeriod; }
   // Gravity stays away for the next fallPeriod - 2 frames.
@@ -104,7 +105,7 @@ struct RulesGame : ::testing::Test {
   int sparksAt(double x, double y) const {
     int n = 0;
     for (size_t i = 1; i < g.particles.size(); ++i)
-      n += g.particles[i].active && g.particles[i].kind == 1 && g.particles[i].x == x && g.particles[i].y == y;
+      n += g.particles[i].active && g.particles[i].kind == ParticleKind::Spark && g.particles[i].x == x && g.particles[i].y == y;
     return n;
   }
   bool flashAt(double x, double y) const {
@@ -180,7 +181,7 @@ TEST_F(RulesGame, GravityAndSoftDrop) {
     gs.fallPeriod = 20;
     idleFrames(3);
     gs.nextPieceType = 2;
-    gs.phase = 7;
+    gs.phase = Phase::NextPiece;
     frame();  // the square spawns; its gravity count restarts
     EXPECT_EQ(gs.gravityTick, 2);
     gs.softDropTick = 3;  // it reads 1 in the next frame
@@ -267,8 +268,8 @@ TEST_F(RulesGame, LandingPutsThePieceWhereItWasBeforeTheLastStep) {
     int landed = gs.piecesSinceLine;
     gravityNext();
     pieceStep();
-    EXPECT_EQ(gs.phase, 1);
-    EXPECT_EQ(gs.gameOver, 0);
+    EXPECT_EQ(gs.phase, Phase::FindLines);
+    EXPECT_FALSE(gs.gameOver);
     EXPECT_EQ(gs.piecesSinceLine, landed + 1);
     EXPECT_EQ(pieceCellSet(), resting);
     for (auto [col, row] : resting) {
@@ -299,7 +300,7 @@ TEST_F(RulesGame, CampaignPieceStuckInTheGateLosesTheGame) {
     int landed = gs.piecesSinceLine;
     gravityNext();
     pieceStep();
-    EXPECT_EQ(gs.gameOver, 1);
+    EXPECT_TRUE(gs.gameOver);
     EXPECT_EQ(gs.gameOverTimer, 0);
     EXPECT_EQ(gs.labelScaleX, 0.0f);
     EXPECT_EQ(gs.piecesSinceLine, landed + (c.counted ? 1 : 0));
@@ -315,12 +316,12 @@ TEST_F(RulesGame, ClassicPieceSpawnedOverFilledCellsEndsTheGameInItsFirstFrame) 
     for (int r = 1; r <= 3; ++r)
       for (int c = 4; c <= 7; ++c) fill(c, r);
     gs.nextPieceType = type;
-    gs.phase = 7;
+    gs.phase = Phase::NextPiece;
     frame();  // the piece spawns over the blocks
     ASSERT_EQ(gs.pieceType, type);
-    EXPECT_EQ(gs.gameOver, 0);
+    EXPECT_FALSE(gs.gameOver);
     frame();  // its first frame in play
-    EXPECT_EQ(gs.gameOver, 1);
+    EXPECT_TRUE(gs.gameOver);
     for (int k = 1; k <= 4; ++k) EXPECT_LE(gs.pieceCells[k].row, 2.0f);  // moved back by one row
   }
 }
@@ -332,13 +333,13 @@ TEST_F(RulesGame, ClassicPieceThatFitsButCannotFallLandsAndTheNextOneLoses) {
   gs.nextPieceType = 1;
   gravityNext();
   frame();
-  EXPECT_EQ(gs.gameOver, 0);
+  EXPECT_FALSE(gs.gameOver);
   EXPECT_EQ(gs.piecesSinceLine, 1);
   EXPECT_EQ(state(5, 1), 2);
   EXPECT_EQ(state(6, 2), 2);
-  EXPECT_EQ(gs.phase, 0);  // no line: the next piece came in the same frame
+  EXPECT_EQ(gs.phase, Phase::PieceInPlay);  // no line: the next piece came in the same frame
   frame();
-  EXPECT_EQ(gs.gameOver, 1);
+  EXPECT_TRUE(gs.gameOver);
 }
 
 TEST_F(RulesGame, NothingMovesDuringTheIntroduction) {
@@ -367,19 +368,21 @@ TEST_F(RulesGame, BombMovedSidewaysDestroysFilledCells) {
   host.release(Key::Right);
   EXPECT_EQ(state(27, 10), 1);
   EXPECT_EQ(state(27, 11), 1);
-  EXPECT_EQ(gs.bombCells[2].state, 2);
-  EXPECT_EQ(gs.bombCells[4].state, 2);
-  EXPECT_EQ(gs.bombCells[1].state, 1);
-  EXPECT_EQ(gs.bombCells[3].state, 1);
+  EXPECT_EQ(gs.bombCells[2].state, BombCellState::Spent);
+  EXPECT_EQ(gs.bombCells[4].state, BombCellState::Spent);
+  EXPECT_EQ(gs.bombCells[1].state, BombCellState::Live);
+  EXPECT_EQ(gs.bombCells[3].state, BombCellState::Live);
   EXPECT_EQ(gs.bombCells[1].col, 26);
   EXPECT_EQ(gs.bombMoveLock, 10);
   EXPECT_EQ(activeFlashes(), 2);
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 10)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 11)));
+  for (size_t i = 1; i < g.flashes.size(); ++i)
+    if (g.flashes[i].active) EXPECT_EQ(g.flashes[i].life, 10);
   // Four sparks from the middle of each destroyed cell.
   EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 10) + 4), 4);
   EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 11) + 4), 4);
-  EXPECT_EQ(gs.phase, 0);
+  EXPECT_EQ(gs.phase, Phase::PieceInPlay);
 
   // While the lock runs down the bomb neither moves nor falls.
   host.press(Key::Down);
@@ -413,7 +416,7 @@ TEST_F(RulesGame, WallsStopASidewaysBombWithoutHarm) {
     frame();
     host.release(c.key);
     EXPECT_EQ(gs.bombCells[1].col, c.col);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(gs.bombCells[i].state, 1);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(gs.bombCells[i].state, BombCellState::Live);
     EXPECT_EQ(gs.bombMoveLock, 0);
     EXPECT_EQ(activeFlashes(), 0);
     for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
@@ -444,8 +447,8 @@ TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
     gravityNext();
     frame();
     EXPECT_EQ(state(25, 12), c.belowAfter);
-    EXPECT_EQ(gs.bombCells[1].state, 2);
-    EXPECT_EQ(gs.bombCells[2].state, 1);  // its neighbour falls on
+    EXPECT_EQ(gs.bombCells[1].state, BombCellState::Spent);
+    EXPECT_EQ(gs.bombCells[2].state, BombCellState::Live);  // its neighbour falls on
     EXPECT_EQ(gs.bombCells[1].row, c.pivotRow);
     EXPECT_EQ(gs.bombMoveLock, 10);
     EXPECT_EQ(activeFlashes(), 1);
@@ -462,33 +465,33 @@ TEST_F(RulesGame, BombCellFallingPastTheLastRowIsSpentWithAFlashOnIt) {
   placeBomb(1, 25, static_cast<float>(gs.fieldRows));
   gravityNext();
   frame();
-  EXPECT_EQ(gs.bombCells[1].state, 2);
-  EXPECT_EQ(gs.bombCells[2].state, 2);
+  EXPECT_EQ(gs.bombCells[1].state, BombCellState::Spent);
+  EXPECT_EQ(gs.bombCells[2].state, BombCellState::Spent);
   EXPECT_EQ(gs.bombCells[2].row, static_cast<float>(gs.fieldRows));
   EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, gs.fieldRows)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 26), cellTop(gs, gs.fieldRows)));
   for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
     for (int col = 0; col < kFieldCols; ++col) ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
   // The last live cell spent ends the piece: the next one came in the same frame.
-  EXPECT_EQ(gs.phase, 0);
+  EXPECT_EQ(gs.phase, Phase::PieceInPlay);
 }
 
 // The piece cycle ends in phase 7 and the next piece comes: normal or bomb, its first
 // gravity step comes fallPeriod - 1 frames later, and a bomb is free to move at once even
 // when the last one was spent in a blast.
 TEST_F(RulesGame, ANewPieceFallsFirstAfterFallPeriodMinusOneFramesAndMovesAtOnce) {
-  for (int kind : {1, 2}) {
-    SCOPED_TRACE(kind == 1 ? "normal piece" : "bomb");
+  for (PieceKind kind : {PieceKind::Normal, PieceKind::Bomb}) {
+    SCOPED_TRACE(kind == PieceKind::Normal ? "normal piece" : "bomb");
     campaign();
     gs.nextPieceKind = kind;
     gs.nextPieceType = 3;
     gs.nextBombSize = 2;
     gs.bombMoveLock = 10;  // left by the blast that spent the last bomb
-    gs.phase = 7;
+    gs.phase = Phase::NextPiece;
     frame();
     ASSERT_EQ(gs.pieceKind, kind);
-    auto pivotRow = [&] { return kind == 1 ? gs.pieceCells[1].row : gs.bombCells[1].row; };
-    auto pivotCol = [&] { return kind == 1 ? gs.pieceCells[1].col : gs.bombCells[1].col; };
+    auto pivotRow = [&] { return kind == PieceKind::Normal ? gs.pieceCells[1].row : gs.bombCells[1].row; };
+    auto pivotCol = [&] { return kind == PieceKind::Normal ? gs.pieceCells[1].col : gs.bombCells[1].col; };
     const float row = pivotRow();
     const int col = pivotCol();
     frame();  // no key held: the next press acts at once
@@ -514,26 +517,28 @@ TEST_F(RulesGame, CellsAboveASpentPivotKeepFalling) {
     for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) fill(c, r, 1);
   const int bottom = gs.fieldRows;
   placeBomb(3, 25, bottom - 1.0f);  // two columns, rows bottom-2 .. bottom
-  gs.nextPieceKind = 1;
+  gs.nextPieceKind = PieceKind::Normal;
   auto gravityStep = [&] {
     gravityNext();
     frame();
+    const int lock = gs.bombMoveLock;
     gs.bombMoveLock = 0;  // each blast holds the bomb for 10 frames; skip the wait
+    return lock;
   };
   auto live = [&] {
     std::vector<int> cells;
     for (int i = 1; i <= 6; ++i)
-      if (gs.bombCells[i].state == 1) cells.push_back(i);
+      if (gs.bombCells[i].state == BombCellState::Live) cells.push_back(i);
     return cells;
   };
-  gravityStep();  // the lowest pair leaves the field
+  EXPECT_EQ(gravityStep(), 10);  // the lowest pair leaves the field
   EXPECT_EQ(live(), (std::vector<int>{1, 2, 3, 4}));
-  gravityStep();  // the pivot's pair leaves; the pair above reaches the last row
+  EXPECT_EQ(gravityStep(), 10);  // the pivot's pair leaves; the pair above reaches the last row
   EXPECT_EQ(live(), (std::vector<int>{3, 4}));
   EXPECT_EQ(gs.bombCells[3].row, static_cast<float>(bottom));
   gravityStep();  // the last pair leaves: the next piece comes in the same frame
-  EXPECT_EQ(gs.pieceKind, 1);
-  EXPECT_EQ(gs.phase, 0);
+  EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
+  EXPECT_EQ(gs.phase, Phase::PieceInPlay);
   EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, bottom)));
 }
 

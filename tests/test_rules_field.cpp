@@ -13,7 +13,7 @@ struct FieldTest : ::testing::Test {
   ScriptedHost host;
   Game g{host};
   GameState& gs = g.gs;
-  int state(int col, int row) const { return cellAt(gs.field, col, row).state; }
+  int state(int col, int row) const { return static_cast<int>(cellAt(gs.field, col, row).state); }  // the stored number
   void startShipNumber(int ship) {
     startCampaign(g);
     if (ship != 1) {
@@ -30,7 +30,7 @@ void expectClosedField(const GameState& gs) {
   for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
     for (int c = 0; c < kFieldCols; ++c)
       if (c < 1 || c > gs.fieldWidth || r > gs.fieldRows) {
-        ASSERT_EQ(cellAt(gs.field, c, r).state, 0) << c << "," << r;
+        ASSERT_EQ(cellAt(gs.field, c, r).state, CellState::Solid) << c << "," << r;
       }
 }
 
@@ -67,15 +67,15 @@ TEST_F(FieldTest, EveryShipHasItsHullPreBuiltRowsAndGate) {
           Cell cell = cellAt(gs.field, col, r);
           bool inHull = col >= first && col <= last;
           if (!inHull) {
-            ASSERT_EQ(cell.state, 3) << col << "," << r;
+            ASSERT_EQ(cell.state, CellState::OutsideHull) << col << "," << r;
           } else if (r < c.fillRow) {
-            ASSERT_EQ(cell.state, 1) << col << "," << r;  // hollow above the pre-built part
+            ASSERT_EQ(cell.state, CellState::Empty) << col << "," << r;  // hollow above the pre-built part
           } else {
-            ASSERT_TRUE(cell.state == 1 || cell.state == 2) << col << "," << r;
-            if (cell.state == 2) {
+            ASSERT_TRUE(cell.state == CellState::Empty || cell.state == CellState::Filled) << col << "," << r;
+            if (cell.state == CellState::Filled) {
               ASSERT_TRUE(cell.look >= 2 && cell.look <= 4);
             }
-            gaps += cell.state == 1;
+            gaps += cell.state == CellState::Empty;
           }
         }
         if (r >= c.fillRow) {
@@ -92,7 +92,7 @@ TEST_F(FieldTest, EveryShipHasItsHullPreBuiltRowsAndGate) {
 
 TEST_F(FieldTest, GapDrawsThatMissAFilledCellAreRepeated) {
   gs.level = 1;
-  gs.gameMode = 1;
+  gs.gameMode = GameMode::Campaign;
   gs.fieldWidth = 50;
   for (int i = 0; i < 3; ++i) script(1, 12);  // the start's own draws
   for (int i = 0; i < (26 + 3) * 50; ++i) script(3, 3);  // every structure look is 4
@@ -127,13 +127,14 @@ TEST_F(FieldTest, ShipStartDrawsTheNextPieceInOrder) {
     script(c.bombSize, 3);
     startCampaign(g);
     EXPECT_EQ(gs.introTimer, 1200);
-    EXPECT_EQ(gs.nextPieceKind, c.nextKind);
+    EXPECT_EQ(static_cast<int>(gs.nextPieceKind), c.nextKind);
     EXPECT_EQ(gs.nextPieceType, c.type);
     EXPECT_EQ(gs.nextBombSize, c.bombSize);
     EXPECT_EQ(gs.pieceCells[5].col, c.nextCol);
-    for (int i = 1; i <= 12; ++i) EXPECT_EQ(gs.bombCells[i].state, i >= 7 && i <= c.lastLiveBomb ? 1 : 2) << i;
+    for (int i = 1; i <= 12; ++i)
+      EXPECT_EQ(gs.bombCells[i].state, i >= 7 && i <= c.lastLiveBomb ? BombCellState::Live : BombCellState::Spent) << i;
     // The first piece is the square, waiting above the gate.
-    EXPECT_EQ(gs.pieceKind, 1);
+    EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
     EXPECT_EQ(gs.pieceType, 2);
     EXPECT_EQ(gs.pieceCells[1].col, 26);
     EXPECT_EQ(gs.pieceCells[1].row, -5.0f);
@@ -225,12 +226,12 @@ TEST_F(FieldTest, SetUpShipIgnoresAnUnknownShip) {
 // next game must start with a piece in play, not flash and remove rows of its new field.
 TEST_F(FieldTest, AGameStartedAfterOneQuitMidClearStartsWithAPieceInPlay) {
   for (void (*start)(Game&) : {startCampaign, startClassicGame})
-    for (int phase : {3, 4, 5}) {
+    for (Phase phase : {Phase::ClearFlash, Phase::RemoveRows, Phase::RecheckLines}) {
       startClassicGame(g);
       gs.phase = phase;
       gs.clearedRows[1] = 20;
       start(g);
-      EXPECT_EQ(gs.phase, 0) << "phase " << phase;
+      EXPECT_EQ(gs.phase, Phase::PieceInPlay) << "phase " << static_cast<int>(phase);
     }
 }
 

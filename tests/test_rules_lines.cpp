@@ -25,21 +25,24 @@ struct LinesTest : ::testing::Test {
   }
   void classic() {
     startClassicGame(g);
-    gs.phase = 0;
+    gs.phase = Phase::PieceInPlay;
   }
   void campaign() {
     startCampaign(g);
-    gs.phase = 0;
+    gs.phase = Phase::PieceInPlay;
   }
-  int state(int col, int row) const { return cellAt(gs.field, col, row).state; }
-  void fill(int col, int row, int state = 2, int look = 1) { setCell(gs.field, col, row, Cell{state, look}); }
+  // Cell states as their stored numbers, so the tables below stay short.
+  int state(int col, int row) const { return static_cast<int>(cellAt(gs.field, col, row).state); }
+  void fill(int col, int row, int state = 2, int look = 1) {
+    setCell(gs.field, col, row, Cell{static_cast<CellState>(state), look});
+  }
   void fillSpan(int row) {
     for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) fill(c, row);
   }
   // The clear cycle after a piece with its pivot in this row landed.
   void landAt(float pivotRow) {
     gs.pieceCells[1].row = pivotRow;
-    gs.phase = 1;
+    gs.phase = Phase::FindLines;
     findFullLines(g);
   }
   std::vector<Cell> row(int r) const {
@@ -56,7 +59,7 @@ struct LinesTest : ::testing::Test {
 
 bool sameStates(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].state != b[i].state || (a[i].state == 2 && a[i].look != b[i].look)) return false;
+    if (a[i].state != b[i].state || (a[i].state == CellState::Filled && a[i].look != b[i].look)) return false;
   return true;
 }
 
@@ -75,14 +78,14 @@ TEST_F(LinesTest, PivotInRowElevenClearsRowsTenAndTwelve) {
   EXPECT_EQ(gs.clearedRows[2], 0);
   EXPECT_EQ(gs.clearedRows[3], 12);
   EXPECT_EQ(gs.clearedRows[4], 0);
-  EXPECT_EQ(gs.phase, 3);
+  EXPECT_EQ(gs.phase, Phase::ClearFlash);
   EXPECT_EQ(gs.linesInClear, 2);
   EXPECT_EQ(gs.pendingScore, 350);
   for (int c = 1; c <= 10; ++c) EXPECT_EQ(state(c, 10), 1);  // emptied at once, before the flash
 
-  gs.phase = 4;
+  gs.phase = Phase::RemoveRows;
   removeClearedRows(g);
-  EXPECT_EQ(gs.phase, 5);
+  EXPECT_EQ(gs.phase, Phase::RecheckLines);
   // Rows 1..9 drop by two onto 3..11, row 11 drops by one onto 12; rows 1..2 are empty.
   for (int r = 3; r <= 11; ++r) EXPECT_TRUE(sameStates(row(r), before[r - 2])) << "row " << r;
   EXPECT_TRUE(sameStates(row(12), before[11]));
@@ -194,7 +197,7 @@ TEST_F(LinesTest, WhatMakesARowFull) {
     EXPECT_EQ(rowFull(gs, 12), c.full);
     landAt(12.0f);
     EXPECT_EQ(gs.linesInClear, c.full ? 1 : 0);
-    EXPECT_EQ(gs.phase, c.full ? 3 : 7);
+    EXPECT_EQ(gs.phase, c.full ? Phase::ClearFlash : Phase::NextPiece);
   }
 }
 
@@ -234,13 +237,13 @@ TEST_F(LinesTest, TheRecheckScansTheWholeFieldAndCarriesTheCountOn) {
   gs.pendingScore = 150;
   fillSpan(7);
   fillSpan(15);
-  gs.phase = 5;
+  gs.phase = Phase::RecheckLines;
   recheckFullLines(g);
-  EXPECT_EQ(gs.phase, 3);
+  EXPECT_EQ(gs.phase, Phase::ClearFlash);
   for (int k = 1; k <= 20; ++k) EXPECT_EQ(gs.clearedRows[k], k == 7 || k == 15 ? k : 0) << k;
   EXPECT_EQ(gs.pendingScore, 150 + 200 + 250);
   recheckFullLines(g);  // both rows were emptied: nothing more
-  EXPECT_EQ(gs.phase, 7);
+  EXPECT_EQ(gs.phase, Phase::NextPiece);
 }
 
 TEST_F(LinesTest, SpeedUp) {
@@ -307,11 +310,11 @@ TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
     gs.tick8 = c.tick8;
     gs.clearedRows.fill(0);
     gs.clearedRows[2] = c.row;
-    gs.phase = 3;
+    gs.phase = Phase::ClearFlash;
     gs.clearAnimStep = 47;
     clearPage(workImage(g));
     flashClearedRows(g);
-    EXPECT_EQ(gs.phase, 3);
+    EXPECT_EQ(gs.phase, Phase::ClearFlash);
     EXPECT_EQ(activeParticles(), 0);
     int x1 = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, c.row)));
     // Up to the next pitch: the box takes in the gap after the last tile and below the row.
@@ -327,7 +330,7 @@ TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
     flashClearedRows(g);  // the 49th frame: sparks along the row
     EXPECT_EQ(activeParticles(), c.sparks);
     flashClearedRows(g);  // the 50th: on to the removal
-    EXPECT_EQ(gs.phase, 4);
+    EXPECT_EQ(gs.phase, Phase::RemoveRows);
   }
 }
 

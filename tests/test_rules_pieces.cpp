@@ -96,14 +96,14 @@ TEST_F(PieceTest, BombLayoutMovesSpentCellsAndLeavesTheirState) {
   gs.pieceRotation = 2;
   gs.bombCells[1].col = 25;
   gs.bombCells[1].row = 4.0f;
-  for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = i % 2 ? 1 : 2;
+  for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = i % 2 ? BombCellState::Live : BombCellState::Spent;
   layOutBomb(g);
   EXPECT_EQ(gs.rotationCount, 2);
   const std::array<std::pair<int, float>, 7> expected{{{0, 0}, {25, 4}, {24, 4}, {26, 4}, {25, 5}, {24, 5}, {26, 5}}};
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(gs.bombCells[i].col, expected[i].first);
     EXPECT_EQ(gs.bombCells[i].row, expected[i].second);
-    EXPECT_EQ(gs.bombCells[i].state, i % 2 ? 1 : 2);
+    EXPECT_EQ(gs.bombCells[i].state, i % 2 ? BombCellState::Live : BombCellState::Spent);
   }
 }
 
@@ -141,11 +141,11 @@ TEST_F(PieceTest, TheTenthOfTwelveDrawsMakesABomb) {
     g.rng.scripted.clear();
     script(k, 12);
     chooseNextPiece(g);
-    EXPECT_EQ(gs.nextPieceKind, k == 10 ? 2 : 1);
+    EXPECT_EQ(gs.nextPieceKind, k == 10 ? PieceKind::Bomb : PieceKind::Normal);
     g.rng.scripted.clear();
     script(k, 12);
     startShip(g);
-    EXPECT_EQ(gs.nextPieceKind, k == 10 ? 2 : 1) << "at the start of a ship";
+    EXPECT_EQ(gs.nextPieceKind, k == 10 ? PieceKind::Bomb : PieceKind::Normal) << "at the start of a ship";
   }
 }
 
@@ -154,12 +154,12 @@ TEST_F(PieceTest, TheFirstPieceOfEveryGameIsTheSquare) {
     startCampaign(g);
     gs.level = ship;
     startShip(g);
-    EXPECT_EQ(gs.pieceKind, 1);
+    EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
     EXPECT_EQ(gs.pieceType, 2);
     EXPECT_EQ(gs.pieceRotation, 1);
   }
   startClassicGame(g);
-  EXPECT_EQ(gs.pieceKind, 1);
+  EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
   EXPECT_EQ(gs.pieceType, 2);
   EXPECT_EQ(gs.pieceRotation, 1);
 }
@@ -172,7 +172,7 @@ TEST_F(PieceTest, NewPiecesStartInTheGateOrInTheTopThreeClassicRows) {
       startClassicGame(g);
     for (int type = 1; type <= 7; ++type) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " type " << type);
-      gs.nextPieceKind = 1;
+      gs.nextPieceKind = PieceKind::Normal;
       gs.nextPieceType = type;
       spawnPiece(g);
       EXPECT_EQ(gs.pieceType, type);
@@ -192,7 +192,7 @@ TEST_F(PieceTest, NewPiecesStartInTheGateOrInTheTopThreeClassicRows) {
     spawnBomb(g);
     EXPECT_EQ(gs.pieceType, size);
     for (int i = 1; i <= 6; ++i) {
-      EXPECT_EQ(gs.bombCells[i].state, i <= 2 * size ? 1 : 2);
+      EXPECT_EQ(gs.bombCells[i].state, i <= 2 * size ? BombCellState::Live : BombCellState::Spent);
       if (i <= 2 * size) {
         EXPECT_TRUE(gs.bombCells[i].col >= 24 && gs.bombCells[i].col <= 27);
         EXPECT_TRUE(gs.bombCells[i].row >= -2.0f && gs.bombCells[i].row <= 0.0f);
@@ -204,7 +204,7 @@ TEST_F(PieceTest, NewPiecesStartInTheGateOrInTheTopThreeClassicRows) {
 TEST_F(PieceTest, SpawnDrawsInOrder) {
   startCampaign(g);
   // A normal piece whose follower is a bomb: the bomb's size is drawn before the type.
-  gs.nextPieceKind = 2;
+  gs.nextPieceKind = PieceKind::Bomb;
   gs.nextPieceType = 4;
   script(2, 3);
   script(6, 7);
@@ -212,9 +212,9 @@ TEST_F(PieceTest, SpawnDrawsInOrder) {
   EXPECT_EQ(gs.nextBombSize, 2);
   EXPECT_EQ(gs.nextPieceType, 6);
   EXPECT_EQ(gs.pieceType, 4);
-  for (int i = 7; i <= 12; ++i) EXPECT_EQ(gs.bombCells[i].state, i <= 10 ? 1 : 2);
+  for (int i = 7; i <= 12; ++i) EXPECT_EQ(gs.bombCells[i].state, i <= 10 ? BombCellState::Live : BombCellState::Spent);
   // A bomb whose follower is a normal piece: its size first, then the follower's type.
-  gs.nextPieceKind = 1;
+  gs.nextPieceKind = PieceKind::Normal;
   gs.nextBombSize = 3;
   script(1, 3);
   script(2, 7);
@@ -230,11 +230,11 @@ TEST_F(PieceTest, ClassicGamesNeverMakeBombs) {
   startClassicGame(g);
   script(10, 12);  // the draw that makes a bomb in the campaign
   chooseNextPiece(g);
-  EXPECT_EQ(gs.nextPieceKind, 1);
+  EXPECT_EQ(gs.nextPieceKind, PieceKind::Normal);
   for (int i = 0; i < 5000; ++i) {
     chooseNextPiece(g);
-    ASSERT_EQ(gs.pieceKind, 1);
-    ASSERT_EQ(gs.nextPieceKind, 1);
+    ASSERT_EQ(gs.pieceKind, PieceKind::Normal);
+    ASSERT_EQ(gs.nextPieceKind, PieceKind::Normal);
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(PieceTest, CampaignBombsOfTheThreeSizesComeWithEqualChance) {
   int pieces = 60000, bombs = 0;
   for (int i = 0; i < pieces; ++i) {
     chooseNextPiece(g);
-    if (gs.pieceKind == 2) {
+    if (gs.pieceKind == PieceKind::Bomb) {
       ++bombs;
       ++bySize[gs.pieceType];
     } else {
@@ -266,13 +266,15 @@ TEST_F(PieceTest, DrawPieceUsesTheModeTilesAtTheCellMinusTheViewOffset) {
   g.classicBlockImages[3] = createImage(16, 16);
   drawLine(g.classicBlockImages[3], 0, 0, 15, 15, 0xFF00FF00, LineMode::FilledBox);
   struct Case {
-    int mode, offX, offY;
+    GameMode mode;
+    int offX, offY;
     int32_t colour;
   };
-  for (Case c : {Case{1, 0, 0, 0xFFFFFF}, Case{1, -20, 30, 0xFFFFFF}, Case{2, 40, -10, 0x00FF00}}) {
+  for (Case c : {Case{GameMode::Campaign, 0, 0, 0xFFFFFF}, Case{GameMode::Campaign, -20, 30, 0xFFFFFF},
+                 Case{GameMode::Classic, 40, -10, 0x00FF00}}) {
     clearPage(workImage(g));
     gs.gameMode = c.mode;
-    if (c.mode == 1) {
+    if (c.mode == GameMode::Campaign) {
       gs.fieldCentreX = 329, gs.fieldTopY = 40, gs.cellSize = 8, gs.fieldWidth = 50;
     } else {
       gs.fieldCentreX = 180, gs.fieldTopY = 80, gs.cellSize = 16, gs.fieldWidth = 10;

@@ -49,13 +49,13 @@ struct RandomRun {
       startClassicGame(g);
     }
     gs.introTimer = 0;
-    gs.phase = 0;
+    gs.phase = Phase::PieceInPlay;
     ++games;
   }
 
   int targetCol = 0, targetRotation = 1;
 
-  bool freeAt(int col, int row) const { return cellAt(gs.field, col, row).state == 1; }
+  bool freeAt(int col, int row) const { return cellAt(gs.field, col, row).state == CellState::Empty; }
 
   // Where the piece would come to rest in column col and this rotation, scored by how low
   // it lies and how few holes it leaves; a very low score when it does not fit.
@@ -86,7 +86,7 @@ struct RandomRun {
   void aimNewPiece() {
     targetCol = 1 + pick(gs.fieldWidth);
     targetRotation = 1;
-    if (gs.pieceKind != 1 || chance(15)) return;
+    if (gs.pieceKind != PieceKind::Normal || chance(15)) return;
     int best = -1000000;
     for (int r = 1; r <= pieceRotationCount(gs.pieceType); ++r)
       for (int c = 1; c <= gs.fieldWidth; ++c) {
@@ -99,7 +99,7 @@ struct RandomRun {
     return static_cast<int>(keyBits % static_cast<uint64_t>(n));
   }
   void chooseKeys() {
-    bool normal = gs.pieceKind == 1;
+    bool normal = gs.pieceKind == PieceKind::Normal;
     int col = normal ? gs.pieceCells[1].col : gs.bombCells[1].col;
     float row = normal ? gs.pieceCells[1].row : gs.bombCells[1].row;
     bool toggle = chance(50);  // let go now and then so the next press acts at once
@@ -120,8 +120,8 @@ struct RandomRun {
     tick(gs.softDropTick, 3);
     tick(gs.repeatTick, 5);
     applySpeedUp(g);
-    if (gs.phase == 0 && gs.gameOver == 0 && gs.shipTakenTimer == 0) {
-      if (gs.pieceKind == 1) {
+    if (gs.phase == Phase::PieceInPlay && !gs.gameOver && gs.shipTakenTimer == 0) {
+      if (gs.pieceKind == PieceKind::Normal) {
         layOutPiece(g);
         controlPiece(g);
       } else {
@@ -129,20 +129,20 @@ struct RandomRun {
         controlBomb(g);
       }
     }
-    if (gs.gameOver == 1) gs.phase = 1;  // the countdown keeps the line check running
-    if (gs.phase == 1) findFullLines(g);
-    if (gs.phase == 3) flashClearedRows(g);
-    if (gs.phase == 4) removeClearedRows(g);
-    if (gs.phase == 5) recheckFullLines(g);
-    if (gs.phase == 7) {
+    if (gs.gameOver) gs.phase = Phase::FindLines;  // the countdown keeps the line check running
+    if (gs.phase == Phase::FindLines) findFullLines(g);
+    if (gs.phase == Phase::ClearFlash) flashClearedRows(g);
+    if (gs.phase == Phase::RemoveRows) removeClearedRows(g);
+    if (gs.phase == Phase::RecheckLines) recheckFullLines(g);
+    if (gs.phase == Phase::NextPiece) {
       gs.score += gs.pendingScore;
       gs.pendingScore = 0;
       gs.linesInClear = 0;
       chooseNextPiece(g);
-      gs.phase = 0;
+      gs.phase = Phase::PieceInPlay;
       aimNewPiece();
       ++pieces;
-      bombs += gs.pieceKind == 2;
+      bombs += gs.pieceKind == PieceKind::Bomb;
     }
   }
 
@@ -150,7 +150,7 @@ struct RandomRun {
   void check() {
     for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
       for (int c = 0; c < kFieldCols; ++c) {
-        int s = cellAt(gs.field, c, r).state;
+        const int s = static_cast<int>(cellAt(gs.field, c, r).state);
         ASSERT_TRUE(s >= 0 && s <= 4) << c << "," << r;
         if (c < 1 || c > gs.fieldWidth || r > gs.fieldRows) {
           ASSERT_EQ(s, 0) << c << "," << r;
@@ -159,7 +159,8 @@ struct RandomRun {
       }
     ASSERT_GE(gs.fallPeriod, 5);
     ASSERT_GE(gs.score, 0);
-    for (int i = 1; i <= 12; ++i) ASSERT_TRUE(gs.bombCells[i].state == 1 || gs.bombCells[i].state == 2);
+    for (int i = 1; i <= 12; ++i)
+      ASSERT_TRUE(gs.bombCells[i].state == BombCellState::Live || gs.bombCells[i].state == BombCellState::Spent);
   }
 
   void play(int mode, int piecesWanted) {
@@ -172,11 +173,11 @@ struct RandomRun {
         check();
         if (::testing::Test::HasFatalFailure()) return;
       }
-      if (gs.gameOver == 1 && ++endFrames >= 3) {
+      if (gs.gameOver && ++endFrames >= 3) {
         lines += gs.linesTotal;
         endFrames = 0;
         start(mode);
-      } else if (gs.shipTakenTimer > 0 && gs.phase == 0) {
+      } else if (gs.shipTakenTimer > 0 && gs.phase == Phase::PieceInPlay) {
         // The next ship, as the game frame brings it in once the hull is conquered.
         ++ships;
         gs.level += 1;

@@ -49,13 +49,14 @@ void mash(ScriptedHost& h, Random& r) {
 // score files into the run.
 void helpingHand(Game& g, Random& r) {
   GameState& gs = g.gs;
-  if (gs.gameMode == 0 || gs.fieldRows < 1 || randomUnit(r) >= 0.01) return;
+  if (gs.gameMode == GameMode::None || gs.fieldRows < 1 || randomUnit(r) >= 0.01) return;
   const int row = randomInt(r, gs.fieldRows);
   for (int c = 1; c <= gs.fieldWidth; ++c) {
     bool underPiece = false;
     for (int i = 1; i <= 4; ++i)
       underPiece |= gs.pieceCells[i].col == c && static_cast<int>(gs.pieceCells[i].row) == row;
-    if (!underPiece && cellAt(gs.field, c, row).state == 1) setCell(gs.field, c, row, Cell{2, 1});
+    if (!underPiece && cellAt(gs.field, c, row).state == CellState::Empty)
+      setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   }
 }
 
@@ -88,12 +89,12 @@ TEST_P(Soak, RandomKeysOnEveryScreenNeverFault) {
     mainLoop(t.g);
     frames += t.host.frame();
     ++runs;
-    campaigns += t.g.gs.gameMode == 1;
-    classics += t.g.gs.gameMode == 2;
+    campaigns += t.g.gs.gameMode == GameMode::Campaign;
+    classics += t.g.gs.gameMode == GameMode::Classic;
     names += !t.g.enteredName.empty();
     for (int r = -2; r <= 100; ++r)
       for (int c = 0; c <= 50; ++c) {
-        const int s = cellAt(t.g.gs.field, c, r).state;
+        const int s = static_cast<int>(cellAt(t.g.gs.field, c, r).state);
         ASSERT_TRUE(s >= 0 && s <= 4) << "cell " << c << "," << r;
       }
     if (runs == 1) rssAfterFirstRun = statusKb("VmRSS:");

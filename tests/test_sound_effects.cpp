@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr SoundEffect kEffects[] = {SoundEffect::Boom, SoundEffect::Zap, SoundEffect::Thud, SoundEffect::Pop};
+
 struct SoundFixture : ::testing::Test {
   ScriptedHost host;
   Game g{host};
@@ -22,7 +24,7 @@ std::vector<SoundCall::Kind> kinds(const std::vector<SoundCall>& calls) {
 
 TEST_F(SoundFixture, StartUpInitsThenLoadsTwoFourZeroEight) {
   soundStartUp(g);
-  EXPECT_EQ(g.soundAvailable, 1);
+  EXPECT_TRUE(g.soundAvailable);
   ASSERT_EQ(recorder.calls.size(), 5u);
   EXPECT_EQ(recorder.calls[0].kind, SoundCall::Init);
   EXPECT_EQ(recorder.calls[0].a, 44100);
@@ -42,12 +44,12 @@ TEST_F(SoundFixture, StartUpInitsThenLoadsTwoFourZeroEight) {
 TEST_F(SoundFixture, FailedStartUpMakesNoFurtherCallEver) {
   recorder.initSucceeds = false;
   soundStartUp(g);
-  EXPECT_EQ(g.soundAvailable, 0);
+  EXPECT_FALSE(g.soundAvailable);
   ASSERT_EQ(recorder.calls.size(), 1u);
   EXPECT_EQ(recorder.calls[0].kind, SoundCall::Init);
   for (int level = 1; level <= 4; ++level) {
     g.settings.sfxLevel = level;
-    for (int effect : {0, 2, 4, 8}) playSoundEffect(g, effect);
+    for (SoundEffect effect : kEffects) playSoundEffect(g, effect);
   }
   EXPECT_EQ(recorder.calls.size(), 1u);
 }
@@ -55,22 +57,22 @@ TEST_F(SoundFixture, FailedStartUpMakesNoFurtherCallEver) {
 TEST(SoundSilentBuild, NoDeviceMeansSilentAndNoCrash) {
   ScriptedHost host;
   Game g{host};
-  g.soundAvailable = 1;  // start-up must clear it
+  g.soundAvailable = true;  // start-up must clear it
   soundStartUp(g);
-  EXPECT_EQ(g.soundAvailable, 0);
+  EXPECT_FALSE(g.soundAvailable);
   g.settings.sfxLevel = 4;
-  for (int effect : {0, 2, 4, 8}) playSoundEffect(g, effect);
+  for (SoundEffect effect : kEffects) playSoundEffect(g, effect);
 }
 
 TEST_F(SoundFixture, MissingFileSilencesOnlyThatEffect) {
   recorder.missingFiles = {"mp3/4.mp3"};
   soundStartUp(g);
-  EXPECT_EQ(g.soundAvailable, 1);
+  EXPECT_TRUE(g.soundAvailable);
   EXPECT_EQ(g.sampleHandles[4], -1);
   recorder.clear();
   g.settings.sfxLevel = 2;
-  playSoundEffect(g, 4);
-  playSoundEffect(g, 8);
+  playSoundEffect(g, SoundEffect::Thud);
+  playSoundEffect(g, SoundEffect::Pop);
   std::vector<EffectPlay> expected = {{0, -1}, {0, 8}};
   EXPECT_EQ(recorder.plays(), expected) << describe(recorder.plays());
   // The failed handle still goes to the device, which ignores it.
@@ -81,7 +83,7 @@ TEST_F(SoundFixture, PlayStartsThenSetsMasterThenChannelOne) {
   soundStartUp(g);
   recorder.clear();
   g.settings.sfxLevel = 3;
-  playSoundEffect(g, 8);
+  playSoundEffect(g, SoundEffect::Pop);
   ASSERT_EQ(kinds(recorder.calls),
             (std::vector<SoundCall::Kind>{SoundCall::Play, SoundCall::Master, SoundCall::Channel}));
   EXPECT_EQ(recorder.calls[0].a, g.sampleHandles[8]);
@@ -103,7 +105,7 @@ TEST_P(SoundVolumeByLevel, AppliesTheLevelsVolume) {
   recorder.clear();
   g.settings.sfxLevel = c.level;
   g.settings.sfxVolume = -7;  // stale value: play must set it from the level
-  playSoundEffect(g, 2);
+  playSoundEffect(g, SoundEffect::Zap);
   if (c.level == 0) {
     EXPECT_TRUE(recorder.calls.empty()) << describe(recorder.calls[0]);
     return;
@@ -122,10 +124,10 @@ TEST_F(SoundFixture, RaisingTheLevelFromZeroIsHeardAtTheNextEffect) {
   soundStartUp(g);
   recorder.clear();
   g.settings.sfxLevel = 0;
-  playSoundEffect(g, 4);
+  playSoundEffect(g, SoundEffect::Thud);
   EXPECT_TRUE(recorder.calls.empty());
   g.settings.sfxLevel = 1;
-  playSoundEffect(g, 4);
+  playSoundEffect(g, SoundEffect::Thud);
   ASSERT_EQ(recorder.calls.size(), 3u);
   EXPECT_EQ(recorder.calls[1].a, 63);
   EXPECT_EQ(recorder.calls[2].b, 63);
@@ -136,7 +138,7 @@ TEST_F(SoundFixture, SeveralStartsInOneFrameAllReachTheDevice) {
   recorder.clear();
   recorder.frame = 7;
   g.settings.sfxLevel = 4;
-  for (int i = 0; i < 4; ++i) playSoundEffect(g, 8);
+  for (int i = 0; i < 4; ++i) playSoundEffect(g, SoundEffect::Pop);
   EXPECT_EQ(recorder.effectsInFrame(7), (std::vector<int>{8, 8, 8, 8}));
 }
 

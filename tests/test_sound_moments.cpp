@@ -20,7 +20,7 @@ struct SoundMoments : ::testing::Test {
     rec.host = &tg.host;
     g.sound = &rec;  // before start-up, which opens the device
     ASSERT_TRUE(tg.startUp());
-    ASSERT_EQ(g.soundAvailable, 1);
+    ASSERT_TRUE(g.soundAvailable);
     g.settings.sfxLevel = 4;
     startCampaign(g);
     rec.clear();
@@ -46,12 +46,12 @@ struct SoundMoments : ::testing::Test {
   // Fills every empty cell of row r, so the row is full.
   void fillRow(int r) {
     for (int c = 1; c <= gs.fieldWidth; ++c)
-      if (cellAt(gs.field, c, r).state == 1) setCellState(gs.field, c, r, 2);
+      if (cellAt(gs.field, c, r).state == CellState::Empty) setCellState(gs.field, c, r, CellState::Filled);
   }
   // Row r becomes conquered across the hull.
   void conquerRow(int r) {
     for (int c = 1; c <= gs.fieldWidth; ++c)
-      if (cellAt(gs.field, c, r).state != 3) setCellState(gs.field, c, r, 4);
+      if (cellAt(gs.field, c, r).state != CellState::OutsideHull) setCellState(gs.field, c, r, CellState::Conquered);
   }
 };
 
@@ -101,14 +101,14 @@ TEST_F(SoundMoments, ABlockedEntranceLosesWithZapAndBoomInOneFrame) {
   skipOpening();
   // Block row 1 under the gate (not the whole row, so no line is cleared).
   for (int c = gs.pieceCells[1].col - 3; c <= gs.pieceCells[1].col + 3; ++c)
-    if (cellAt(gs.field, c, 1).state == 1) setCellState(gs.field, c, 1, 2);
-  for (int i = 0; i < 3000 && gs.gameOver == 0; ++i) {
+    if (cellAt(gs.field, c, 1).state == CellState::Empty) setCellState(gs.field, c, 1, CellState::Filled);
+  for (int i = 0; i < 3000 && !gs.gameOver; ++i) {
     std::vector<int> heard = frame();
-    if (gs.gameOver == 0) {
+    if (!gs.gameOver) {
       ASSERT_TRUE(heard.empty()) << describe(rec.plays());
     }
   }
-  ASSERT_EQ(gs.gameOver, 1);
+  ASSERT_TRUE(gs.gameOver);
   EXPECT_EQ(rec.plays(), (std::vector<EffectPlay>{{tg.host.frame(), 2}, {tg.host.frame(), 0}}))
       << describe(rec.plays());
 }
@@ -128,9 +128,9 @@ TEST_P(SoundClearMoments, FlashEndZapsAndRowsAtOrBelowTheLineBoom) {
   skipOpening();
   for (int d : GetParam().rowsFromTarget) fillRow(gs.targetRow + d);
   // The re-check finds the rows in the next frame; the 50 flash frames follow it.
-  gs.phase = 5;
+  gs.phase = Phase::RecheckLines;
   EXPECT_TRUE(frame().empty());
-  ASSERT_EQ(gs.phase, 3);
+  ASSERT_EQ(gs.phase, Phase::ClearFlash);
   for (int i = 1; i <= 49; ++i) ASSERT_TRUE(frame().empty()) << i;
   const int flashEnd = tg.host.frame() + 1;
   EXPECT_EQ(frame(), GetParam().heardAtFlashEnd);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the ship is taken and the waiting piece bursts, all its cells in that one frame.
 struct TakenCase {
   const char* name;
-  int nextKind;
+  PieceKind nextKind;
   std::vector<int> heardWhenTaken;
 };
 void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
@@ -160,44 +160,45 @@ TEST_P(SoundShipTaken, ZapThenTheNextPieceBursts) {
   skipOpening();
   for (int r = gs.targetRow + 1; r <= gs.fieldRows; ++r) conquerRow(r);
   fillRow(gs.targetRow);
-  gs.phase = 5;
+  gs.nextPieceKind = GetParam().nextKind;  // waiting when the ship is taken
+  gs.phase = Phase::RecheckLines;
   for (int i = 0; i <= 49; ++i) ASSERT_TRUE(frame().empty()) << i;
   EXPECT_EQ(frame(), (std::vector<int>{2, 0}));
   ASSERT_EQ(gs.shipTakenTimer, 1);
-  gs.nextPieceKind = GetParam().nextKind;
   EXPECT_EQ(frame(), GetParam().heardWhenTaken) << describe(rec.plays());
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(frame().empty()) << describe(rec.plays());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NextPiece, SoundShipTaken,
-    ::testing::Values(TakenCase{"Normal", 1, {2, 8, 8, 8, 8}}, TakenCase{"Bomb", 2, {2, 2, 2, 2, 2, 2, 2}}),
+    ::testing::Values(TakenCase{"Normal", PieceKind::Normal, {2, 8, 8, 8, 8}},
+                      TakenCase{"Bomb", PieceKind::Bomb, {2, 2, 2, 2, 2, 2, 2}}),
     [](const ::testing::TestParamInfo<TakenCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SoundMoments, EveryFlashThatFindsASlotZapsAndAFullPoolIsSilent) {
   rec.frame = 0;
   rec.host = nullptr;
-  for (int i = 1; i <= 50; ++i) spawnFlash(g, 100.0f, 100.0f, 1, 10);
+  for (int i = 1; i <= 50; ++i) spawnFlash(g, 100.0f, 100.0f, FlashKind::Blast, 10);
   EXPECT_EQ(rec.plays().size(), 50u);
   for (const EffectPlay& p : rec.plays()) EXPECT_EQ(p.effect, 2);
-  spawnFlash(g, 100.0f, 100.0f, 1, 10);
+  spawnFlash(g, 100.0f, 100.0f, FlashKind::Blast, 10);
   EXPECT_EQ(rec.plays().size(), 50u);
 }
 
 TEST_F(SoundMoments, EachBombCellSpentZapsInItsFrame) {
   skipOpening();
-  gs.nextPieceKind = 2;
+  gs.nextPieceKind = PieceKind::Bomb;
   gs.nextBombSize = 3;  // six cells
-  gs.phase = 7;         // the next frame brings the bomb in
+  gs.phase = Phase::NextPiece;         // the next frame brings the bomb in
   frame();
-  ASSERT_EQ(gs.pieceKind, 2);
+  ASSERT_EQ(gs.pieceKind, PieceKind::Bomb);
   tg.host.press(Key::Down);
   int spentTotal = 0;
   for (int i = 0; i < 2000 && spentTotal < 6; ++i) {
     int liveBefore = 0, liveAfter = 0;
-    for (int k = 1; k <= 6; ++k) liveBefore += gs.bombCells[k].state == 1;
+    for (int k = 1; k <= 6; ++k) liveBefore += gs.bombCells[k].state == BombCellState::Live;
     std::vector<int> heard = frame();
-    for (int k = 1; k <= 6; ++k) liveAfter += gs.bombCells[k].state == 1;
+    for (int k = 1; k <= 6; ++k) liveAfter += gs.bombCells[k].state == BombCellState::Live;
     EXPECT_EQ(heard, std::vector<int>(liveBefore - liveAfter, 2)) << "frame " << tg.host.frame();
     spentTotal += liveBefore - liveAfter;
   }

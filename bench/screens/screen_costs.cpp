@@ -105,7 +105,7 @@ double frameMicros(const Run& run) {
 }
 
 void fillParticles(Game& g) {
-  for (int i = 0; i < 100; ++i) spawnParticle(g, 100.0f + 4 * i, 470.0f, 1, 100);
+  for (int i = 0; i < 100; ++i) spawnParticle(g, 100.0f + 4 * i, 470.0f, ParticleKind::Spark, 100);
 }
 
 void heaviestShip(Game& g) {
@@ -114,7 +114,7 @@ void heaviestShip(Game& g) {
   startShip(g);
   g.gs.introTimer = 0;
   g.gs.viewOffsetY = 0;
-  g.gs.slidingIn = 0;
+  g.gs.slidingIn = false;
   g.gs.panelSlide = 0;
 }
 
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
   struct Row { const char* name; Run run; };
   std::vector<Row> rows = {
       {"main menu", {nullptr, runMainMenu, nullptr, 60, 300}},
-      {"options", {[](Game& g) { g.gs.slidingIn = 1; g.gs.viewOffsetY = 0; }, runOptions, nullptr, 60, 300}},
-      {"high scores", {[](Game& g) { g.gs.slidingIn = 1; g.gs.viewOffsetY = 0; }, runHighScores, nullptr, 60, 300}},
+      {"options", {[](Game& g) { g.gs.slidingIn = true; g.gs.viewOffsetY = 0; }, runOptions, nullptr, 60, 300}},
+      {"high scores", {[](Game& g) { g.gs.slidingIn = true; g.gs.viewOffsetY = 0; }, runHighScores, nullptr, 60, 300}},
       {"campaign intro", {startCampaign, runGame, nullptr, 200, 300}},
       {"campaign play, heaviest", {heaviestShip, runGame,
                                   [](Game& g, ScriptedHost&, int) { fillParticles(g); }, 10, 300}},
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
       {"ending", {[](Game& g) { heaviestShip(g); g.gs.level = 6; g.gs.viewOffsetY = 490; },
                   runGame, nullptr, 20, 300}},
       {"classic play", {startClassicGame, runGame, nullptr, 40, 300}},
-      {"name entry, campaign", {[](Game& g) { startCampaign(g); g.gs.viewOffsetY = 0; g.gs.slidingIn = 0; },
+      {"name entry, campaign", {[](Game& g) { startCampaign(g); g.gs.viewOffsetY = 0; g.gs.slidingIn = false; },
                                 [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
       {"name entry, classic", {[](Game& g) { startClassicGame(g); g.gs.viewOffsetX = 0; },
                                [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},

@@ -71,14 +71,14 @@ e2e_start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local _
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do  # up to 30 s
     [[ -s $fd_file ]] && break
     sleep 0.05
   done
   [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
   DISPLAY=:$(tr -d '\n' <"$fd_file")
   export DISPLAY
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.05
   done
@@ -87,17 +87,21 @@ e2e_start_xvfb() {
 }
 
 # openbox on the display, for closing windows the player's way and for full screen.
-# Returns 1 when openbox is not installed.
+# Returns 1 when openbox is not installed, and also when it does not come up: that
+# counts as a failure of the test, and no later step talks to a window manager. It waits
+# up to 30 s, as a loaded 2-core machine can need.
 e2e_start_wm() {
   command -v openbox >/dev/null || return 1
   openbox >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   local _
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
+    kill -0 "$E2E_WM_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "FAIL: openbox did not start"
+  e2e_fail "window manager: openbox did not come up within 30 s ($(tail -n 3 "$E2E_TMP/openbox.log" | tr '\n' ' '))"
+  e2e_stop_wm
   return 1
 }
 e2e_stop_wm() {
@@ -172,6 +176,10 @@ e2e_window_size() {
 # (which SDL turns into the same quit request). PID is the program's.
 e2e_close_window() {
   local wid=$1 pid=$2
+  if [[ -n $E2E_WM_PID ]] && ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+    e2e_fail "window manager: openbox has gone away; closing by SIGTERM instead"
+    E2E_WM_PID=""
+  fi
   if [[ -n $E2E_WM_PID ]]; then
     timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers alt+F4

@@ -19,9 +19,10 @@ start_in() {
   E2E_PIDS+=("$E2E_PID")
 }
 
-# One run: window, frames, close, exit status 0, score files untouched.
+# One run: window, frames, close, exit status 0, score files untouched, and on stderr
+# exactly the lines MESSAGES (newline-separated; none when empty), each the program's own.
 run_case() {
-  local what=$1 name=$2 dir=$3 audio=$4 pid wid changed before after
+  local what=$1 name=$2 dir=$3 audio=$4 messages=${5:-} pid wid changed before after
   before=$(cd "$dir" && { cat hi_score_file.dat classic_score_file.dat 2>/dev/null || true; } | md5sum)
   start_in "$name" "$dir" "$audio"
   pid=$E2E_PID
@@ -42,6 +43,8 @@ run_case() {
   e2e_check "$what: ends with status 0 when closed (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
   after=$(cd "$dir" && { cat hi_score_file.dat classic_score_file.dat 2>/dev/null || true; } | md5sum)
   e2e_check "$what: score files untouched" [ "$before" = "$after" ]
+  e2e_check "$what: prints $(printf '%s' "${messages:-nothing}" | tr '\n' ';') (got: $(tr '\n' ';' <"$work/$name.err" | head -c 400))" \
+    [ "$(cat "$work/$name.err")" = "$messages" ]
 }
 
 programs=(zephalox_silent)
@@ -50,7 +53,7 @@ programs=(zephalox_silent)
 for prog in "${programs[@]}"; do
   # Nothing at all beside the program: no sheet, no sounds, no score files.
   empty=$(mktemp -d "$work/empty.XXXX")
-  run_case "$prog with no files" "$prog" "$empty" dummy
+  run_case "$prog with no files" "$prog" "$empty" dummy "zephalox: cannot read graphics/graphics.bmp"
 
   # A garbage sheet, garbage sounds, garbage score files.
   broken=$(mktemp -d "$work/broken.XXXX")
@@ -59,12 +62,16 @@ for prog in "${programs[@]}"; do
   for n in 0 2 4 8; do head -c 3000 /dev/urandom >"$broken/mp3/$n.mp3"; done
   head -c 20000 /dev/urandom >"$broken/hi_score_file.dat"
   head -c 20000 /dev/urandom >"$broken/classic_score_file.dat"
-  run_case "$prog with garbage files" "$prog" "$broken" dummy
+  run_case "$prog with garbage files" "$prog" "$broken" dummy "zephalox: cannot read graphics/graphics.bmp"
 done
 
-# No audio device: SDL cannot start the audio driver it is told to use.
+# No audio device: SDL cannot start the audio driver it is told to use; nor ALSA, which
+# finds no sound card here and would fill stderr with its own complaints.
 if [[ -x $build/zephalox ]]; then
   run_case "zephalox with no audio device" zephalox "$(e2e_stage)" zephalox-no-such-driver
+  if ! aplay -l 2>/dev/null | grep -q '^card'; then
+    run_case "zephalox with ALSA and no sound card" zephalox "$(e2e_stage)" alsa
+  fi
 fi
 
 e2e_finish

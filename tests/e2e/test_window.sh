@@ -28,31 +28,51 @@ twice_scaled_with_bars() {  # SHOT W H: the window is W x H, the picture 1280x96
     [[ $("$E2E_CONVERT" "$E2E_TMP/bar2.png" -format '%[fx:maxima]' info:) == 0 ]]
 }
 
-# Through the options screen (menu item 3, its row 3) to full screen and back: the
-# desktop-sized window shows the page once, centred between black bars, then the
-# window returns to 640x480. Needs a window manager (see the platform notes).
+# Where a window really is, as the X server has it: X,Y WxH.
+window_place() {
+  xdotool getwindowgeometry "$1" | awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print p, g }'
+}
+
+# Through the options screen (menu item 3, its row 3) to full screen and back, with a
+# window manager or without one (where the window manager's full screen cannot happen and
+# the game makes its own): the display-sized window shows the whole page once, centred
+# between black bars, then the window returns to its place at 640x480 showing the whole
+# page again. The options' heading and rows are compared with the screen before the
+# switch (only a drifting star and the "FULL SCREEN:" value may differ there).
+options_text_differs() {  # PAGE_A PAGE_B: how many pixels of the heading and rows differ
+  "$E2E_CONVERT" "$1" -crop 240x120+222+122 +repage "$E2E_TMP/text_a.png"
+  "$E2E_CONVERT" "$2" -crop 240x120+222+122 +repage "$E2E_TMP/text_b.png"
+  e2e_pixels_differing "$E2E_TMP/text_a.png" "$E2E_TMP/text_b.png"
+}
 full_screen_and_back() {
-  local wid=$1 size
+  local wid=$1 how=$2 place before size differ
   e2e_focus "$wid"
   e2e_hold Down; sleep 0.1; e2e_hold Down; sleep 0.1; e2e_hold Return
   sleep 1.6  # the menu slides out and the options screen in
-  e2e_hold Down; sleep 0.1; e2e_hold Down; sleep 0.1; e2e_hold Return
-  sleep 0.8
-  size=$(e2e_window_size "$wid")
-  e2e_check "full screen fills the 1024x768 display (window $size)" [ "$size" = 1024x768 ]
+  e2e_hold Down; sleep 0.1; e2e_hold Down
+  sleep 0.4
+  place=$(window_place "$wid")
+  e2e_screenshot "$wid" "$E2E_TMP/before.png"
+  e2e_hold Return
+  sleep 1.0
+  e2e_check "$how: full screen fills the 1024x768 display (window $(window_place "$wid"))" \
+    [ "$(window_place "$wid")" = "0,0 1024x768" ]
   import -window root "$E2E_TMP/full.png"
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 192x768+0+0 +repage "$E2E_TMP/fbar1.png"
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 1024x144+0+0 +repage "$E2E_TMP/fbar2.png"
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 640x480+192+144 +repage "$E2E_TMP/farea.png"
-  e2e_check "full screen: black bars around the page" \
+  e2e_check "$how: full screen: black bars around the page" \
     [ "$("$E2E_CONVERT" "$E2E_TMP/fbar1.png" -format '%[fx:maxima]' info:)" = 0 -a \
       "$("$E2E_CONVERT" "$E2E_TMP/fbar2.png" -format '%[fx:maxima]' info:)" = 0 ]
-  e2e_check "full screen: the page is drawn in the middle" \
-    [ "$("$E2E_CONVERT" "$E2E_TMP/farea.png" -format '%[fx:maxima>0]' info:)" = 1 ]
+  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/farea.png")
+  e2e_check "$how: full screen: the whole page in the middle ($differ pixels of the text differ)" [ "$differ" -lt 600 ]
   e2e_hold Return
-  sleep 0.8
-  size=$(e2e_window_size "$wid")
-  e2e_check "back to a 640x480 window (window $size)" [ "$size" = 640x480 ]
+  sleep 1.0
+  e2e_check "$how: back to the 640x480 window where it was ($(window_place "$wid"), was $place)" \
+    [ "$(window_place "$wid")" = "$place" ]
+  e2e_screenshot "$wid" "$E2E_TMP/after.png"
+  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/after.png")
+  e2e_check "$how: back in the window: the whole page again ($differ pixels of the text differ)" [ "$differ" -lt 600 ]
 }
 
 for prog in "${programs[@]}"; do
@@ -111,13 +131,26 @@ for prog in "${programs[@]}"; do
   else
     e2e_fail "$prog: no window for the quit test"
   fi
+  # ---- Full screen with no window manager at all -----------------------------------
+  if [[ $prog == zephalox_silent ]]; then
+    e2e_start_program "$prog"
+    pid=$E2E_PID
+    if wid=$(e2e_find_window "$pid"); then
+      sleep 1.2
+      full_screen_and_back "$wid" "no window manager"
+      e2e_close_window "$wid" "$pid"
+      e2e_wait_exit "$pid" 10
+    else
+      e2e_fail "$prog: no window for the full-screen test"
+    fi
+  fi
   if e2e_start_wm; then
     e2e_start_program "$prog"
     pid=$E2E_PID
     if wid=$(e2e_find_window "$pid"); then
       sleep 1.2
       if [[ $prog == zephalox_silent ]]; then
-        full_screen_and_back "$wid"
+        full_screen_and_back "$wid" "under openbox"
       fi
       e2e_close_window "$wid" "$pid"  # Alt+F4: the window manager's close
       e2e_wait_exit "$pid" 10
@@ -128,7 +161,7 @@ for prog in "${programs[@]}"; do
     fi
     e2e_stop_wm
   else
-    echo "skip: $prog: no openbox, window-manager close not tried"
+    echo "skip: $prog: no window manager, window-manager close not tried"
   fi
 
   # ---- No display: one clear line and a failing status -------------------------------
@@ -148,11 +181,15 @@ for prog in "${programs[@]}"; do
   e2e_check "$prog: no display prints one line on stderr ($(head -c 200 "$E2E_TMP/nodisplay.err"))" \
     [ "$lines" = 1 ]
   e2e_check "$prog: and it is the program's own" grep -q '^zephalox' "$E2E_TMP/nodisplay.err"
+  # Without a runtime folder SDL's Wayland probe complains; the program keeps that quiet,
+  # so its own line is still the only one.
   status=0
   (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
      timeout 20 "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/nodisplay2.err") || status=$?
-  e2e_check "$prog: no display and no runtime folder fails too (status $status), ending with its line" \
-    [ "$status" != 0 -a "$status" != 124 -a "$(tail -n1 "$E2E_TMP/nodisplay2.err" | cut -c1-8)" = zephalox ]
+  e2e_check "$prog: no display and no runtime folder fails too (status $status)" \
+    [ "$status" != 0 -a "$status" != 124 ]
+  e2e_check "$prog: and prints only its own line ($(head -c 300 "$E2E_TMP/nodisplay2.err"))" \
+    [ "$(cat "$E2E_TMP/nodisplay2.err")" = "zephalox: cannot open a window (is a display available?)" ]
 done
 
 e2e_finish

@@ -58,7 +58,12 @@ std::vector<int> RecordingSound::effectsInFrame(int f) const {
 
 std::string describe(const SoundCall& c) {
   static const char* names[] = {"init", "load", "play", "master", "channel"};
-  std::string s = "@" + std::to_string(c.frame) + " " + names[c.kind] + "(";
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on chained string sums here.
+  std::string s = "@";
+  s += std::to_string(c.frame);
+  s += ' ';
+  s += names[c.kind];
+  s += '(';
   switch (c.kind) {
     case SoundCall::Init: s += std::to_string(c.a) + ", " + std::to_string(c.b); break;
     case SoundCall::Load: s += c.path; break;
@@ -72,7 +77,11 @@ std::string describe(const SoundCall& c) {
 std::string describe(const std::vector<EffectPlay>& plays) {
   std::string s;
   for (const EffectPlay& p : plays) {
-    s += "@" + std::to_string(p.frame) + ":" + std::to_string(p.effect) + " ";
+    s += '@';
+    s += std::to_string(p.frame);
+    s += ':';
+    s += std::to_string(p.effect);
+    s += ' ';
   }
   return s.empty() ? "(none)" : s;
 }
