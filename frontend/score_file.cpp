@@ -1,11 +1,17 @@
 #include "frontend/score_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -161,6 +167,7 @@ bool writeAll(int fd, const std::string& bytes) {
   while (done < bytes.size()) {
     ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
   }
@@ -194,35 +201,153 @@ void loadScoreTable(Game& g, const std::string& path, int n) {
   ::close(fd);
 }
 
-bool saveScoreTable(Game& g, const std::string& path, int n) {
+namespace {
+
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr size_t kTempRandomChars = 6;
+constexpr std::string_view kTempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isTempChar(char c) { return kTempAlphabet.find(c) != std::string_view::npos; }
+
+// A temporary file of ours for `file`: `file`.tmp- and six letters or digits, or the
+// `file`.tmp-<pid> that earlier versions of the game used (and could leave behind).
+bool isOurTempName(std::string_view name, std::string_view file) {
+  if (name.size() <= file.size() + kTempInfix.size() || name.substr(0, file.size()) != file ||
+      name.substr(file.size(), kTempInfix.size()) != kTempInfix)
+    return false;
+  const std::string_view tail = name.substr(file.size() + kTempInfix.size());
+  const bool allDigits = tail.size() <= 10 && tail.find_first_not_of("0123456789") == std::string_view::npos;
+  const bool ours = tail.size() == kTempRandomChars && std::all_of(tail.begin(), tail.end(), isTempChar);
+  return allDigits || ours;
+}
+
+// Removes temporaries left for `file` by saves that were killed part-way. Only plain
+// files with a single link that we own are touched, and only when no save holds their
+// lock (a live save keeps its temporary locked until the rename); unlinkat never
+// follows a symlink, and symlinks are left alone anyway.
+void removeStaleTemps(int dirFd, std::string_view file) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (!isOurTempName(name, file)) continue;
+    struct stat before {};
+    if (::fstatat(dirFd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
+        before.st_nlink != 1 || before.st_uid != ::geteuid())
+      continue;
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dirFd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+uint64_t osRandom() {
+  uint64_t bits = 0;
+  // getentropy: Linux and the browser build both have it.
+  if (::getentropy(&bits, sizeof bits) != 0) {
+    // No entropy source: the name need only be hard to guess, and
+    // O_EXCL keeps it safe even when it is not.
+    bits = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+           static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return bits;
+}
+
+// Whether the reader would return `field` itself when it stands unquoted on its line.
+bool readsBackUnquoted(std::string_view field) {
+  if (field.empty()) return true;
+  if (field.front() == ' ' || field.front() == '\t' || field.front() == '"') return false;
+  return field.find_first_of(",\r\n") == std::string_view::npos;
+}
+
+void appendField(std::string& bytes, std::string_view field) {
+  if (readsBackUnquoted(field)) {
+    bytes += field;
+  } else {
+    // Inside quotes only a quote or a line end would end the field early. The reader
+    // never returns a field that needs quotes and holds one of those, nor does name
+    // entry make one; should one appear, it loses those characters rather than
+    // shifting every later row.
+    bytes += '"';
+    for (char c : field)
+      if (c != '"' && c != '\r' && c != '\n') bytes += c;
+    bytes += '"';
+  }
+  bytes += "\r\n";
+}
+
+bool failSave(const std::string& path, int error) {
+  std::fprintf(stderr, "zephalox: could not save %s: %s\n", path.c_str(), std::strerror(error));
+  return false;
+}
+
+}  // namespace
+
+std::string scoreTempName(std::string_view file, uint64_t randomBits) {
+  std::string name(file);
+  name += kTempInfix;
+  for (size_t i = 0; i < kTempRandomChars; ++i) {
+    name += kTempAlphabet[randomBits % kTempAlphabet.size()];
+    randomBits /= kTempAlphabet.size();
+  }
+  return name;
+}
+
+bool saveScoreTable(Game& g, const std::string& path, int n) { return saveScoreTable(g, path, n, osRandom); }
+
+bool saveScoreTable(Game& g, const std::string& path, int n, const std::function<uint64_t()>& random) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return false;
   std::string bytes;
-  for (int i = 1; i <= count; ++i) {
-    bytes += g.scoreTable[i];
-    bytes += "\r\n";
-  }
+  for (int i = 1; i <= count; ++i) appendField(bytes, g.scoreTable[i]);
 
-  // Written beside the old table and renamed over it, so a crash or a full disk leaves
-  // either the old table or the new one, never half of one.
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
+  const size_t slash = path.rfind('/');
+  const std::string dirPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int dirFd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return failSave(path, errno);
+  removeStaleTemps(dirFd, file);
+
+  // The new table keeps the old file's permissions; a new file gets the usual ones.
+  struct stat old {};
+  const bool replacing = ::fstatat(dirFd, file.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+
+  // Written beside the old table under a name nobody can guess or plant beforehand, then
+  // renamed over it: a crash or a full disk leaves either the old table or the new one.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = scoreTempName(file, random());
+    fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
+  if (fd < 0) {
+    const int error = errno;
+    ::close(dirFd);
+    return failSave(path, error);
+  }
+  // Held until the rename, so a save running beside us never takes it for a stale one.
+  ::flock(fd, LOCK_EX);
+  bool ok = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
+            ::renameat(dirFd, temp.c_str(), dirFd, file.c_str()) == 0;
+  const int error = errno;
+  if (!ok) ::unlinkat(dirFd, temp.c_str(), 0);
+  ::close(fd);
   // Make the rename itself durable; a failure here no longer risks the table.
-  std::string dir = ".";
-  if (size_t slash = path.rfind('/'); slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (ok) ::fsync(dirFd);
+  ::close(dirFd);
+  if (!ok) return failSave(path, error);
+  g.host.fileSaved();
   return true;
 }
 

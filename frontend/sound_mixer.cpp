@@ -7,11 +7,7 @@
 #include "frontend/sound_device.h"
 #include "gfx/quiet_stderr.h"
 
-int mixerVolume(int volume) {
-  if (volume < 0) volume = 0;
-  if (volume > 255) volume = 255;
-  return (volume * MIX_MAX_VOLUME + 127) / 255;
-}
+static_assert(MIX_MAX_VOLUME == kMixerVolumeMax, "the mixer's volume steps");
 
 namespace {
 

@@ -41,4 +41,7 @@ class Host {
   // The folder holding the running program, "" when unknown: the artwork may sit beside
   // it or in an install's data folder found from it.
   virtual std::string programFolder() const { return ""; }
+  // Called after the game replaced a file in its working directory. A host whose working
+  // directory is only a copy of lasting storage (a browser's) writes it back there.
+  virtual void fileSaved() {}
 };

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <signal.h>
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZEPHALOX_HAVE_X11)
 #define ZEPHALOX_ASK_X11 1
 #include <X11/Xlib.h>
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,6 +90,23 @@ bool isModifierOrLock(SDL_Keycode k) {
   }
 }
 
+// A closed terminal (SIGHUP) asks the game to quit, as SIGTERM does through SDL: the
+// frame in progress, a save included, finishes and the program ends with status 0. A
+// signal handler can only leave a flag, so this one is process-wide.
+volatile std::sig_atomic_t hangUpSeen = 0;
+void onHangUp(int) { hangUpSeen = 1; }
+
+void catchHangUp() {
+  struct sigaction now {};
+  // Left alone when someone chose otherwise (nohup ignores it).
+  if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+  struct sigaction mine {};
+  mine.sa_handler = onHangUp;
+  mine.sa_flags = SA_RESTART;
+  sigemptyset(&mine.sa_mask);
+  sigaction(SIGHUP, &mine, nullptr);
+}
+
 bool isKeypadOperator(SDL_Keycode k) {
   return k == SDLK_KP_PLUS || k == SDLK_KP_MINUS || k == SDLK_KP_MULTIPLY || k == SDLK_KP_DIVIDE;
 }
@@ -135,6 +154,7 @@ void logOneLine(void*, int, SDL_LogPriority, const char* message) {
 
 SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : kDefaultDriver) {
   SDL_LogSetOutputFunction(logOneLine, nullptr);
+  catchHangUp();
 }
 
 SdlHost::~SdlHost() {
@@ -305,6 +325,7 @@ void SdlHost::present(const uint16_t* pixels, int pitchBytes) {
 
 void SdlHost::pumpEvents() {
   latched.fill(false);
+  if (hangUpSeen) closed = true;
   if (!videoUp) return;
   SDL_PumpEvents();
   SDL_Event e;
@@ -373,7 +394,7 @@ void SdlHost::sleepMs(int ms, bool wakeOnKey) {
   // The events stay queued for the next pump; peeking only decides to wake.
   for (int i = 0; i < ms; ++i) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
+    if (hangUpSeen || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
       return;

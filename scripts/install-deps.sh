@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, only those that are missing.
-# Usage: install-deps.sh [run|test]
+# Usage: install-deps.sh [run|test|web]
 set -euo pipefail
 what=${1:-run}
 # GoogleTest too: the build folder is always configured with its tests.
 pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libgtest-dev)
 if [ "$what" = test ]; then
   pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
-         x11-utils openbox sox libsox-fmt-mp3 lame binutils python3)
+         x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium)
+  # Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.
+  command -v node >/dev/null || pkgs+=(nodejs)
+  command -v npm >/dev/null || pkgs+=(npm)
+fi
+if [ "$what" = web ]; then
+  pkgs=(cmake ninja-build g++ emscripten python3)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

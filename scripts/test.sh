@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite, the window and sound
-# tests (each starts and stops its own Xvfb), the suite again under the address and
-# undefined-behaviour sanitizers, and short fuzz runs. Ends with a summary naming every
+# tests (each starts and stops its own Xvfb), the web edition in headless Chromium, the
+# suite again under the address and undefined-behaviour sanitizers, and short fuzz runs. Ends with a summary naming every
 # failed test and step, then "N passed, N failed" (ctest's counts over all runs; a step
 # that fails, such as a build, counts as one failure).
 set -uo pipefail
@@ -60,6 +60,24 @@ run_tests() {
   if ((bad == 0 && status != 0)); then fail "$label: ctest ended with status $status"; fi
 }
 
+# run_web_tests: the browser tests (node's test runner) and their counts.
+run_web_tests() {
+  bash tests/web/run.sh build build-web 2>&1 | tee "$logs/web.log"
+  local status=${PIPESTATUS[0]} pass bad name
+  pass=$(sed -nE 's/^ℹ pass ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  bad=$(sed -nE 's/^ℹ fail ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  if [[ -z $pass || -z $bad ]]; then
+    fail "web: the browser tests did not run (status $status)"
+    return
+  fi
+  passed=$((passed + pass))
+  failed=$((failed + bad))
+  while IFS= read -r name; do
+    failures+=("web: $name")
+  done < <(sed -nE 's/^✖ (.*) \([0-9.]+ms\)$/\1/p' "$logs/web.log" | sort -u)
+  if ((bad == 0 && status != 0)); then fail "web: ended with status $status"; fi
+}
+
 summary() {
   echo
   echo "==== summary"
@@ -76,6 +94,16 @@ if step "configuring build/" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Rel
   build "building build/" build; then
   run_tests suite build ctest --output-on-failure -j "$jobs" -LE e2e
   run_tests e2e build ctest --output-on-failure -L e2e
+fi
+
+# The web edition, checked against build/'s pages. Debian's emcc needs its own node modules
+# when another node comes first on PATH.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+if [ -x build/dump_page ] && step "configuring build-web/" emcmake cmake -S . -B build-web -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release && build "building build-web/" build-web; then
+  run_web_tests
+else
+  fail "web: not run (build/ or build-web/ did not build)"
 fi
 
 if step "configuring build-asan/" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "frontend/game_over.h"
@@ -190,7 +192,10 @@ TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
     writeBytes(fs::path(dir) / m.file, old);
     ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     fs::current_path(dir);
+    testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("zephalox: could not save ") + m.file + ": Read-only file system\n");
     fs::current_path(t.folder.path());
     EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
     EXPECT_TRUE(tempFiles(dir).empty());
@@ -229,7 +234,10 @@ TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
     ASSERT_LT(room.available, old.size() / 2) << "the new table must not fit";
 
     fs::current_path(dir);
+    testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("zephalox: could not save ") + m.file + ": No space left on device\n");
     fs::current_path(t.folder.path());
     EXPECT_TRUE(readBytes(fs::path(dir) / m.file) == old) << "the old table was changed";
     EXPECT_TRUE(tempFiles(dir).empty());
@@ -272,7 +280,8 @@ TEST(ScoreFaults, AWriteCutOffPartWayKeepsTheOldTableWhole) {
 }
 
 // A process killed at random moments while it saves two big tables in turn: the file is
-// always exactly one of them, and each kill leaves at most its own temporary file.
+// always exactly one of them, each kill leaves at most its own temporary file, and the
+// next save removes that.
 TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
   ScriptedHost host;
   Game g{host};
@@ -310,22 +319,114 @@ TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
     const std::string bytes = readBytes(kClassicScoreFile);
     ASSERT_TRUE(bytes == bytesA || bytes == bytesB) << "kill " << i << ": " << bytes.size() << " bytes";
     (bytes == bytesA ? sawA : sawB) += 1;
-    const std::vector<std::string> temps = tempFiles(folder.path());
-    ASSERT_LE(temps.size(), 1u) << "kill " << i;
-    if (!temps.empty()) {
-      EXPECT_EQ(temps[0], std::string(kClassicScoreFile) + ".tmp-" + std::to_string(child));
-      ++sawTemp;
-      fs::remove(temps[0]);  // the one interrupted save; the next child starts clean
-    }
+    // At most the killed save's own temporary file, and the next save removes it.
+    ASSERT_LE(tempFiles(folder.path()).size(), 1u) << "kill " << i;
+    sawTemp += static_cast<int>(tempFiles(folder.path()).size());
     // The table still loads whole.
     for (auto& e : g.scoreTable) e.assign(1, 'x');
     loadScoreTable(g, kClassicScoreFile, 10);
     EXPECT_TRUE(std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), a.begin() + 1) ||
                 std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), b.begin() + 1));
+    ASSERT_TRUE(saveScoreTable(g, kClassicScoreFile, 10));
+    EXPECT_TRUE(tempFiles(folder.path()).empty()) << "kill " << i;
   }
   std::printf("40 kills: table A %d times, B %d times, an interrupted temporary file %d times\n", sawA, sawB,
               sawTemp);
   EXPECT_GT(sawB, 0) << "no save ever completed before a kill";
+}
+
+// The real recording path (game over, name entry, the save, the screen after it) in a
+// child process with the scripted host, killed at random moments around its save, each
+// time followed by a normal save: the file is always one whole table, the old or the
+// new, and no temporary file survives the next save.
+TEST(ScoreFaults, AHundredKillsAroundARealSave) {
+  const Mode& m = kModes[1];
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  // Long names make the table 80 KB, so its write and fsync take a while.
+  std::vector<std::string> names, scores;
+  for (int k = 1; k <= m.rows; ++k) {
+    names.push_back(std::string(4000, static_cast<char>('A' + k)));
+    scores.push_back(std::to_string(900 - k));
+  }
+  const std::string oldTable = table(names, scores);
+  names.insert(names.begin(), "ZED");
+  scores.insert(scores.begin(), "1000");
+  names.pop_back();
+  scores.pop_back();
+  const std::string newTable = table(names, scores);
+  using Clock = std::chrono::steady_clock;
+  // Starts the recording in a child; returns its pid and the moment it began.
+  auto startChild = [&]() {
+    writeBytes(m.file, oldTable);
+    const pid_t child = fork();
+    if (child == 0) {
+      recordZed(t, m, 1000);
+      _exit(0);
+    }
+    return std::make_pair(child, Clock::now());
+  };
+
+  // One uninterrupted run, watched closely, shows when the save begins and ends.
+  auto [watched, began] = startChild();
+  ASSERT_GT(watched, 0);
+  double tempSeenUs = -1, replacedUs = -1;
+  for (int status = 0; waitpid(watched, &status, WNOHANG) == 0;) {
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - began).count();
+    if (tempSeenUs < 0 && !tempFiles(".").empty()) tempSeenUs = us;
+    if (replacedUs < 0 && fs::file_size(m.file) != oldTable.size()) replacedUs = us;
+  }
+  ASSERT_EQ(readBytes(m.file), newTable);
+  ASSERT_GT(replacedUs, 0);
+  if (tempSeenUs < 0) tempSeenUs = replacedUs;
+  const double margin = std::max(1000.0, replacedUs - tempSeenUs);
+
+  std::mt19937 rng(16);
+  std::uniform_real_distribution<double> when(std::max(0.0, tempSeenUs - margin), replacedUs + margin);
+  int sawOld = 0, sawNew = 0, tempsLeftByAKill = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto [child, start] = startChild();
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(when(rng))));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string bytes = readBytes(m.file);
+    ASSERT_TRUE(bytes == oldTable || bytes == newTable) << "kill " << i << ": a torn table of " << bytes.size() << " bytes";
+    (bytes == oldTable ? sawOld : sawNew) += 1;
+    tempsLeftByAKill += static_cast<int>(tempFiles(".").size());
+    ASSERT_TRUE(saveScoreTable(t.g, m.file, m.rows));
+    ASSERT_TRUE(tempFiles(".").empty()) << "kill " << i << ": a temporary file outlived the next save";
+  }
+  std::printf("100 kills (save seen from %.0f to %.0f us): old table %d, new table %d, temporary files left by "
+              "a kill %d, after the next save 0\n",
+              tempSeenUs, replacedUs, sawOld, sawNew, tempsLeftByAKill);
+}
+
+// A hand-edited name with a comma, in quotes, through two real games that each record
+// a new best row: it moves down a row each time and stays one field.
+TEST(ScoreFaults, AQuotedCommaNameSurvivesTwoRecordings) {
+  const Mode& m = kModes[1];
+  std::vector<std::string> names{"\"Q,UOTE\"", "B", "", "", "", "", "", "", "", ""};
+  std::vector<std::string> scores{"900", "800", "0", "0", "0", "0", "0", "0", "0", "0"};
+  std::string bytes = table(names, scores);
+  for (const int score : {1000, 2000}) {
+    SCOPED_TRACE(score);
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    writeBytes(m.file, bytes);
+    recordZed(t, m, score);
+    names.insert(names.begin(), "ZED");
+    scores.insert(scores.begin(), std::to_string(score));
+    names.pop_back();
+    scores.pop_back();
+    bytes = readBytes(m.file);
+    EXPECT_EQ(bytes, table(names, scores));
+    loadScoreTable(t.g, m.file, m.rows);
+    const int row = score == 1000 ? 2 : 3;
+    EXPECT_EQ(t.g.scoreTable[row], "Q,UOTE");
+    EXPECT_EQ(t.g.scoreTable[m.rows + row], "900");
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The score files: field reading, score texts, loading and the atomic save.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "frontend/score_file.h"
@@ -232,34 +234,174 @@ TEST_F(ScoreFile, BinaryGarbageReadsByTheRules) {
   }
 }
 
-TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWhole) {
+TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWholeAndSaysSoOnce) {
   const std::string old = "OLD\r\n\r\n\r\n\r\n9\r\n0\r\n0\r\n0\r\n";
   writeBytes(kInvasionScoreFile, old);
   g.scoreTable[1] = "NEW";
   g.scoreTable[5] = "99";
 
-  // A folder where the temporary file would go makes the write fail.
-  const std::string temp = std::string(kInvasionScoreFile) + ".tmp-" + std::to_string(::getpid());
-  fs::create_directory(temp);
-  EXPECT_FALSE(saveScoreTable(g, kInvasionScoreFile, 4));
+  // Every name the save draws is taken (by a folder): it gives up, writes nothing.
+  fs::create_directory(scoreTempName(kInvasionScoreFile, 7));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(saveScoreTable(g, kInvasionScoreFile, 4, [] { return uint64_t{7}; }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zephalox: could not save hi_score_file.dat: File exists\n");
   EXPECT_EQ(readBytes(kInvasionScoreFile), old);
-  EXPECT_TRUE(fs::is_directory(temp));
-  fs::remove(temp);
+  fs::remove(scoreTempName(kInvasionScoreFile, 7));
 
   // A table in a missing folder cannot be written and creates nothing.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, "missing/hi_score_file.dat", 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zephalox: could not save missing/hi_score_file.dat: No such file or directory\n");
   EXPECT_FALSE(fs::exists("missing"));
 
   // A folder in the table's place: the rename fails and the temporary file is removed.
   fs::create_directory("folder.dat");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, "folder.dat", 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zephalox: could not save folder.dat: Is a directory\n");
   EXPECT_TRUE(fs::is_directory("folder.dat"));
   int files = 0;
   for (const auto& e : fs::directory_iterator(folder.path())) ++files, (void)e;
   EXPECT_EQ(files, 2);  // the old table and folder.dat
 
-  // The table in memory keeps the new rows.
+  // The table in memory keeps the new rows; a save that works says nothing.
   EXPECT_EQ(g.scoreTable[1], "NEW");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(saveScoreTable(g, kInvasionScoreFile, 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Links planted where the save writes: at the names its temporary file could take (the
+// random ones and the old pid-numbered one) and at the table's own name. None is
+// written through; the save steps past the taken names.
+TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
+  const std::string precious = "PRECIOUS\r\nBYTES\r\n", other = "OTHER FILE\r\n";
+  const std::string file = kClassicScoreFile;
+  struct AtTheTable {
+    const char* what;
+    void (*plant)(const std::string& file);
+  };
+  const AtTheTable atTheTable[] = {
+      {"no table yet", [](const std::string&) {}},
+      {"the table a hard link", [](const std::string& f) { fs::create_hard_link("other", f); }},
+      {"the table a symlink", [](const std::string& f) { fs::create_symlink("other", f); }},
+  };
+  for (const AtTheTable& c : atTheTable) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(folder.path())) fs::remove_all(e.path());
+    writeBytes("precious", precious);
+    writeBytes("other", other);
+    c.plant(file);
+    fs::create_hard_link("precious", scoreTempName(file, 1));
+    fs::create_symlink("precious", scoreTempName(file, 2));
+    fs::create_symlink("would-be-created", scoreTempName(file, 3));  // dangling
+    fs::create_hard_link("precious", file + ".tmp-" + std::to_string(::getpid()));
+    fs::create_symlink("precious", file + ".tmp-" + std::to_string(::getpid() + 1));
+
+    for (int k = 1; k <= 20; ++k) g.scoreTable[k] = k <= 10 ? "NEW" : "5";
+    uint64_t next = 0;
+    ASSERT_TRUE(saveScoreTable(g, file, 10, [&next] { return ++next; }));
+    EXPECT_EQ(next, 4u) << "names 1 to 3 are taken";
+
+    EXPECT_EQ(readBytes("precious"), precious);
+    EXPECT_EQ(readBytes("other"), other);
+    EXPECT_FALSE(fs::exists("would-be-created"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(readBytes(file).substr(0, 5), "NEW\r\n");
+    // What we did not make is not ours to remove; the new temporary file is gone.
+    EXPECT_EQ(fs::hard_link_count("precious"), 3u);
+    EXPECT_TRUE(fs::is_symlink(scoreTempName(file, 2)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scoreTempName(file, 4))));
+  }
+}
+
+TEST_F(ScoreFile, ASaveKeepsTheFilesPermissions) {
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0444)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    writeBytes(kInvasionScoreFile, "OLD\r\n");
+    fs::permissions(kInvasionScoreFile, mode);
+    ASSERT_TRUE(saveScoreTable(g, kInvasionScoreFile, 4));
+    EXPECT_EQ(fs::status(kInvasionScoreFile).permissions(), mode);
+    fs::remove(kInvasionScoreFile);
+  }
+  // A new file takes the usual bits, within the process's umask.
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    const mode_t was = ::umask(mask);
+    ASSERT_TRUE(saveScoreTable(g, kInvasionScoreFile, 4));
+    ::umask(was);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(kInvasionScoreFile).permissions()), 0666 & ~mask);
+    fs::remove(kInvasionScoreFile);
+  }
+}
+
+// Temporary files that killed saves left for this table go; everything else stays: other
+// names, other tables', links and folders, and the one a live save still holds locked.
+TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
+  const std::string file = kClassicScoreFile;
+  writeBytes("precious", "PRECIOUS");
+  const std::vector<std::string> stale = {file + ".tmp-Ab3xY9", file + ".tmp-000000", file + ".tmp-48213"};
+  const std::vector<std::string> kept = {file + ".tmp-Ab3xY",        file + ".tmp-Ab3xY9.bak", file + ".tmp-Ab_xY9",
+                                         file + ".tmp-",             file + "tmp-Ab3xY9",      "x" + file + ".tmp-Ab3xY9",
+                                         std::string(kInvasionScoreFile) + ".tmp-Ab3xY9"};
+  for (const auto& name : stale) writeBytes(name, "half a table");
+  for (const auto& name : kept) writeBytes(name, "not ours");
+  const std::string symlink = file + ".tmp-SYMLNK", hardLink = file + ".tmp-HARDLN", folderName = file + ".tmp-FOLDER",
+                    locked = file + ".tmp-LOCKED";
+  fs::create_symlink("precious", symlink);
+  fs::create_hard_link("precious", hardLink);
+  fs::create_directory(folderName);
+  writeBytes(locked, "being written");
+  const int lockFd = ::open(locked.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+
+  ASSERT_TRUE(saveScoreTable(g, file, 10));
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(readBytes(name), "not ours") << name;
+  for (const auto& name : {symlink, hardLink, folderName, locked}) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_EQ(readBytes("precious"), "PRECIOUS");
+  ::close(lockFd);
+
+  // Once its lock is gone, the next save removes that one too.
+  ASSERT_TRUE(saveScoreTable(g, file, 10));
+  EXPECT_FALSE(fs::exists(locked));
+}
+
+// Hand-edited fields that need quotes to read back, beside ones that must stay bare: the
+// game's own names and scores are written exactly as before.
+TEST_F(ScoreFile, EveryFieldTheReaderReturnsIsWrittenSoItReadsBackAsItself) {
+  struct Case {
+    std::string inFile;   // the line as hand-edited
+    std::string field;    // what the reader makes of it
+    std::string written;  // the line the save writes
+  };
+  const std::string long4096(4096, 'L');
+  const Case cases[] = {
+      {"\"Q,UOTE\"", "Q,UOTE", "\"Q,UOTE\""},
+      {"\"  LEAD\"", "  LEAD", "\"  LEAD\""},
+      {"\"\tTAB\"", "\tTAB", "\"\tTAB\""},
+      {"\",\"", ",", "\",\""},
+      {"\"" + std::string(4095, ' ') + ",\"", std::string(4095, ' ') + ",", "\"" + std::string(4095, ' ') + ",\""},
+      {"TRAIL  ", "TRAIL  ", "TRAIL  "},
+      {"A\"B\"", "A\"B\"", "A\"B\""},
+      {"\"PLAIN\"", "PLAIN", "PLAIN"},
+      {"  LEFT", "LEFT", "LEFT"},
+      {"\"\"", "", ""},
+      {long4096, long4096, long4096},
+      {"ZED", "ZED", "ZED"},
+      {"-12", "-12", "-12"},
+  };
+  std::string bytes, expected;
+  for (const Case& c : cases) bytes += c.inFile + "\r\n", expected += c.written + "\r\n";
+  for (size_t k = std::size(cases); k < 20; ++k) bytes += "\r\n", expected += "\r\n";
+  writeBytes(kClassicScoreFile, bytes);
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    loadScoreTable(g, kClassicScoreFile, 10);
+    for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(g.scoreTable[k + 1], cases[k].field) << k + 1;
+    ASSERT_TRUE(saveScoreTable(g, kClassicScoreFile, 10));
+    EXPECT_EQ(readBytes(kClassicScoreFile), expected);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The real host's key table: SDL scancodes (USB HID usage numbers) to the PC set-1
-// codes the game reads. A wrong entry makes a key silently dead in the real game.
+// codes the game reads. A wrong entry makes a key silently dead in the real game. Also
+// what the host does before a window opens, and with a closed terminal.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "gfx/sdl_host.h"
@@ -97,6 +101,31 @@ TEST(SdlHost, InvisibleVideoDriversCountAsNoWindow) {
     EXPECT_EQ(host.rendererName(), "") << driver;
   }
   unsetenv("SDL_VIDEODRIVER");
+}
+
+// A closed terminal (SIGHUP) is a request to quit seen at the next pump, not a kill: the
+// frame in progress (a save, say) finishes first. Under nohup it stays ignored. In a
+// child, as the handler is the process's.
+TEST(SdlHost, HangUpAsksToQuitInsteadOfKilling) {
+  for (const bool underNohup : {false, true}) {
+    SCOPED_TRACE(underNohup ? "under nohup" : "plain");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (underNohup) signal(SIGHUP, SIG_IGN);
+      SdlHost host;
+      host.pumpEvents();
+      const bool before = host.closeRequested();
+      raise(SIGHUP);
+      const bool notYet = host.closeRequested();
+      host.pumpEvents();
+      _exit(!before && !notYet && host.closeRequested() != underNohup ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 
 namespace fs = std::filesystem;
 
-TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
+namespace {
+
+// Every game source that includes a header matching the pattern, outside the allowed files.
+void expectIncludedOnlyBy(const std::regex& include, const std::set<std::string>& allowed) {
   const fs::path root = ZEPHALOX_SOURCE_DIR;
-  const std::set<std::string> allowed = {"gfx/sdl_host.cpp", "frontend/sound_mixer.cpp"};
-  const std::regex sdlInclude(R"(^\s*#\s*include\s*[<"]SDL)");
   int filesRead = 0;
   for (const char* folder : {"core", "gfx", "campaign", "frontend"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -26,10 +27,22 @@ TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
       std::string line;
       ++filesRead;
       while (std::getline(in, line))
-        if (std::regex_search(line, sdlInclude)) {
-          EXPECT_TRUE(allowed.count(rel)) << rel << " includes SDL: " << line;
+        if (std::regex_search(line, include)) {
+          EXPECT_TRUE(allowed.count(rel)) << rel << " includes " << line;
         }
     }
   }
   EXPECT_GT(filesRead, 20);  // the sources were found at all
+}
+
+}  // namespace
+
+TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
+  expectIncludedOnlyBy(std::regex(R"(^\s*#\s*include\s*[<"]SDL)"), {"gfx/sdl_host.cpp", "frontend/sound_mixer.cpp"});
+}
+
+// The browser, likewise, is reached only by its host and its Web Audio device.
+TEST(Layering, OnlyTheBrowserHostAndItsSoundDeviceIncludeEmscripten) {
+  expectIncludedOnlyBy(std::regex(R"(^\s*#\s*include\s*[<"]emscripten)"),
+                       {"gfx/web_host.cpp", "frontend/sound_web.cpp"});
 }

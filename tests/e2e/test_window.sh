@@ -131,6 +131,18 @@ for prog in "${programs[@]}"; do
   else
     e2e_fail "$prog: no window for the quit test"
   fi
+  # A closed terminal (SIGHUP) is a quit request too, never a kill.
+  e2e_start_program "$prog"
+  pid=$E2E_PID
+  if wid=$(e2e_find_window "$pid"); then
+    sleep 0.5
+    kill -HUP "$pid"
+    e2e_wait_exit "$pid" 10
+    status=$E2E_STATUS
+    e2e_check "$prog: SIGHUP ends it with status 0 (got $status)" [ "$status" = 0 ]
+  else
+    e2e_fail "$prog: no window for the hang-up test"
+  fi
   # ---- Full screen with no window manager at all -----------------------------------
   if [[ $prog == zephalox_silent ]]; then
     e2e_start_program "$prog"

@@ -1,0 +1,56 @@
+# The web edition, built with Emscripten's toolchain: the game library (defined by the
+# top-level file), the browser host, the Web Audio device and the web main, with the sheet
+# and the effects packed beside the module. The desktop programs, tests and benchmarks are
+# not built here.
+
+# WebAssembly's 128-bit vectors: the compiler widens the page conversion and the fills
+# with them (every browser that runs this page has them).
+target_compile_options(zephalox_game PUBLIC -msimd128)
+
+# The sheet generator runs on the build machine, so it is built with the machine's own
+# compiler rather than Emscripten's.
+find_program(HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(MAKE_SHEET ${CMAKE_BINARY_DIR}/make_sheet_host)
+add_custom_command(OUTPUT ${MAKE_SHEET}
+  COMMAND ${HOST_CXX} -std=c++20 -O2 -o ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp)
+set(SHEET_BMP ${CMAKE_BINARY_DIR}/graphics/graphics.bmp)
+add_custom_command(OUTPUT ${SHEET_BMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/graphics
+  COMMAND ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt ${SHEET_BMP}
+  DEPENDS ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt)
+set(SOUND_FILES 0.mp3 2.mp3 4.mp3 8.mp3)
+set(SOUND_OUTPUTS)
+foreach(n ${SOUND_FILES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mp3/${n}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/mp3/${n} ${CMAKE_BINARY_DIR}/mp3/${n}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/mp3/${n})
+  list(APPEND SOUND_OUTPUTS ${CMAKE_BINARY_DIR}/mp3/${n})
+endforeach()
+add_custom_target(assets ALL DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS})
+
+# The page itself sits beside the module.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+add_executable(zephalox_web core/main_web.cpp gfx/web_host.cpp frontend/sound_web.cpp)
+target_link_libraries(zephalox_web PRIVATE zephalox_game)
+add_dependencies(zephalox_web assets web_page)
+set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
+# ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;
+# the sheet and the effects are packed at /app, the program's folder.
+target_link_options(zephalox_web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/gfx/web_host.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/frontend/sound_web.js"
+  "-sASYNCIFY_IMPORTS=['zxStorageOpen']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")
+set_property(TARGET zephalox_web APPEND PROPERTY LINK_DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS}
+  ${CMAKE_SOURCE_DIR}/gfx/web_host.js ${CMAKE_SOURCE_DIR}/frontend/sound_web.js)

@@ -1,0 +1,32 @@
+// zephalox in a web page: the browser's host and Web Audio, with the score files in a
+// folder of the browser's storage.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/startup.h"
+#include "frontend/sound_device.h"
+#include "gfx/web_host.h"
+
+namespace {
+// The working directory: the score files live here, kept by the browser.
+constexpr const char* kStorageFolder = "/scores";
+}  // namespace
+
+int main() {
+  WebHost host;
+  Game g(host);
+  std::unique_ptr<SoundDevice> sound = makeWebAudioDevice();
+  g.sound = sound.get();
+
+  // What the browser kept is back in the folder before the game reads a score file.
+  WebHost::openStorage(kStorageFolder);
+  // Start-up reads the sheet and the effects beside the program; from then on the game
+  // only touches its score files, in the storage folder.
+  if (::chdir(WebHost::kProgramFolder) != 0) std::fprintf(stderr, "zephalox: no %s\n", WebHost::kProgramFolder);
+  if (!startUp(g)) return 1;
+  ::chdir(kStorageFolder);
+  mainLoop(g);
+  WebHost::showEnded();
+  return 0;
+}

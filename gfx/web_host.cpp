@@ -1,0 +1,94 @@
+#include "gfx/web_host.h"
+
+#include <emscripten.h>
+
+#include "gfx/pixel_convert.h"
+
+// The page side lives in web_host.js.
+extern "C" {
+void zxHostOpen(int fullScreen);
+void zxHostPresent(const uint32_t* rgba);
+int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
+int zxHostTakeTyped();
+void zxHostTypedRead();         // counts the game's reads, for the page and its tests          // a character code, 256 + set-1 code for a key without one, -1
+int zxHostKeyWaiting();
+double zxHostNow();
+void zxHostHideCursor();
+int zxStorageOpen(const char* folder);
+void zxStorageWriteBack();
+void zxHostEnded();
+}
+
+namespace {
+constexpr int kPageW = 640, kPageH = 480;
+// Like a keyboard buffer: characters nobody reads stop piling up (as on the desktop).
+constexpr size_t kTypedMax = 32;
+}  // namespace
+
+bool WebHost::openScreen(bool fullScreen) {
+  zxHostOpen(fullScreen ? 1 : 0);
+  return true;
+}
+
+void WebHost::present(const uint16_t* pixels, int pitchBytes) {
+  if (!pixels) return;
+  const auto* in = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < kPageH; ++y)
+    convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),
+                        rgba.data() + static_cast<size_t>(y) * kPageW, kPageW);
+  zxHostPresent(rgba.data());
+}
+
+void WebHost::pumpEvents() {
+  const int flags = zxHostPump(held.data());
+  if (flags & 1) fullScreenToggle = true;
+  if (flags & 2) focusLost = true;
+  for (int c = zxHostTakeTyped(); c >= 0; c = zxHostTakeTyped()) {
+    if (typed.size() >= kTypedMax) continue;
+    if (c >= 256) typed.push_back(std::string{static_cast<char>(255), static_cast<char>(c - 256)});
+    else typed.push_back(std::string(1, static_cast<char>(c)));
+  }
+}
+
+bool WebHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
+
+std::string WebHost::typedKey() {
+  zxHostTypedRead();
+  if (typed.empty()) return "";
+  std::string c = typed.front();
+  typed.pop_front();
+  return c;
+}
+
+double WebHost::timerSeconds() { return zxHostNow() / 1000.0; }
+
+void WebHost::sleepMs(int ms, bool wakeOnKey) {
+  if (ms <= 0) return;
+  if (!wakeOnKey) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+    return;
+  }
+  // Keys wait for the next pump; a key only cuts the sleep short.
+  const double end = zxHostNow() + ms;
+  while (!zxHostKeyWaiting() && zxHostNow() < end) emscripten_sleep(1);
+}
+
+void WebHost::hideMouseCursor() { zxHostHideCursor(); }
+
+bool WebHost::takeFullScreenToggle() {
+  const bool t = fullScreenToggle;
+  fullScreenToggle = false;
+  return t;
+}
+
+bool WebHost::takeFocusLost() {
+  const bool f = focusLost;
+  focusLost = false;
+  return f;
+}
+
+void WebHost::fileSaved() { zxStorageWriteBack(); }
+
+bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }
+
+void WebHost::showEnded() { zxHostEnded(); }

@@ -1,0 +1,44 @@
+// The browser's host: a <canvas> on the page, the keyboard, performance.now() and a
+// folder of the browser's storage. Only this file, its .cpp and web_host.js talk to the
+// browser (the Web Audio device aside). Built only by Emscripten.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+#include "gfx/host.h"
+
+class WebHost : public Host {
+ public:
+  // Where the module's packed files sit: graphics/ and mp3/ beside "the program".
+  static constexpr const char* kProgramFolder = "/app";
+
+  bool openScreen(bool fullScreen) override;
+  void present(const uint16_t* pixels, int pitchBytes) override;
+  void pumpEvents() override;
+  bool keyHeld(int scanCode) const override;
+  std::string typedKey() override;
+  bool closeRequested() const override { return false; }  // closing the tab just ends it
+  double timerSeconds() override;
+  void sleepMs(int ms, bool wakeOnKey = false) override;
+  void hideMouseCursor() override;
+  bool takeFullScreenToggle() override;
+  bool takeFocusLost() override;
+  std::string programFolder() const override { return kProgramFolder; }
+  void fileSaved() override;
+
+  // Mounts the browser's storage at folder and loads what it kept there. False when the
+  // browser refuses storage: the folder then lasts only as long as the page, and the
+  // page says once that scores will not be kept.
+  static bool openStorage(const char* folder);
+  // Tells the page that the program has ended (QUIT on the menu).
+  static void showEnded();
+
+ private:
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
+  std::array<uint8_t, 256> held{};
+  std::deque<std::string> typed;
+  bool fullScreenToggle = false;
+  bool focusLost = false;
+};

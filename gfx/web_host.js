@@ -1,0 +1,290 @@
+// The page side of WebHost: the canvas, the keyboard, the clock and the storage folder.
+// Everything lives in Module.zxHost, which the page and the browser tests may read.
+mergeInto(LibraryManager.library, {
+  $zxHostState__deps: ['$FS', '$IDBFS'],
+  $zxHostState: {
+    // KeyboardEvent.code to PC set-1 scan codes, as the desktop host maps SDL's
+    // scancodes: extended keys give their base code.
+    setOne: {
+      Escape: 1, Digit1: 2, Digit2: 3, Digit3: 4, Digit4: 5, Digit5: 6, Digit6: 7, Digit7: 8,
+      Digit8: 9, Digit9: 10, Digit0: 11, Minus: 12, Equal: 13, Backspace: 14, Tab: 15,
+      KeyQ: 16, KeyW: 17, KeyE: 18, KeyR: 19, KeyT: 20, KeyY: 21, KeyU: 22, KeyI: 23, KeyO: 24,
+      KeyP: 25, BracketLeft: 26, BracketRight: 27, Enter: 28, ControlLeft: 29, KeyA: 30,
+      KeyS: 31, KeyD: 32, KeyF: 33, KeyG: 34, KeyH: 35, KeyJ: 36, KeyK: 37, KeyL: 38,
+      Semicolon: 39, Quote: 40, Backquote: 41, ShiftLeft: 42, Backslash: 43, KeyZ: 44,
+      KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48, KeyN: 49, KeyM: 50, Comma: 51, Period: 52,
+      Slash: 53, ShiftRight: 54, NumpadMultiply: 55, AltLeft: 56, Space: 57, CapsLock: 58,
+      F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+      NumLock: 69, ScrollLock: 70, Numpad7: 71, Numpad8: 72, Numpad9: 73, NumpadSubtract: 74,
+      Numpad4: 75, Numpad5: 76, Numpad6: 77, NumpadAdd: 78, Numpad1: 79, Numpad2: 80,
+      Numpad3: 81, Numpad0: 82, NumpadDecimal: 83, IntlBackslash: 86, F11: 87, F12: 88,
+      NumpadEnter: 28, ControlRight: 29, NumpadDivide: 53, PrintScreen: 55, AltRight: 56,
+      Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
+      ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83, MetaLeft: 91, MetaRight: 92,
+      ContextMenu: 93
+    },
+    // Keys that type nothing and are no key of their own for the game.
+    silent: {
+      Shift: 1, Control: 1, Alt: 1, AltGraph: 1, Meta: 1, OS: 1, CapsLock: 1, NumLock: 1,
+      ScrollLock: 1, Dead: 1, Unidentified: 1, Process: 1, Compose: 1
+    },
+    // The browser keeps these: reload, developer tools, its own help and search.
+    browserKeys: { F1: 1, F2: 1, F3: 1, F4: 1, F5: 1, F6: 1, F7: 1, F8: 1, F9: 1, F10: 1, F12: 1 },
+
+    install: function() {
+      var zx = Module.zxHost = {
+        canvas: Module.canvas || document.getElementById('canvas'),
+        held: new Uint8Array(256),
+        latched: new Uint8Array(256),  // went down since the last pump
+        typed: [],                     // characters since the last pump
+        flags: 0,
+        wantFull: false,
+        image: null,
+        frames: 0,                     // pages presented
+        pumps: 0,                      // frames begun
+        typedReads: 0,                 // times the game asked for a typed character
+        firstNow: -1,                  // the first timer reading (it seeds the game)
+        firstFrameMs: -1,
+        frameBegin: 0,
+        frameMs: [],                   // main-thread time of each frame, pump to present
+        storage: zxHostState.storage
+      };
+      zx.ctx = zx.canvas.getContext('2d', { alpha: false });
+      zx.ctx.imageSmoothingEnabled = false;
+      var st = zxHostState;
+
+      var typedOf = function(e) {
+        if (e.key === 'Backspace') return 8;
+        if (e.key === 'Enter') return 13;
+        if (e.key === 'Tab') return 9;
+        if (e.key === 'Escape') return 27;
+        if (e.key.length === 1) {
+          var c = e.key.charCodeAt(0);
+          // Printable ASCII only; the game's font has nothing else.
+          return (c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey) ? c : -1;
+        }
+        var code = st.setOne[e.code] || 0;
+        if (code === 0 || st.silent[e.key]) return -1;
+        return 256 + code;  // no character: 255, then the key's code
+      };
+
+      window.addEventListener('keydown', function(e) {
+        if (e.code === 'F11' || (e.code.indexOf('Enter') >= 0 && e.altKey)) {
+          // Switches the screen mode; the key itself never reaches the game.
+          e.preventDefault();
+          if (!e.repeat) zx.flags |= 1;
+          return;
+        }
+        var code = st.setOne[e.code] || 0;
+        // The arrows, space and the rest must not scroll or search the page; browser
+        // shortcuts with Ctrl or Cmd and its own function keys stay the browser's.
+        if (!e.ctrlKey && !e.metaKey && !st.browserKeys[e.code]) e.preventDefault();
+        if (code !== 0) {
+          zx.held[code] = 1;
+          // The browser's own repeats are no new presses: the game repeats by itself.
+          if (!e.repeat) zx.latched[code] = 1;
+        }
+        var t = typedOf(e);
+        if (t >= 0) zx.typed.push(t);
+      }, true);
+      window.addEventListener('keyup', function(e) {
+        var code = st.setOne[e.code] || 0;
+        if (code !== 0) zx.held[code] = 0;
+      }, true);
+
+      // A hidden tab or a page without focus is the desktop window losing focus; keys
+      // released meanwhile are never seen, so none stays held.
+      var away = function() {
+        zx.flags |= 2;
+        zx.held.fill(0);
+      };
+      window.addEventListener('blur', away);
+      document.addEventListener('visibilitychange', function() {
+        if (document.hidden) away();
+      });
+
+      document.addEventListener('fullscreenchange', function() {
+        var full = !!document.fullscreenElement;
+        // Left by the browser itself (Esc): the game's setting follows.
+        if (full !== zx.wantFull) {
+          zx.wantFull = full;
+          zx.flags |= 1;
+        }
+        st.fit();
+      });
+      window.addEventListener('resize', st.fit);
+      st.fit();
+    },
+
+    // The largest whole-pixel scale that fits, 1x below that.
+    fit: function() {
+      var zx = Module.zxHost;
+      var w = window.innerWidth, h = window.innerHeight;
+      if (!document.fullscreenElement) {
+        // Outside full screen the name and the key table share the page.
+        ['title', 'keys', 'notes'].forEach(function(id) {
+          var el = document.getElementById(id);
+          if (el) h -= el.offsetHeight;
+        });
+        h -= 24;
+      }
+      var scale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
+      zx.canvas.style.width = (640 * scale) + 'px';
+      zx.canvas.style.height = (480 * scale) + 'px';
+      zx.scale = scale;
+    },
+
+    storage: { kept: true, warned: false, writesInFlight: 0, writesDone: 0 },
+
+    warnStorage: function() {
+      var s = zxHostState.storage;
+      s.kept = false;
+      if (s.warned) return;
+      s.warned = true;
+      var note = document.getElementById('storage-note');
+      if (note) {
+        note.textContent = 'This browser does not let the page keep data: your scores will not be kept after you leave.';
+        note.hidden = false;
+      }
+    }
+  },
+
+  zxHostOpen__deps: ['$zxHostState'],
+  zxHostOpen: function(fullScreen) {
+    if (!Module.zxHost) zxHostState.install();
+    var zx = Module.zxHost;
+    var want = !!fullScreen;
+    if (want === zx.wantFull) return;
+    zx.wantFull = want;
+    try {
+      if (want && !document.fullscreenElement) {
+        var p = zx.canvas.parentElement.requestFullscreen();
+        if (p && p.catch) p.catch(function() {
+          // Refused (no recent key press): stay in the page, and say so to the game.
+          zx.wantFull = false;
+          zx.flags |= 1;
+        });
+      } else if (!want && document.fullscreenElement) {
+        document.exitFullscreen();
+      }
+    } catch (e) {}
+  },
+
+  zxHostPresent: function(rgba) {
+    var zx = Module.zxHost;
+    if (!zx) return;
+    // The ImageData views the module's memory directly; it is made again only when the
+    // memory grows.
+    if (!zx.image || zx.image.data.buffer !== HEAPU8.buffer || zx.imagePtr !== rgba) {
+      zx.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+      zx.imagePtr = rgba;
+    }
+    zx.ctx.putImageData(zx.image, 0, 0);
+    var now = performance.now();
+    if (zx.frames === 0) {
+      zx.firstFrameMs = now;
+      performance.mark('zephalox-first-frame');
+      var status = document.getElementById('status');
+      if (status) status.hidden = true;
+    }
+    zx.frames++;
+    if (zx.frameMs.length < 100000) zx.frameMs.push(now - zx.frameBegin);
+  },
+
+  zxHostPump: function(held) {
+    var zx = Module.zxHost;
+    if (!zx) return 0;
+    zx.frameBegin = performance.now();
+    zx.pumps++;
+    // Browser tests press keys between two exact frames through this.
+    if (zx.beforePump) zx.beforePump(zx.pumps);
+    // A tap shorter than a frame is down and up again between two pumps: still seen once.
+    for (var i = 0; i < 256; i++) HEAPU8[held + i] = zx.held[i] | zx.latched[i];
+    zx.latched.fill(0);
+    zx.ready = zx.typed;
+    zx.typed = [];
+    var f = zx.flags;
+    zx.flags = 0;
+    return f;
+  },
+
+  zxHostTypedRead: function() {
+    Module.zxHost.typedReads++;
+  },
+
+  zxHostTakeTyped: function() {
+    var zx = Module.zxHost;
+    if (!zx || !zx.ready || zx.ready.length === 0) return -1;
+    return zx.ready.shift();
+  },
+
+  zxHostKeyWaiting: function() {
+    var zx = Module.zxHost;
+    return zx && zx.typed.length > 0 ? 1 : 0;
+  },
+
+  zxHostNow: function() {
+    var now = performance.now();
+    var zx = Module.zxHost;
+    if (zx && zx.firstNow < 0) zx.firstNow = now;
+    return now;
+  },
+
+  zxHostHideCursor: function() {
+    var zx = Module.zxHost;
+    if (zx) zx.canvas.style.cursor = 'none';
+  },
+
+  zxHostEnded: function() {
+    var status = document.getElementById('status');
+    if (status) {
+      status.textContent = 'The game has ended. Reload the page to play again.';
+      status.hidden = false;
+    }
+  },
+
+  zxStorageOpen__deps: ['$zxHostState'],
+  zxStorageOpen: function(folder) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.zxStorage = zxHostState.storage;
+      var path = UTF8ToString(folder);
+      try { FS.mkdir(path); } catch (e) {}
+      var answered = false;
+      var answer = function(kept) {
+        if (answered) return;
+        answered = true;
+        if (!kept) zxHostState.warnStorage();
+        wakeUp(kept ? 1 : 0);
+      };
+      var refused = function() { answer(false); };
+      // A database that never answers (another tab blocking it) must not stop the game.
+      setTimeout(refused, 5000);
+      // A browser may withhold IndexedDB altogether (or throw on touching it).
+      var db = null;
+      try { db = window.indexedDB; } catch (e) {}
+      if (!db) {
+        refused();
+        return;
+      }
+      try {
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(true, function(err) {
+          answer(!err);
+        });
+      } catch (e) {
+        refused();
+      }
+    });
+  },
+
+  zxStorageWriteBack__deps: ['$zxHostState'],
+  zxStorageWriteBack: function() {
+    var s = zxHostState.storage;
+    if (!s.kept) return;
+    s.writesInFlight++;
+    FS.syncfs(false, function(err) {
+      s.writesInFlight--;
+      if (err) zxHostState.warnStorage(); else s.writesDone++;
+    });
+  }
+});

@@ -1,0 +1,404 @@
+// The web edition in a real browser: headless Chromium driven by puppeteer-core, the page
+// served from 127.0.0.1. Run by tests/web/run.sh:
+//   node --test tests/web/test_web.js   with ZX_WEB_DIR (build-web) and ZX_DESKTOP_DIR (build)
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
+const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
+const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
+
+// Set-1 codes of the keys the scripted runs press, by KeyboardEvent.code.
+const KEY = { Enter: 28, ArrowDown: 80, ArrowLeft: 75, ArrowUp: 72 };
+
+let server, browser, baseUrl;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+    s.on('error', reject);
+  });
+}
+
+async function waitForServer(url) {
+  for (let i = 0; i < 100; i++) {
+    try {
+      const r = await fetch(url);
+      if (r.ok) return;
+    } catch (e) { /* not up yet */ }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the page server did not start');
+}
+
+before(async () => {
+  for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
+    assert.ok(fs.existsSync(path.join(webDir, f)), `${f} missing in ${webDir}: build the web edition first`);
+  assert.ok(fs.existsSync(path.join(desktopDir, 'dump_page')), `dump_page missing in ${desktopDir}`);
+  const port = await freePort();
+  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', webDir],
+                 { stdio: 'ignore' });
+  baseUrl = `http://127.0.0.1:${port}/`;
+  await waitForServer(baseUrl);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // A desktop browser's rule: no sound before the player touched the page.
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
+           '--autoplay-policy=user-gesture-required'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+// A fresh profile (its own storage), the game loaded and its first frame shown.
+async function openGame(ctx, beforeLoad) {
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 1000, height: 760 });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.bringToFront();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(baseUrl, { waitUntil: 'load' });
+  await waitStarted(page);
+  return page;
+}
+
+async function waitStarted(page) {
+  await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout: 30000, polling: 100 });
+}
+
+async function pumps(page) {
+  return page.evaluate(() => Module.zxHost.pumps);
+}
+
+// Presses keys at exact frames: events is a list of [frame, 'down' | 'up', code], fired as
+// the host begins that frame, before it reads the keys. The canvas is read as frame
+// captureAt begins, that is the page presented just before. Resolves to the frames
+// presented by then and the canvas's RGBA pixels.
+async function scriptedRun(page, events, captureAt) {
+  await page.evaluate((events, captureAt) => {
+    const zx = Module.zxHost;
+    window.zxCaptured = null;
+    zx.beforePump = (n) => {
+      for (const [at, kind, code] of events)
+        if (at === n) window.dispatchEvent(new KeyboardEvent(kind === 'down' ? 'keydown' : 'keyup', { code, key: code }));
+      if (n === captureAt) {
+        const d = zx.ctx.getImageData(0, 0, 640, 480).data;
+        let bin = '';
+        for (let i = 0; i < d.length; i += 0x8000) bin += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        window.zxCaptured = { presented: zx.frames, pixels: btoa(bin) };
+        zx.beforePump = null;
+      }
+    };
+  }, events, captureAt);
+  await page.waitForFunction(() => window.zxCaptured !== null, { timeout: 60000, polling: 100 });
+  const c = await page.evaluate(() => window.zxCaptured);
+  return { presented: c.presented, rgba: Buffer.from(c.pixels, 'base64') };
+}
+
+// The desktop renderer's page of the same frame, run on the scripted host with the same
+// seed and keys, widened to RGBA as the hosts show it.
+function desktopPage(firstNow, presented, holds) {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-')), 'page.raw');
+  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds],
+               { cwd: desktopDir });
+  const raw = fs.readFileSync(out);
+  fs.rmSync(path.dirname(out), { recursive: true });
+  const rgba = Buffer.alloc(640 * 480 * 4);
+  for (let i = 0; i < 640 * 480; i++) {
+    const p = raw.readUInt16LE(2 * i);
+    const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    rgba[4 * i] = (r << 3) | (r >> 2);
+    rgba[4 * i + 1] = (g << 2) | (g >> 4);
+    rgba[4 * i + 2] = (b << 3) | (b >> 2);
+    rgba[4 * i + 3] = 255;
+  }
+  return rgba;
+}
+
+function differingPixels(a, b) {
+  const where = [];
+  for (let i = 0; i < 640 * 480; i++) {
+    if (a.readUInt32LE(4 * i) !== b.readUInt32LE(4 * i)) where.push(`(${i % 640},${Math.floor(i / 640)})`);
+  }
+  return where;
+}
+
+function assertSamePage(web, desktop, what) {
+  const diff = differingPixels(web, desktop);
+  assert.equal(diff.length, 0, `${what}: ${diff.length} pixels differ, first at ${diff.slice(0, 5).join(' ')}`);
+}
+
+// Script entries: a tap is down and up before the same frame, shorter than a frame.
+function tap(frame, code) {
+  return [[frame, 'down', code], [frame, 'up', code]];
+}
+function holdsOf(events) {
+  // The same keys as dump_page arguments: CODE@FROM-TO in the host's frames.
+  const downs = {}, out = [];
+  for (const [at, kind, code] of events) {
+    if (kind === 'down') downs[code] = at;
+    else out.push(at === downs[code] ? `${KEY[code]}@${at}` : `${KEY[code]}@${downs[code]}-${at - 1}`);
+  }
+  return out;
+}
+
+test('the menu page equals the desktop renderer\'s page of the same frame', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  const at = Math.max(70, (await pumps(page)) + 5);  // the menu has slid in by then
+  const { presented, rgba } = await scriptedRun(page, [], at);
+  const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
+  assertSamePage(rgba, desktopPage(firstNow, presented, []), `menu, frame ${presented}`);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('taps shorter than a frame choose the classic game and move its piece, as on the desktop', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  const p = Math.max(80, (await pumps(page)) + 10);  // keys wait until the menu has slid in
+  // Down and Enter on the menu, then Left twice in play: every one a tap that is down
+  // and up again before the game looks at the keys.
+  const menuKeys = [...tap(p, 'ArrowDown'), ...tap(p + 12, 'Enter')];
+  const playKeys = [...tap(p + 80, 'ArrowLeft'), ...tap(p + 90, 'ArrowLeft'), ...tap(p + 100, 'ArrowUp')];
+  const { presented, rgba } = await scriptedRun(page, [...menuKeys, ...playKeys], p + 130);
+  const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
+
+  assertSamePage(rgba, desktopPage(firstNow, presented, holdsOf([...menuKeys, ...playKeys])),
+                 `classic game, frame ${presented}`);
+  // The taps did something: without them the desktop shows another picture.
+  assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, holdsOf(menuKeys))).length, 0,
+                  'the piece did not move');
+  assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, [])).length, 0,
+                  'the game did not start');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// A classic table whose every score a lost game with no lines beats.
+const NAMES = ['AAA', 'BBB', 'CCC', 'DDD', 'EEE', 'FFF', 'GGG', 'HHH', 'III', 'JJJ'];
+const SCORES = NAMES.map((_, i) => String(-10 * (i + 1)));
+const TABLE = [...NAMES, ...SCORES].map((f) => f + '\r\n').join('');
+const TABLE_WITH_ACE = ['ACE', ...NAMES.slice(0, 9), '0', ...SCORES.slice(0, 9)].map((f) => f + '\r\n').join('');
+
+// The menu slides out for 34 frames after Enter, and its cursor still moves meanwhile.
+function menuSlidOut() {
+  return new Promise((r) => setTimeout(r, 1500));
+}
+
+async function readScores(page) {
+  return page.evaluate(() => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat'));
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+// Real key presses: into the classic game, Down held until the game is lost and asks
+// for a name, then the name typed.
+async function loseClassicAndType(page, name) {
+  await page.evaluate((table) => Module.FS.writeFile('/scores/classic_score_file.dat', table), TABLE);
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  await page.keyboard.press('ArrowDown', { delay: 60 });
+  await page.keyboard.press('Enter', { delay: 60 });
+  await menuSlidOut();
+  await page.keyboard.down('ArrowDown');
+  await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
+  await page.keyboard.up('ArrowDown');
+  await new Promise((r) => setTimeout(r, 300));
+  await page.keyboard.type(name, { delay: 80 });
+  await page.keyboard.press('Enter', { delay: 60 });
+}
+
+test('a lost classic game with a new best score takes a typed name, and the table survives a reload', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  await loseClassicAndType(page, 'ace');
+  await page.waitForFunction(() => Module.zxStorage.writesDone >= 1, { timeout: 20000, polling: 100 });
+  // Typed in lower case: name entry keeps what it was given, as on the desktop.
+  const saved = await readScores(page);
+  assert.equal(saved.toUpperCase(), TABLE_WITH_ACE);
+
+  await page.reload({ waitUntil: 'load' });
+  await waitStarted(page);
+  assert.equal(await readScores(page), saved, 'the table after a reload');
+  assert.equal(await page.$eval('#storage-note', (e) => e.hidden), true);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// Ways a browser refuses storage.
+const REFUSALS = {
+  'no IndexedDB': () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }),
+  'IndexedDB that throws': () => Object.defineProperty(window, 'indexedDB', {
+    configurable: true,
+    get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+  }),
+  'a database that will not open': () => {
+    IDBFactory.prototype.open = function() {
+      const req = { result: null, error: new DOMException('denied', 'UnknownError') };
+      setTimeout(() => req.onerror && req.onerror({ target: req, preventDefault() {} }), 0);
+      return req;
+    };
+  },
+  'a database that never answers': () => {
+    IDBFactory.prototype.open = function() {
+      return { result: null };
+    };
+  },
+};
+
+for (const [how, refuse] of Object.entries(REFUSALS)) {
+  test(`with ${how} the game plays and says once that scores will not be kept`, async () => {
+    const ctx = await browser.createBrowserContext();
+    const page = await openGame(ctx, refuse);
+    const note = () => page.$eval('#storage-note', (e) => (e.hidden ? '' : e.textContent));
+    assert.match(await note(), /scores will not be kept/);
+    const frames = await page.evaluate(() => Module.zxHost.frames);
+    await page.waitForFunction((f) => Module.zxHost.frames > f + 20, { polling: 100 }, frames);
+    if (how === 'no IndexedDB') {
+      // A save still works for the visit, and the note stays the one it was.
+      await loseClassicAndType(page, 'ACE');
+      await page.waitForFunction(() => Module.FS.readFile('/scores/classic_score_file.dat').length > 0 &&
+                                       new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')).startsWith('ACE'),
+                                 { timeout: 20000, polling: 100 });
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.equal(text.split('scores will not be kept').length - 1, 1);
+    }
+    assert.deepEqual(page.errors, []);
+    await ctx.close();
+  });
+}
+
+// Records what the page asks of Web Audio: which file each started buffer was decoded
+// from (by its size) and every gain set, named chN by creation order.
+function audioSpy() {
+  window.zxAudioLog = [];
+  // Held until the player does something, as desktop browsers hold sound (headless
+  // Chromium would let it run at once).
+  const Context = window.AudioContext;
+  window.AudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      this.suspend();
+    }
+  };
+  const fromBytes = new WeakMap();
+  const names = new WeakMap();
+  let gains = 0;
+  const decode = BaseAudioContext.prototype.decodeAudioData;
+  BaseAudioContext.prototype.decodeAudioData = function(data, ...rest) {
+    const bytes = data.byteLength;
+    return decode.call(this, data, ...rest).then((b) => {
+      fromBytes.set(b, bytes);
+      return b;
+    });
+  };
+  const createGain = BaseAudioContext.prototype.createGain;
+  BaseAudioContext.prototype.createGain = function() {
+    const g = createGain.call(this);
+    names.set(g.gain, `ch${gains}`);
+    gains++;
+    return g;
+  };
+  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
+  Object.defineProperty(AudioParam.prototype, 'value', {
+    get() { return value.get.call(this); },
+    set(v) {
+      if (names.has(this)) window.zxAudioLog.push(['gain', names.get(this), v]);
+      value.set.call(this, v);
+    },
+  });
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function(...args) {
+    window.zxAudioLog.push(['start', fromBytes.get(this.buffer)]);
+    return start.apply(this, args);
+  };
+}
+
+test('sound starts with the first key and plays each effect, then sets its volume', async () => {
+  const effectOfBytes = {};
+  for (const e of [0, 2, 4, 8]) effectOfBytes[fs.statSync(path.join(webDir, 'mp3', `${e}.mp3`)).size] = e;
+  assert.equal(Object.keys(effectOfBytes).length, 4, 'the four effects differ in size');
+
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, audioSpy);
+  await page.waitForFunction(() => Module.zxAudio && Module.zxAudio.buffers.every((b) => b !== null), { timeout: 10000, polling: 100 });
+  assert.equal(await page.evaluate(() => Module.zxAudio.ctx.state), 'suspended', 'no sound before a key');
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+
+  await page.keyboard.press('ArrowDown', { delay: 60 });
+  await page.waitForFunction(() => Module.zxAudio.ctx.state === 'running', { timeout: 10000, polling: 100 });
+  await page.keyboard.press('Enter', { delay: 60 });
+  await menuSlidOut();
+  await page.keyboard.down('ArrowDown');
+  // The first piece lands: effect 4, then the volume of "SFX VOLUME" level 3 (190 of
+  // 255, the mixer's step 95 of 128) as the master volume, on every channel that has no
+  // volume of its own (all 16 yet), then as channel 1's own volume.
+  await page.waitForFunction(() => window.zxAudioLog.length >= 18, { timeout: 30000, polling: 100 });
+  await page.keyboard.up('ArrowDown');
+  const log = (await page.evaluate(() => window.zxAudioLog)).slice(0, 18)
+    .map(([kind, a, b]) => (kind === 'start' ? ['start', effectOfBytes[a]] : [kind, a, b]));
+  const v = 95 / 128;
+  const master = Array.from({ length: 16 }, (_, c) => ['gain', `ch${c}`, v]);
+  assert.deepEqual(log, [['start', 4], ...master, ['gain', 'ch1', v]]);
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('FULL SCREEN on the options screen puts the game in full screen through the browser and back', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  const press = async (key) => {
+    await page.keyboard.press(key, { delay: 60 });
+    await new Promise((r) => setTimeout(r, 300));
+  };
+  await press('ArrowDown');
+  await press('ArrowDown');
+  await press('Enter');  // OPTIONS
+  await menuSlidOut();
+  await press('ArrowDown');
+  await press('ArrowDown');
+  await press('Enter');  // FULL SCREEN: YES
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000, polling: 100 });
+  const full = await page.evaluate(() => ({
+    id: document.fullscreenElement.id,
+    scale: Module.zxHost.scale,
+    fits: Module.zxHost.scale === Math.max(1, Math.floor(Math.min(innerWidth / 640, innerHeight / 480))),
+  }));
+  assert.deepEqual(full, { id: 'screen', scale: full.scale, fits: true });
+  await press('Enter');  // FULL SCREEN: NO
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000, polling: 100 });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a browser without WebAssembly gets a clear message instead of a game', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(baseUrl, { waitUntil: 'load' });
+  const status = await page.$eval('#status', (e) => (e.hidden ? '' : e.innerText));
+  assert.match(status, /cannot run WebAssembly/);
+  assert.equal(await page.evaluate(() => typeof Module), 'undefined', 'the module was not loaded');
+  await ctx.close();
+});
