@@ -199,8 +199,11 @@ TEST_F(Layout, TheSquidPortraitBobsFivePixelsEachWay) {
   EXPECT_EQ(offsets[121], -4);
   EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 5);
   EXPECT_EQ(*std::min_element(offsets.begin(), offsets.end()), -5);
-  for (int f = 1; f <= 170; ++f)
-    if (f % 8 != 1) EXPECT_EQ(offsets[f], offsets[f - 1]) << "frame " << f;
+  for (int f = 1; f <= 170; ++f) {
+    if (f % 8 != 1) {
+      EXPECT_EQ(offsets[f], offsets[f - 1]) << "frame " << f;
+    }
+  }
 }
 
 // The classic play screen slides in from the right, 20 px a frame, in 33 frames.

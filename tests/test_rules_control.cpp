@@ -377,8 +377,11 @@ TEST_F(RulesGame, BombMovedSidewaysDestroysFilledCells) {
   EXPECT_EQ(activeFlashes(), 2);
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 10)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 11)));
-  for (size_t i = 1; i < g.flashes.size(); ++i)
-    if (g.flashes[i].active) EXPECT_EQ(g.flashes[i].life, 10);
+  for (size_t i = 1; i < g.flashes.size(); ++i) {
+    if (g.flashes[i].active) {
+      EXPECT_EQ(g.flashes[i].life, 10);
+    }
+  }
   // Four sparks from the middle of each destroyed cell.
   EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 10) + 4), 4);
   EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 11) + 4), 4);
