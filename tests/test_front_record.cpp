@@ -163,9 +163,9 @@ TEST(PlayAgain, TheAnswerWhenTheSlidePassesDecides) {
     EXPECT_EQ(t.h.frame(), c.endFrame) << c.what;
     EXPECT_EQ(t.h.presentCount, c.endFrame) << c.what << ": every frame is shown";
     if (c.playAgain == 1) {
-      // The next classic game starts at 0, like every other game.
+      // The next classic game starts with 7000 points on the board.
       EXPECT_EQ(t.g.gs.gameMode, GameMode::Classic) << c.what;
-      EXPECT_EQ(t.g.gs.score, 0) << c.what;
+      EXPECT_EQ(t.g.gs.score, 7000) << c.what;
       EXPECT_EQ(t.g.gs.linesTotal, 0) << c.what;
       EXPECT_FALSE(t.g.gs.gameOver) << c.what;
       EXPECT_EQ(t.g.gs.gameOverTimer, 0) << c.what;
@@ -196,7 +196,7 @@ TEST(PlayAgain, AClassicGameWithoutANewRowStillAsks) {
   t.h.tapKey(Key::Y, 10);
   gameOverAndRecord(t.g, GameMode::Classic);
   EXPECT_TRUE(t.g.gs.playAgain);
-  EXPECT_EQ(t.g.gs.score, 0);
+  EXPECT_EQ(t.g.gs.score, 7000);
   EXPECT_EQ(readBytes(kClassicScoreFile), classic);
   EXPECT_EQ(t.h.frame(), 41);
   const BitmapFont& f = t.g.font;

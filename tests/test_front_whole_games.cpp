@@ -2,6 +2,7 @@
 // and played again without the menu, and a lost campaign that ends back at the menu.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "gfx/scaled.h"
 #include "tests/test_front_fixture.h"
@@ -26,8 +27,10 @@ class WholeGames : public PlayTest {
   }
 };
 
-TEST_F(WholeGames, AClassicGamePlayedAgainStartsWithoutTheMenu) {
-  int menus = 0, playAgainFrames = 0, askedShown = 0;
+TEST_F(WholeGames, AClassicGamePlayedAgainStartsWithoutTheMenuAt7000Points) {
+  int menus = 0, askedShown = 0;
+  bool answered = false, named = false;
+  std::vector<int32_t> startScores;
   t.host.onFrame = [&](ScriptedHost& host, int frame) {
     const size_t before = seen.size();
     noteWhatBegins();
@@ -42,27 +45,43 @@ TEST_F(WholeGames, AClassicGamePlayedAgainStartsWithoutTheMenu) {
       }
       host.holdKey(Key::Enter, frame + 40, frame + 45);
     }
-    if (began && seen.back() == "classic") host.release(Key::Y);
+    if (began && seen.back() == "classic") {
+      host.release(Key::Y);
+      startScores.push_back(gs.score);
+    }
     if (gs.gameMode != GameMode::Classic) return;
+    const bool again = std::count(seen.begin(), seen.end(), "classic") == 2;
     if (!gs.gameOver) {
       host.press(Key::Down);  // every piece dropped straight down: the stack soon reaches the top
     } else if (gs.gameOverTimer == 160) {
       host.release(Key::Down);
-      // The play-again question; its first frame is on the page from the second one on.
-      if (++playAgainFrames == 2) {
-        askedShown += shown("PLAY AGAIN(Y/N)", 405, 400);
-        host.press(std::count(seen.begin(), seen.end(), "classic") == 1 ? Key::Y : Key::N);
+      // The game played again ends on 7000 points, a new best: a name comes first.
+      if (again && !named) {
+        host.typeText(frame + 3, "A");
+        host.holdKey(Key::Enter, frame + 6, frame + 8);
+        named = true;
+      }
+      if (!answered && shown("PLAY AGAIN(Y/N)", 405, 400)) {
+        ++askedShown;
+        answered = true;
+        host.press(again ? Key::N : Key::Y);
       }
     }
-    if (gs.gameOverTimer < 160) playAgainFrames = 0;
+    if (gs.gameOverTimer < 160) answered = false;
   };
   t.host.closeAt(40000);  // a safety net only
   mainLoop(g);
   EXPECT_FALSE(g.quitRequested) << "still running at frame " << t.host.frame();
   EXPECT_TRUE(g.quitProgram);
   EXPECT_EQ(seen, (std::vector<std::string>{"menu", "classic", "classic", "menu"}));
+  EXPECT_EQ(startScores, (std::vector<int32_t>{0, 7000})) << "from the menu at 0, played again at 7000";
   EXPECT_EQ(askedShown, 2);
-  EXPECT_FALSE(fs::exists("classic_score_file.dat")) << "a score of 0 enters no table";
+  // The first game's 0 entered no table; the second game's 7000 took row 1.
+  std::ifstream file("classic_score_file.dat", std::ios::binary);
+  std::string firstLine;
+  std::getline(file, firstLine);
+  EXPECT_EQ(firstLine, "A\r");
+  EXPECT_EQ(g.scoreTable[11], "7000");
 }
 
 TEST_F(WholeGames, ALostCampaignShowsTheQuipAndTheGrowingGameOverThenTheMenu) {
