@@ -51,7 +51,9 @@ void runPlayAgain(Game& g) {
     // ends the screen when Y comes only once -640 has gone by, which would otherwise
     // slide on for ever.
     if (gs.viewOffsetX <= -640 && gs.playAgain) {
-      startClassicGame(g);  // at 0 points, like a game chosen from the menu
+      startClassicGame(g);
+      // A game played again starts with 7000 points on the board; one from the menu at 0.
+      gs.score = 7000;
       return;
     }
     if (gs.viewOffsetX <= -660 && !gs.playAgain) return;

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "core/game.h"
 #include "core/startup.h"
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
+#include "gfx/font.h"
 #include "gfx/scripted_host.h"
 
 namespace {
@@ -90,11 +92,40 @@ TEST(ArtworkBuild, TilesTakeTheirColourInBothStylesAndShape1GetsItsWhitePixel) {
   for (int c = 0; c < 7; ++c) {
     EXPECT_EQ(row16(g.blockImages[3 + c], 1)[4], colours[c]) << c;
     EXPECT_EQ(row16(g.blockImages[10 + c], 1)[4], colours[c]) << c;
-    // The pixels set after the fill: shape 1's bottom corners, shape 2's claws.
-    EXPECT_EQ(row16(g.blockImages[3 + c], 7)[0], colours[c]) << c;
-    EXPECT_EQ(row16(g.blockImages[3 + c], 7)[7], colours[c]) << c;
-    EXPECT_EQ(row16(g.blockImages[10 + c], 6)[0], colours[c]) << c;
-    EXPECT_EQ(row16(g.blockImages[10 + c], 6)[7], colours[c]) << c;
+    // The pixels set after the fill: shape 1's legs, shape 2's claws.
+    for (auto [x, y] : {std::pair{2, 5}, {1, 6}, {0, 7}, {3, 6}, {2, 7}, {4, 6}, {5, 7}, {5, 5}, {6, 6}, {7, 7}})
+      EXPECT_EQ(row16(g.blockImages[3 + c], y)[x], colours[c]) << c << ": " << x << "," << y;
+    for (auto [x, y] : {std::pair{1, 5}, {0, 6}, {1, 7}, {6, 5}, {7, 6}, {6, 7}})
+      EXPECT_EQ(row16(g.blockImages[10 + c], y)[x], colours[c]) << c << ": " << x << "," << y;
+  }
+}
+
+// Each text label is its text in the font, copied from 4 pixels in, with its rows.
+TEST(ArtworkBuild, LabelsHoldTheirTextsAtTheirRows) {
+  const Game& g = built().g;
+  struct Label {
+    int slot;
+    const char* text;
+    int y, firstRow, lastRow;
+  };
+  const Label labels[] = {
+      {1, "START NEW GAME", 10, 6, 21},       {2, "PLAY CLASSIC TETRIS", 30, 24, 41},
+      {3, "OPTIONS", 60, 54, 71},             {4, "HIGH SCORES", 120, 114, 131},
+      {5, "QUIT", 138, 132, 149},             {6, "HELP", 90, 84, 101},
+      {7, "G A M E  O V E R", 150, 145, 162}, {8, "QUIT(Y/N)?", 180, 174, 191},
+      {12, "T H E  E N D", 380, 374, 391},
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.text);
+    const Image& img = g.labelImages[l.slot];
+    ASSERT_EQ(img.width, 201);
+    ASSERT_EQ(img.height, l.lastRow - l.firstRow + 1);
+    Image want = createImage(201, img.height);
+    drawText(want, 4, l.y - l.firstRow, l.text, g.font, 1, 2);
+    int differ = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < 201; ++x) differ += row16(img, y)[x] != row16(want, y)[x];
+    EXPECT_EQ(differ, 0);
   }
 }
 
@@ -152,6 +183,18 @@ TEST(ArtworkBuild, TitleIsBlackLettersEdgedNearWhiteThenGrey) {
     }
   EXPECT_GT(black, 500);
   EXPECT_EQ(colours, (std::set<uint16_t>{0, toRgb565(0xFAFAFA), toRgb565(0xB4B4B4), kMask565}));
+}
+
+// The menu backdrop is a stack of five crates, six times enlarged: each crate's fill shows
+// over most of its 7 by 7 inside, at least 40 by 36 pixels.
+TEST(ArtworkBuild, TheBackdropShowsEachCratesFill) {
+  const Image& b = built().g.backdropImage;
+  for (uint32_t fill : {0xFFC8C8C8u, 0xFF8C8C8Cu, 0xFF646464u, 0xFF787878u, 0xFFB4B4B4u}) {
+    int n = 0;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) n += row16(b, y)[x] == toRgb565(fill);
+    EXPECT_GE(n, 40 * 36) << std::hex << fill;
+  }
 }
 
 TEST(ArtworkBuild, SidePanelsAreShadedStripAndItsHalfTurn) {

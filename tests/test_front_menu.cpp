@@ -1,5 +1,6 @@
 // The main menu, the options screen and the high-score screen, run on the scripted host.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "frontend/score_file.h"
+#include "gfx/scaled.h"
 #include "tests/test_front_fixture.h"
 
 namespace {
@@ -149,6 +151,57 @@ TEST(MainMenu, TheSelectedItemGrowsToTheRightOfItsLeftEnd) {
   EXPECT_LE(left, 372);
 }
 
+// Where the image would show if put (Transparent) at (x, y) on a black page, the page shows
+// it, within the columns x1..x2; returns the pixels compared, or -1 on a mismatch.
+int imageShownAt(const std::vector<uint16_t>& page, const Image& img, int x, int y, int x1 = 0, int x2 = kScreenW - 1) {
+  Image ref = createImage(kScreenW, kScreenH);
+  clearPage(ref);
+  putImage(ref, x, y, img, PutMode::Transparent);
+  int same = 0;
+  for (int py = 0; py < kScreenH; ++py)
+    for (int px = x1; px <= x2; ++px) {
+      const uint16_t want = row16(ref, py)[px];
+      if (want == 0) continue;
+      if (page[static_cast<size_t>(py) * kScreenW + px] != want) return -1;
+      ++same;
+    }
+  return same;
+}
+
+// The title over the menu at (105, 61), the backdrop at (-40, 50) over the title's left end.
+TEST(MainMenu, TheTitleAndTheBackdropSitInTheirPlaces) {
+  const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  EXPECT_GT(imageShownAt(page, t.g.labelImages[9], 105, 61, 361, 639), 0);  // right of the backdrop
+  EXPECT_GT(imageShownAt(page, t.g.backdropImage, -40, 50, 0, 349), 0);    // left of the items
+}
+
+// Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others
+// rest at 1.0, each centred at 93 x zoom + 370 and y = 181 + 20 x item.
+TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
+  const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  float zoom[6] = {0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  while (zoom[1] < 2.0f) zoom[1] = static_cast<float>(double(zoom[1]) + 0.08);
+  EXPECT_NEAR(zoom[1], 2.04f, 1e-5);
+  Image ref = createImage(kScreenW, kScreenH);
+  clearPage(ref);
+  for (int i = 1; i <= 5; ++i)
+    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i, &t.g.labelImages[i],
+                      zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
+  int same = 0, differ = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint16_t want = row16(ref, y)[x];
+      if (want == 0) continue;
+      (page[static_cast<size_t>(y) * kScreenW + x] == want ? same : differ) += 1;
+    }
+  EXPECT_GT(same, 0);
+  EXPECT_EQ(differ, 0);
+}
+
 // ---- Options --------------------------------------------------------------------------
 
 struct OptionsRun {
@@ -255,6 +308,26 @@ TEST(Options, ExitEndsOnThe32ndFrameCountingTheEnter) {
   EXPECT_EQ(r.t.g.gs.viewOffsetX, -641);
 }
 
+// Moving the cursor two rows down: the marker glides 2 pixels a frame to the new row.
+TEST(Options, TheMarkerGlidesTwoPixelsAFrame) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  t.g.gs.slidingIn = 1;
+  t.h.tapKey(Key::Down, 41);
+  t.h.tapKey(Key::Down, 43);
+  std::vector<std::vector<uint16_t>> pages;  // pages[k]: the page drawn in frame 41 + k
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame >= 42) pages.push_back(h.lastPage());
+  };
+  t.h.closeAt(55);
+  runOptions(t.g);
+  ASSERT_GE(pages.size(), 12u);
+  for (int k = 0; k < 12; ++k) {
+    const int y = 180 + std::min(10 + 2 * k, 30);
+    EXPECT_GT(textShownAt(pages[k], t.g.font, 230, y, "->>", 2), 0) << "frame " << 41 + k << " at y " << y;
+  }
+}
+
 TEST(Options, StartUpDefaultsAndTheRowsShown) {
   FrontGame t;
   ASSERT_TRUE(t.started);
@@ -271,6 +344,7 @@ TEST(Options, StartUpDefaultsAndTheRowsShown) {
   };
   t.h.closeAt(41);
   runOptions(t.g);
+  EXPECT_GT(imageShownAt(settled, t.g.labelImages[10], 233, 128), 0);  // "O P T I O N S"
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 190, "PLAYFIELD: TRANSPARENT", 2), 0);
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 200, "SFX VOLUME: 75 %", 2), 0);
   EXPECT_GT(textShownAt(settled, t.g.font, 260, 210, "FULL SCREEN: NO", 2), 0);
@@ -318,6 +392,7 @@ TEST(HighScores, LeavesOnThe32ndFrameAfterEnter) {
 TEST(HighScores, ShowsTheScoresAsStored) {
   HighScoresRun r({}, "ACE\r\nBOB\r\n\r\n\r\n0012\r\n7\r\n\r\n\r\n", 45);
   EXPECT_EQ(r.t.g.scoreTable[5], "0012");
+  EXPECT_GT(imageShownAt(r.settled, r.t.g.labelImages[11], 240, 105), 0);  // "HIGH SCORES"
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 152, "ACE"), 0);
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 270, 164, "BOB"), 0);
   EXPECT_GT(textShownAt(r.settled, r.t.g.font, 340, 152, "0012"), 0);

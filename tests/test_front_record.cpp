@@ -95,7 +95,14 @@ TEST(Recording, AClassicGameRecordsInItsOwnTable) {
   t.h.typeText(1, "KIM");
   t.h.holdKey(Key::Enter, 3, 3);  // the third letter arrives in frame 3
   t.h.holdKey(Key::N, 4, 4);  // in the play-again screen's first frame
+  std::vector<uint16_t> typing;  // frame 2: two letters typed, in the new row's name column
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 3) typing = h.lastPage();
+  };
   gameOverAndRecord(t.g, GameMode::Classic);
+  EXPECT_GT(textShownAt(typing, t.g.font, 405, 60 + 15 * 4, "KI"), 0);
+  EXPECT_GT(textShownAt(typing, t.g.font, 475, 60 + 15 * 4, "750"), 0);
+  EXPECT_GT(textShownAt(typing, t.g.font, 405, 400, "PLEASE INPUT YOUR NAME"), 0);
   std::string expected;
   const char* names[] = {"P1", "P2", "P3", "KIM", "P4", "P5", "P6", "P7", "P8", "P9"};
   const char* scores[] = {"1000", "900", "800", "750", "700", "600", "500", "400", "300", "200"};
@@ -156,9 +163,9 @@ TEST(PlayAgain, TheAnswerWhenTheSlidePassesDecides) {
     EXPECT_EQ(t.h.frame(), c.endFrame) << c.what;
     EXPECT_EQ(t.h.presentCount, c.endFrame) << c.what << ": every frame is shown";
     if (c.playAgain == 1) {
-      // The next classic game starts at 0, like every other game.
+      // The next classic game starts with 7000 points on the board.
       EXPECT_EQ(t.g.gs.gameMode, GameMode::Classic) << c.what;
-      EXPECT_EQ(t.g.gs.score, 0) << c.what;
+      EXPECT_EQ(t.g.gs.score, 7000) << c.what;
       EXPECT_EQ(t.g.gs.linesTotal, 0) << c.what;
       EXPECT_FALSE(t.g.gs.gameOver) << c.what;
       EXPECT_EQ(t.g.gs.gameOverTimer, 0) << c.what;
@@ -189,7 +196,7 @@ TEST(PlayAgain, AClassicGameWithoutANewRowStillAsks) {
   t.h.tapKey(Key::Y, 10);
   gameOverAndRecord(t.g, GameMode::Classic);
   EXPECT_TRUE(t.g.gs.playAgain);
-  EXPECT_EQ(t.g.gs.score, 0);
+  EXPECT_EQ(t.g.gs.score, 7000);
   EXPECT_EQ(readBytes(kClassicScoreFile), classic);
   EXPECT_EQ(t.h.frame(), 41);
   const BitmapFont& f = t.g.font;

@@ -303,7 +303,7 @@ class GoldenRun : public ::testing::Test {
     const fs::path temp = file.string() + ".new";
     {
       std::ofstream out(temp);
-      out << "# run, frame, FNV-1a 64 of the page that frame presented, the game state just after it;\n"
+      out << "# run, frame, FNV-1a 64 of the page that frame presented, the game state it was drawn from;\n"
              "# after '#' what the script says is on screen (not compared)\n";
       for (const auto& [run, rows] : lines)
         for (const std::string& row : rows) out << row << '\n';

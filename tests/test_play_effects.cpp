@@ -58,6 +58,13 @@ TEST_F(Effects, AFlashOfLifeTenShowsOnElevenFramesAndIsHeard) {
     if (px(21, 401) == toRgb565(kGreen)) shownOn.push_back(f);
   }
   EXPECT_EQ(shownOn, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // A flash stays on its cell while the screen slides.
+  gs.viewOffsetX = -30;
+  gs.viewOffsetY = 40;
+  spawnFlash(g, 20.0f, 400.0f, FlashKind::Blast, 10);
+  gameFrame(g);
+  EXPECT_EQ(px(51, 361), toRgb565(kGreen));
+  EXPECT_NE(px(21, 401), toRgb565(kGreen));
 }
 
 TEST_F(Effects, FullPoolsDropNewEffectsWithoutDrawsOrSound) {
@@ -109,6 +116,20 @@ TEST_F(Effects, APuffOfLifeOneIsDrawnOnceAtRadiusTwoAndASixth) {
   EXPECT_FALSE(g.particles[1].active);
   blankFrame([&] { updateParticles(g); });
   EXPECT_EQ(px(100, 100), 0);
+}
+
+// An engine puff starts at y 20 in (240, 156, 35) and rises ever faster: it passes y 5 and
+// vanishes on its 23rd update.
+TEST_F(Effects, AnEnginePuffRisesFasterUntilItPassesYFive) {
+  clearParticles(g);
+  spawnParticle(g, 300.0f, 20.0f, ParticleKind::Puff, 30);
+  blankFrame([&] { updateParticles(g); });
+  EXPECT_EQ(px(300, 20), toRgb565(0xFFF09C23));
+  for (int n = 2; n <= 22; ++n) updateParticles(g);
+  ASSERT_TRUE(g.particles[1].active);
+  EXPECT_NEAR(g.particles[1].y, 20 - 0.06 * 22 * 21 / 2, 1e-3);
+  updateParticles(g);
+  EXPECT_FALSE(g.particles[1].active);
 }
 
 // A puff shrinks smoothly: at every life it is the disc of its real radius, life / 6 + 2,
@@ -220,12 +241,14 @@ TEST_F(Effects, ShipPartShapes) {
   const Case cases[] = {
       {1, {{100, 100, line}, {110, 90, line}, {105, 105, fill}, {109, 125, fill}, {95, 105, 0}, {105, 92, 0}}},
       {2, {{102, 115, fill}, {108, 140, fill}, {100, 145, line}, {103, 99, 0}}},
-      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
-      {4, {{105, 112, fill}, {110, 96, fill}, {101, 96, 0}, {120, 115, line}}},
+      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {120, 105, 0xFF0000FF}, {206, 110, 0xFF0000FF}, {207, 107, fill},
+           {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
+      {4, {{105, 112, fill}, {110, 96, fill}, {110, 95, line}, {110, 94, 0}, {101, 96, 0}, {120, 115, line}}},
       {5, {{105, 105, fill}, {115, 108, line}, {110, 102, 0}}},
       {6, {{95, 105, fill}, {85, 108, line}, {90, 102, 0}}},
       {7, {{104, 120, line}, {104, 155, line}, {100, 155, 0}}},
-      {8, {{104, 120, line}, {104, 185, line}, {104, 160, 0xFF0000FF}, {104, 191, 0}}},
+      {8, {{104, 120, line}, {104, 185, line}, {104, 189, line}, {75, 160, line}, {104, 160, 0xFF0000FF},
+           {104, 169, 0xFF0000FF}, {104, 171, line}, {104, 191, 0}}},
       {9, {{100, 100, 0}, {104, 120, 0}}},
   };
   for (const Case& c : cases) {
@@ -239,6 +262,40 @@ TEST_F(Effects, ShipPartShapes) {
     drawShipPart(g, 100, 100, ShipPart::FinUp, line, fill);
   });
   EXPECT_EQ(px(109, 125), 0);
+}
+
+// Each ship's outer parts, in its list order, drawn in its edge colour: the page shows
+// exactly what those shapes make at their places.
+TEST_F(Effects, EachShipHasItsOwnParts) {
+  using enum ShipPart;
+  struct Part { int x, y; ShipPart kind; };
+  const std::vector<std::vector<Part>> ships = {
+      {},
+      {{254, 230, FinUp}, {393, 220, FinTapering}, {265, 283, Deck}, {249, 32, Engine}, {388, 32, Engine}},
+      {{233, 122, Mast}, {414, 122, Mast}, {228, 33, Engine}, {408, 33, Engine}},
+      {{265, 301, Deck}, {323, 317, Pendulum}, {393, 178, FinTapering}, {254, 193, FinUp}},
+      {{219, 50, SpikeLeft}, {438, 50, SpikeRight}, {393, 237, FinTapering}, {254, 248, FinUp}, {228, 33, Engine},
+       {408, 33, Engine}, {278, 33, Engine}, {358, 33, Engine}},
+      {{278, 33, Engine}, {359, 33, Engine}, {273, 80, SpikeLeft}, {384, 80, SpikeRight}, {273, 180, SpikeLeft},
+       {384, 180, SpikeRight}, {273, 280, SpikeLeft}, {384, 280, SpikeRight}},
+  };
+  for (int ship = 1; ship <= 5; ++ship) {
+    SCOPED_TRACE(ship);
+    campaignOnShip(ship);
+    gs.tick8 = 5;  // no puffs
+    blankFrame([&] {
+      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.themeColour1, gs.themeColour1);
+    });
+    const std::vector<uint16_t> expected = t.host.lastPage();
+    blankFrame([&] { drawShipDecorations(g); });
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      differing += t.host.lastPage()[i] != expected[i];
+      drawn += expected[i] != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 0);
+  }
 }
 
 TEST_F(Effects, PartsSlideWithTheHull) {
@@ -281,6 +338,34 @@ TEST_F(Effects, StarsRenewUnderBothDrifts) {
     EXPECT_FLOAT_EQ(g.stars[7].y, c.renewed.y);
     EXPECT_EQ(g.stars[7].kind, c.renewed.kind);
     EXPECT_FLOAT_EQ(g.stars[7].speed, c.renewed.speed);
+  }
+}
+
+// The start-up sky: for each star its x, then y, then kind, then speed are drawn.
+TEST_F(Effects, TheStarsAreDrawnXYKindSpeedInThatOrder) {
+  g.rng.scripted = {0.5, 0.25, 0.9, 0.05};
+  initStarfield(g);
+  EXPECT_EQ(g.stars[1].x, 321.0f);
+  EXPECT_EQ(g.stars[1].y, 121.0f);
+  EXPECT_EQ(g.stars[1].kind, 6);
+  EXPECT_FLOAT_EQ(g.stars[1].speed, 0.2f);
+}
+
+TEST_F(Effects, EachKindOfStarHasItsLook) {
+  struct Case {
+    int kind;
+    uint32_t centre, arms;  // arms 0: a single pixel
+  };
+  const Case cases[] = {{1, 0xFFFFFFFF, 0}, {2, 0xFFCDCDCD, 0}, {3, 0xFF646464, 0},
+                        {4, 0xFF969696, 0}, {5, 0xFFFAFAFA, 0xFF5A5A5A}, {6, 0xFFAAAAAA, 0xFF323232}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    hideStars();
+    g.stars[1] = Star{100.0f, 100.0f, c.kind, 0.5f};
+    blankFrame([&] { drawStarfield(g, 2); });
+    EXPECT_EQ(px(100, 100), toRgb565(c.centre));
+    for (auto [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(px(x, y), toRgb565(c.arms));
+    EXPECT_EQ(px(101, 101), 0);
   }
 }
 
@@ -355,6 +440,7 @@ TEST_F(Effects, ThePreviewWaitsDuringTheIntroAndInClassicSitsByItsLabel) {
   EXPECT_EQ(gs.nextPieceImage, 3);
   // Cells (1,0) (0,0) (0,1) (1,1) at 17*col + 165, 17*row + 32.
   for (auto [x, y] : {std::pair{182, 32}, {165, 32}, {165, 49}, {182, 49}}) EXPECT_EQ(px(x, y), toRgb565(kGreen));
+  for (auto [x, y] : {std::pair{165, 31}, {164, 32}, {165, 53}, {186, 49}}) EXPECT_EQ(px(x, y), 0) << x << "," << y;
 }
 
 TEST_F(Effects, TheDefeatQuipAndItsSparks) {
@@ -399,6 +485,47 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   EXPECT_NEAR(g.particles[1].x, 311 + 2 + g.particles[1].vx, 1e-4);
   EXPECT_NEAR(g.particles[20].x, 311 + 40 + g.particles[20].vx, 1e-4);
   EXPECT_FLOAT_EQ(g.particles[20].y, 48.0f);
+}
+
+// During the last 120 frames of a ship's intro the square hangs on a yellow cable from the
+// gate and is let down 0.024 rows a frame.
+TEST_F(Effects, TheCableLowersTheFirstPieceSlowlyTowardsTheGate) {
+  campaignOnShip(2);
+  hideStars();
+  gs.introTimer = 120;
+  float expected = -5.0f;
+  for (int f = 1; f <= 119; ++f) {
+    gameFrame(g);
+    expected = static_cast<float>(double(expected) + 0.024);
+    ASSERT_FLOAT_EQ(gs.pieceCells[1].row, expected) << "frame " << f;
+    if (f == 60) {
+      // The cable runs up the square's centre, column 26's left edge, to the gate line at y 48.
+      EXPECT_EQ(px(329, 40), toRgb565(0xFFFFFF16));
+      EXPECT_EQ(px(329, 47), toRgb565(0xFFFFFF16));
+    }
+  }
+  EXPECT_NEAR(gs.pieceCells[1].row, -2.14f, 0.01f);
+}
+
+// In the last 80 frames of the intro a spark flies every eighth frame from where the cable
+// meets the gate.
+TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
+  campaignOnShip(2);
+  hideStars();
+  clearParticles(g);
+  gs.introTimer = 120;
+  gs.tick8 = 0;  // frame f reads f mod 8
+  std::vector<int> sparkFrames;
+  for (int f = 1; f <= 100; ++f) {
+    gameFrame(g);
+    // A spark of this frame has been moved once: still on the gate line, rising at its lift.
+    for (size_t i = 1; i < g.particles.size(); ++i) {
+      const Particle& p = g.particles[i];
+      if (p.active && p.kind == ParticleKind::Spark && p.y == 48.0f && p.liftSpeed == p.lift) sparkFrames.push_back(f);
+    }
+  }
+  // The intro step of frame f reads 121 - f: below 80 from frame 42 on.
+  EXPECT_EQ(sparkFrames, (std::vector<int>{49, 57, 65, 73, 81, 89, 97}));
 }
 
 TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {

@@ -250,6 +250,48 @@ TEST_F(Frame, TheLabelsStopGrowing) {
   }
 }
 
+// The ship taken: from the target line up, one hull row turns conquered on each frame whose
+// 8-frame counter reads 1 or 3; then the screen sinks 10 px a frame and the next ship comes
+// down from above at the same speed.
+TEST_F(Frame, ATakenShipIsConqueredRowByRowThenTheNextShipComesDown) {
+  campaignOnShip(1);
+  hideStars();
+  gs.tick8 = 8;
+  gs.shipTakenTimer = 1;
+  gs.conquerRow = gs.targetRow;
+  std::vector<int> ticksOfConquest;
+  int frames = 0;
+  while (gs.conquerRow > 0 && frames < 200) {
+    const int row = gs.conquerRow;
+    gameFrame(g);
+    ++frames;
+    if (gs.conquerRow != row) {
+      ticksOfConquest.push_back(gs.tick8);
+      for (int c = 1; c <= 50; ++c)
+        ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row) ? CellState::Conquered : CellState::OutsideHull)
+            << c << "," << row;
+    }
+  }
+  ASSERT_EQ(ticksOfConquest.size(), 22u);
+  for (size_t i = 0; i < ticksOfConquest.size(); ++i) EXPECT_EQ(ticksOfConquest[i], i % 2 ? 3 : 1) << i;
+  EXPECT_EQ(frames, 83);  // 11 rounds of 8 frames, less the 5 after the last row
+  // The frame of the last row already sank the screen by 10.
+  EXPECT_EQ(gs.viewOffsetY, -10);
+  int sinking = 1;
+  while (gs.level == 1 && sinking < 200) {
+    gameFrame(g);
+    ++sinking;
+  }
+  EXPECT_EQ(sinking, 49);
+  EXPECT_EQ(gs.shipName, "TX MAURUDER");
+  int comingDown = 0;
+  while (gs.viewOffsetY > 0 && comingDown < 200) {
+    gameFrame(g);
+    ++comingDown;
+  }
+  EXPECT_EQ(comingDown, 47);  // from 480, already 10 lower on the frame the ship began
+}
+
 TEST_F(Frame, TheEndingsFarewellAndItsLastWords) {
   useBlockFont();
   hideStars();

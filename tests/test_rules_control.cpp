@@ -102,6 +102,12 @@ struct RulesGame : ::testing::Test {
     for (size_t i = 1; i < g.flashes.size(); ++i) n += g.flashes[i].active;
     return n;
   }
+  int sparksAt(double x, double y) const {
+    int n = 0;
+    for (size_t i = 1; i < g.particles.size(); ++i)
+      n += g.particles[i].active && g.particles[i].kind == ParticleKind::Spark && g.particles[i].x == x && g.particles[i].y == y;
+    return n;
+  }
   bool flashAt(double x, double y) const {
     for (size_t i = 1; i < g.flashes.size(); ++i)
       if (g.flashes[i].active && g.flashes[i].x == x && g.flashes[i].y == y) return true;
@@ -124,6 +130,17 @@ TEST_F(RulesGame, HeldRightMovesAtOnceThenAfterFourFramesThenEveryFive) {
     if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
   }
   EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
+}
+
+TEST_F(RulesGame, RightWinsWhenBothSidewaysKeysArePressedTogether) {
+  classic();
+  place(2, 1, 5, 5.0f);
+  noGravity();
+  idleFrames(2);
+  host.press(Key::Right);
+  host.press(Key::Left);
+  frame();
+  EXPECT_EQ(gs.pieceCells[1].col, 6);
 }
 
 TEST_F(RulesGame, TurnsNeedAllThreeKeysReleased) {
@@ -167,6 +184,7 @@ TEST_F(RulesGame, GravityAndSoftDrop) {
     gs.phase = Phase::NextPiece;
     frame();  // the square spawns; its gravity count restarts
     EXPECT_EQ(gs.gravityTick, 2);
+    gs.softDropTick = 3;  // it reads 1 in the next frame
     if (down) host.press(Key::Down);
     std::vector<int> steps;
     for (int f = 1; f <= frames; ++f) {
@@ -188,8 +206,7 @@ TEST_F(RulesGame, GravityAndSoftDrop) {
   std::vector<int> expected;
   for (int f = 1; f <= 40; ++f)
     if ((f - down[0]) % 3 == 0 || f == 19 || f == 39) expected.push_back(f);
-  EXPECT_GE(down[0], 1);
-  EXPECT_LE(down[0], 3);
+  EXPECT_EQ(down[0], 1) << "Down acts on the frames where its counter reads 1";
   EXPECT_EQ(down, expected);
 }
 
@@ -360,6 +377,14 @@ TEST_F(RulesGame, BombMovedSidewaysDestroysFilledCells) {
   EXPECT_EQ(activeFlashes(), 2);
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 10)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 27), cellTop(gs, 11)));
+  for (size_t i = 1; i < g.flashes.size(); ++i) {
+    if (g.flashes[i].active) {
+      EXPECT_EQ(g.flashes[i].life, 10);
+    }
+  }
+  // Four sparks from the middle of each destroyed cell.
+  EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 10) + 4), 4);
+  EXPECT_EQ(sparksAt(cellLeft(gs, 27) + 4, cellTop(gs, 11) + 4), 4);
   EXPECT_EQ(gs.phase, Phase::PieceInPlay);
 
   // While the lock runs down the bomb neither moves nor falls.
@@ -409,11 +434,13 @@ TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
     int below;        // state of the cell under the bomb's pivot
     int belowAfter;   // what is left there
     float pivotRow;   // where the spent pivot is left
+    int blastRow;     // the row of the flash's corner and of the four sparks
+    int sparkInset;   // sparks from the middle of a destroyed cell, from the corner of a stop
   };
   const std::vector<Case> cases = {
-      {"filled cell destroyed", 2, 1, 12.0f},
-      {"conquered cell stops it", 4, 4, 12.0f},
-      {"outside-hull cell stops it", 3, 3, 12.0f},
+      {"filled cell destroyed", 2, 1, 12.0f, 12, 4},
+      {"conquered cell stops it", 4, 4, 12.0f, 11, 0},
+      {"outside-hull cell stops it", 3, 3, 12.0f, 11, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,6 +455,8 @@ TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
     EXPECT_EQ(gs.bombCells[1].row, c.pivotRow);
     EXPECT_EQ(gs.bombMoveLock, 10);
     EXPECT_EQ(activeFlashes(), 1);
+    EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, c.blastRow)));
+    EXPECT_EQ(sparksAt(cellLeft(gs, 25) + c.sparkInset, cellTop(gs, c.blastRow) + c.sparkInset), 4);
   }
 }
 
@@ -448,6 +477,72 @@ TEST_F(RulesGame, BombCellFallingPastTheLastRowIsSpentWithAFlashOnIt) {
     for (int col = 0; col < kFieldCols; ++col) ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
   // The last live cell spent ends the piece: the next one came in the same frame.
   EXPECT_EQ(gs.phase, Phase::PieceInPlay);
+}
+
+// The piece cycle ends in phase 7 and the next piece comes: normal or bomb, its first
+// gravity step comes fallPeriod - 1 frames later, and a bomb is free to move at once even
+// when the last one was spent in a blast.
+TEST_F(RulesGame, ANewPieceFallsFirstAfterFallPeriodMinusOneFramesAndMovesAtOnce) {
+  for (PieceKind kind : {PieceKind::Normal, PieceKind::Bomb}) {
+    SCOPED_TRACE(kind == PieceKind::Normal ? "normal piece" : "bomb");
+    campaign();
+    gs.nextPieceKind = kind;
+    gs.nextPieceType = 3;
+    gs.nextBombSize = 2;
+    gs.bombMoveLock = 10;  // left by the blast that spent the last bomb
+    gs.phase = Phase::NextPiece;
+    frame();
+    ASSERT_EQ(gs.pieceKind, kind);
+    auto pivotRow = [&] { return kind == PieceKind::Normal ? gs.pieceCells[1].row : gs.bombCells[1].row; };
+    auto pivotCol = [&] { return kind == PieceKind::Normal ? gs.pieceCells[1].col : gs.bombCells[1].col; };
+    const float row = pivotRow();
+    const int col = pivotCol();
+    frame();  // no key held: the next press acts at once
+    host.press(Key::Right);
+    frame();
+    host.release(Key::Right);
+    EXPECT_EQ(pivotCol(), col + 1) << "moved in its second frame";
+    int frames = 2;
+    while (pivotRow() == row && frames < 200) {
+      frame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, gs.fallPeriod - 1);
+    EXPECT_EQ(gs.fallPeriod, 60);
+  }
+}
+
+// The pivot of a tall bomb falls out of the bottom first; the cells above it keep falling
+// from the pivot's place as if it were still there, and go one gravity step later.
+TEST_F(RulesGame, CellsAboveASpentPivotKeepFalling) {
+  campaign();
+  for (int r = 1; r <= gs.fieldRows; ++r)
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) fill(c, r, 1);
+  const int bottom = gs.fieldRows;
+  placeBomb(3, 25, bottom - 1.0f);  // two columns, rows bottom-2 .. bottom
+  gs.nextPieceKind = PieceKind::Normal;
+  auto gravityStep = [&] {
+    gravityNext();
+    frame();
+    const int lock = gs.bombMoveLock;
+    gs.bombMoveLock = 0;  // each blast holds the bomb for 10 frames; skip the wait
+    return lock;
+  };
+  auto live = [&] {
+    std::vector<int> cells;
+    for (int i = 1; i <= 6; ++i)
+      if (gs.bombCells[i].state == BombCellState::Live) cells.push_back(i);
+    return cells;
+  };
+  EXPECT_EQ(gravityStep(), 10);  // the lowest pair leaves the field
+  EXPECT_EQ(live(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(gravityStep(), 10);  // the pivot's pair leaves; the pair above reaches the last row
+  EXPECT_EQ(live(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(gs.bombCells[3].row, static_cast<float>(bottom));
+  gravityStep();  // the last pair leaves: the next piece comes in the same frame
+  EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
+  EXPECT_EQ(gs.phase, Phase::PieceInPlay);
+  EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, bottom)));
 }
 
 }  // namespace

@@ -107,6 +107,48 @@ TEST_F(PieceTest, BombLayoutMovesSpentCellsAndLeavesTheirState) {
   }
 }
 
+TEST_F(PieceTest, BombShapesInEveryRotation) {
+  struct Case {
+    int size, rotation, rotations;
+    CellSet cells;  // around a pivot at (0, 0)
+  };
+  const Case cases[] = {
+      {1, 1, 2, {{0, 0}, {1, 0}}},
+      {1, 2, 2, {{0, 0}, {0, 1}}},
+      {2, 1, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {3, 1, 2, {{0, 0}, {1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}},
+      {3, 2, 2, {{0, 0}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + "/" + std::to_string(c.rotation));
+    gs.pieceType = c.size;
+    gs.pieceRotation = c.rotation;
+    gs.bombCells[1].col = 0;
+    gs.bombCells[1].row = 0.0f;
+    layOutBomb(g);
+    CellSet cells;
+    for (int i = 1; i <= 2 * c.size; ++i) cells.insert({gs.bombCells[i].col, static_cast<int>(gs.bombCells[i].row)});
+    EXPECT_EQ(cells, c.cells);
+    EXPECT_EQ(gs.rotationCount, c.rotations);
+  }
+}
+
+// Of the twelve values of the draw made for the piece after the next, only 10 makes a bomb.
+TEST_F(PieceTest, TheTenthOfTwelveDrawsMakesABomb) {
+  for (int k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    startCampaign(g);
+    g.rng.scripted.clear();
+    script(k, 12);
+    chooseNextPiece(g);
+    EXPECT_EQ(gs.nextPieceKind, k == 10 ? PieceKind::Bomb : PieceKind::Normal);
+    g.rng.scripted.clear();
+    script(k, 12);
+    startShip(g);
+    EXPECT_EQ(gs.nextPieceKind, k == 10 ? PieceKind::Bomb : PieceKind::Normal) << "at the start of a ship";
+  }
+}
+
 TEST_F(PieceTest, TheFirstPieceOfEveryGameIsTheSquare) {
   for (int ship = 1; ship <= 5; ++ship) {
     startCampaign(g);
