@@ -64,8 +64,8 @@ run_tests() {
 run_web_tests() {
   bash tests/web/run.sh build build-web 2>&1 | tee "$logs/web.log"
   local status=${PIPESTATUS[0]} pass bad name
-  pass=$(sed -nE 's/^ℹ pass ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
-  bad=$(sed -nE 's/^ℹ fail ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  bad=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
   if [[ -z $pass || -z $bad ]]; then
     fail "web: the browser tests did not run (status $status)"
     return
@@ -74,7 +74,7 @@ run_web_tests() {
   failed=$((failed + bad))
   while IFS= read -r name; do
     failures+=("web: $name")
-  done < <(sed -nE 's/^✖ (.*) \([0-9.]+ms\)$/\1/p' "$logs/web.log" | sort -u)
+  done < <(sed -nE 's/^not ok [0-9]+ - (.*)$/\1/p' "$logs/web.log" | sort -u)
   if ((bad == 0 && status != 0)); then fail "web: ended with status $status"; fi
 }
 
