@@ -13,7 +13,6 @@
 #include "core/game.h"
 #include "core/startup.h"
 #include "gfx/artwork.h"
-#include "gfx/bmp.h"
 #include "gfx/draw.h"
 #include "gfx/scripted_host.h"
 #include "tools/png_file.h"
@@ -66,21 +65,13 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  {
-    Image probe = createImage(128, 64, 1);
-    Palette palette{};
-    if (!loadBitmap("graphics/graphics.bmp", probe, palette)) {
-      std::fprintf(stderr, "make_icons: cannot read %s/graphics/graphics.bmp\n", argv[1]);
-      return 1;
-    }
-  }
   ScriptedHost host;
   Game g{host};
-  loadSheet(g);
-  for (auto& page : g.screen.pages) page = createImage(kScreenW, kScreenH);
-  g.screen.open = true;
-  createImageSlots(g);
-  buildArtwork(g);
+  if (!loadSheet(g)) {
+    std::fprintf(stderr, "make_icons: cannot read %s/graphics/graphics.bmp\n", argv[1]);
+    return 1;
+  }
+  if (!startUp(g)) return 1;
   Image& page = workImage(g);
   drawIcon(g, page);
   for (int scale : {1, 2, 4}) {
