@@ -14,20 +14,7 @@ set(MAKE_SHEET ${CMAKE_BINARY_DIR}/make_sheet_host)
 add_custom_command(OUTPUT ${MAKE_SHEET}
   COMMAND ${HOST_CXX} -std=c++20 -O2 -o ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_sheet.cpp)
-set(SHEET_BMP ${CMAKE_BINARY_DIR}/graphics/graphics.bmp)
-add_custom_command(OUTPUT ${SHEET_BMP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/graphics
-  COMMAND ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt ${SHEET_BMP}
-  DEPENDS ${MAKE_SHEET} ${CMAKE_SOURCE_DIR}/assets/sheet.txt)
-set(SOUND_FILES 0.mp3 2.mp3 4.mp3 8.mp3)
-set(SOUND_OUTPUTS)
-foreach(n ${SOUND_FILES})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mp3/${n}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/mp3/${n} ${CMAKE_BINARY_DIR}/mp3/${n}
-    DEPENDS ${CMAKE_SOURCE_DIR}/assets/mp3/${n})
-  list(APPEND SOUND_OUTPUTS ${CMAKE_BINARY_DIR}/mp3/${n})
-endforeach()
-add_custom_target(assets ALL DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS})
+include(cmake/assets.cmake)
 
 # The page itself sits beside the module.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
