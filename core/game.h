@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include "core/random.h"
+#include "gfx/draw.h"
 #include "gfx/font.h"
 #include "gfx/host.h"
 #include "gfx/image.h"
@@ -265,6 +266,7 @@ struct Game {
   std::array<Image, 13> labelImages;         // 1..12
   Image backdropImage;
   std::array<Image, 3> sidePanelImages;      // 1..2
+  std::array<OpaqueRuns, 3> sidePanelRuns;   // 1..2: the panels' drawn pixels, made with them
 
   // Sound
   bool soundAvailable = false;

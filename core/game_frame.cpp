@@ -45,10 +45,11 @@ void growLabel(GameState& gs, double step, float limit) {
 void drawSidePanels(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
-  putImage(page, -gs.panelSlide, gs.panelScroll, g.sidePanelImages[1], PutMode::Transparent);
-  putImage(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelImages[1], PutMode::Transparent);
-  putImage(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelImages[2], PutMode::Transparent);
-  putImage(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelImages[2], PutMode::Transparent);
+  // Transparent puts of the panels, through their runs: the page is not read at all.
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll, g.sidePanelRuns[1]);
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[1]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelRuns[2]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[2]);
   gs.panelScroll -= 1;
   if (gs.panelScroll <= -480) gs.panelScroll = 0;
   if (gs.panelSlide > 0 && gs.endingTimer == 0) gs.panelSlide -= 5;

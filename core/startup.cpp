@@ -32,6 +32,7 @@ void releaseImages(Game& g) {
   for (auto& img : g.labelImages) destroyImage(img);
   destroyImage(g.backdropImage);
   for (auto& img : g.sidePanelImages) destroyImage(img);
+  for (auto& runs : g.sidePanelRuns) runs = {};
 }
 }  // namespace
 

@@ -238,6 +238,7 @@ void buildArtwork(Game& g) {
   buildLabels(g, page);
   buildBackdrop(g, page);
   buildSidePanels(g, page);
+  for (int i : {1, 2}) g.sidePanelRuns[i] = opaqueRuns(g.sidePanelImages[i]);
   buildTitle(g, page);
   buildHeadings(g, page);
   clearPage(page);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 
@@ -187,9 +190,30 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
 
 }  // namespace
 
-// Written as a select, not a skipped store, so the compiler can make it vector code.
 void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight at a time where the rows do not overlap. A run of eight mask pixels leaves the
+  // target unread and unwritten: the side panels are mostly mask, and what they skip is
+  // that much less of the page to fetch.
+  if (d + n <= s || s + n <= d) {
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i skip = _mm_cmpeq_epi16(from, mask);
+      const int bits = _mm_movemask_epi8(skip);
+      if (bits == 0xFFFF) continue;
+      auto* to = reinterpret_cast<__m128i*>(d + i);
+      if (bits != 0) {
+        const __m128i kept = _mm_and_si128(skip, _mm_loadu_si128(to));
+        _mm_storeu_si128(to, _mm_or_si128(kept, _mm_andnot_si128(skip, from)));
+      } else {
+        _mm_storeu_si128(to, from);
+      }
+    }
+  }
+#endif
+  for (; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
 }
 
 void clearPage(Image& page) { std::memset(page.pixels.data(), 0, page.pixels.size()); }
@@ -309,6 +333,49 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
           for (int i = 0; i < n; ++i) d[i] ^= s[i];
           break;
       }
+    }
+  }
+}
+
+OpaqueRuns opaqueRuns(const Image& src) {
+  OpaqueRuns r;
+  if (src.bytesPerPixel != 2) return r;
+  r.width = src.width;
+  r.height = src.height;
+  r.rowFirstRun.reserve(static_cast<size_t>(src.height) + 1);
+  for (int y = 0; y < src.height; ++y) {
+    r.rowFirstRun.push_back(static_cast<uint32_t>(r.runs.size()));
+    const uint16_t* row = row16(src, y);
+    for (int x = 0; x < src.width;) {
+      if (row[x] == kMask565) {
+        ++x;
+        continue;
+      }
+      OpaqueRuns::Run run{x, 0, static_cast<uint32_t>(r.pixels.size())};
+      for (; x < src.width && row[x] != kMask565; ++x) r.pixels.push_back(row[x]);
+      run.count = x - run.x;
+      r.runs.push_back(run);
+    }
+  }
+  r.rowFirstRun.push_back(static_cast<uint32_t>(r.runs.size()));
+  return r;
+}
+
+void putOpaqueRuns(Image& target, double x, double y, const OpaqueRuns& src) {
+  if (target.bytesPerPixel != 2 || src.rowFirstRun.empty()) return;
+  const int64_t px = pixelCoord(x), py = pixelCoord(y);
+  const int64_t y1 = std::max<int64_t>(py, 0), y2 = std::min<int64_t>(py + src.height, target.height);
+  // The target columns the source may cover, in source columns.
+  const int64_t from = std::max<int64_t>(-px, 0), to = std::min<int64_t>(target.width - px, src.width);
+  if (from >= to) return;
+  for (int64_t ty = y1; ty < y2; ++ty) {
+    const auto sy = static_cast<size_t>(ty - py);
+    uint16_t* d = row16(target, static_cast<int>(ty));
+    for (uint32_t i = src.rowFirstRun[sy]; i < src.rowFirstRun[sy + 1]; ++i) {
+      const OpaqueRuns::Run& run = src.runs[i];
+      const int64_t a = std::max<int64_t>(run.x, from), b = std::min<int64_t>(run.x + run.count, to);
+      if (a >= b) continue;
+      std::memcpy(d + (px + a), src.pixels.data() + run.first + (a - run.x), static_cast<size_t>(b - a) * 2);
     }
   }
 }

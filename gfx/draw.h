@@ -4,6 +4,7 @@
 // (8-bit Images store the low byte as the index).
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "gfx/image.h"
 
 enum class LineMode { Line, Box, FilledBox };
@@ -30,3 +31,21 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
 
 // One row of a Transparent put: the pixels of s over d, leaving d where s is the mask.
 void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n);
+
+// The pixels of a 16-bit Image that are not the mask, as runs row by row: for an Image
+// put transparently every frame and never changed after it is made, so that the put
+// reads only what it draws (the side panels are two thirds mask).
+struct OpaqueRuns {
+  struct Run {
+    int x = 0, count = 0;
+    uint32_t first = 0;  // index into pixels
+  };
+  int width = 0, height = 0;
+  std::vector<uint32_t> rowFirstRun;  // height + 1 entries into runs
+  std::vector<Run> runs;
+  std::vector<uint16_t> pixels;
+};
+OpaqueRuns opaqueRuns(const Image& src);
+// Exactly putImage(target, x, y, src, PutMode::Transparent) for the Image the runs were
+// made from.
+void putOpaqueRuns(Image& target, double x, double y, const OpaqueRuns& src);

@@ -195,34 +195,53 @@ void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch
 namespace {
 
 #if defined(__SSE2__)
+template <int kFactor>
+void writeEight(__m128i p, uint32_t* row0, uint32_t* row1, int x) {
+  __m128i lo, hi;
+  expandEight(p, lo, hi);
+  if (kFactor == 1) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
+    return;
+  }
+  const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
+  const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
+  for (uint32_t* r : {row0, row1}) {
+    auto* out = reinterpret_cast<__m128i*>(r + 2 * x);
+    _mm_storeu_si128(out, w0);
+    _mm_storeu_si128(out + 1, w1);
+    _mm_storeu_si128(out + 2, w2);
+    _mm_storeu_si128(out + 3, w3);
+  }
+}
+
+inline __m128i load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 // One row's changed runs of 8 for factor 1 or 2, the compare and the conversion sharing
 // one load. Returns whether anything changed; the last width % 8 pixels are left.
+// Most of a page is as it was: 32 pixels are compared at a time, with one test for all
+// four runs, and only a block that differs is looked at run by run.
 template <int kFactor>
 bool changedRunsOfEight(const uint16_t* now, const uint16_t* was, int width, uint8_t* firstRow, int dstPitch) {
   bool changed = false;
   auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
   auto* row1 = reinterpret_cast<uint32_t*>(firstRow + dstPitch);
-  for (int x = 0; x + 8 <= width; x += 8) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + x));
-    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(p, q)) == 0xFFFF) continue;
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const __m128i p[4] = {load8(now + x), load8(now + x + 8), load8(now + x + 16), load8(now + x + 24)};
+    const __m128i e[4] = {_mm_cmpeq_epi16(p[0], load8(was + x)), _mm_cmpeq_epi16(p[1], load8(was + x + 8)),
+                          _mm_cmpeq_epi16(p[2], load8(was + x + 16)), _mm_cmpeq_epi16(p[3], load8(was + x + 24))};
+    const __m128i all = _mm_and_si128(_mm_and_si128(e[0], e[1]), _mm_and_si128(e[2], e[3]));
+    if (_mm_movemask_epi8(all) == 0xFFFF) continue;
     changed = true;
-    __m128i lo, hi;
-    expandEight(p, lo, hi);
-    if (kFactor == 1) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
-    } else {
-      const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
-      const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
-      for (uint32_t* r : {row0, row1}) {
-        auto* out = reinterpret_cast<__m128i*>(r + 2 * x);
-        _mm_storeu_si128(out, w0);
-        _mm_storeu_si128(out + 1, w1);
-        _mm_storeu_si128(out + 2, w2);
-        _mm_storeu_si128(out + 3, w3);
-      }
-    }
+    for (int k = 0; k < 4; ++k)
+      if (_mm_movemask_epi8(e[k]) != 0xFFFF) writeEight<kFactor>(p[k], row0, row1, x + 8 * k);
+  }
+  for (; x + 8 <= width; x += 8) {
+    const __m128i p = load8(now + x);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(p, load8(was + x))) == 0xFFFF) continue;
+    changed = true;
+    writeEight<kFactor>(p, row0, row1, x);
   }
   return changed;
 }
@@ -261,4 +280,31 @@ ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previou
     }
   }
   return changed;
+}
+
+PictureRect fitPicture(int windowW, int windowH, int pageW, int pageH) {
+  PictureRect p;
+  if (windowW <= 0 || windowH <= 0) return p;
+  p.factor = std::min(windowW / pageW, windowH / pageH);
+  p.w = p.factor >= 1 ? pageW * p.factor : std::min(windowW, windowH * pageW / pageH);
+  p.h = p.factor >= 1 ? pageH * p.factor : std::min(windowH, windowW * pageH / pageW);
+  p.x = (windowW - p.w) / 2;
+  p.y = (windowH - p.h) / 2;
+  return p;
+}
+
+ChangedRows convertPicture(const uint16_t* src, const uint16_t* previous, int srcPitch, int width, int height,
+                           uint32_t* dst, int dstPitch, const PictureRect& picture) {
+  if (picture.w <= 0 || picture.h <= 0) return {};
+  if (picture.factor >= 1 && previous) {
+    ChangedRows rows = convertChanged565ToArgb(src, previous, srcPitch, width, height, dst, dstPitch, picture.factor);
+    if (rows.first >= 0) {
+      rows.first *= picture.factor;
+      rows.last = rows.last * picture.factor + picture.factor - 1;
+    }
+    return rows;
+  }
+  if (picture.factor >= 1) convertScaled565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.factor);
+  else convertResized565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.w, picture.h);
+  return {0, picture.h - 1};
 }

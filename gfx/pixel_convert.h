@@ -43,3 +43,16 @@ struct ChangedRows {
 // only the runs of 8 pixels that differ from previous are converted and written.
 ChangedRows convertChanged565ToArgb(const uint16_t* src, const uint16_t* previous, int srcPitch, int width,
                                     int height, uint32_t* dst, int dstPitch, int factor);
+
+// Where a page goes in a window: whole multiples when it fits, else shrunk to 4:3; in the
+// middle, black around. factor is 0 when shrunk.
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0, factor = 0;
+};
+PictureRect fitPicture(int windowW, int windowH, int pageW, int pageH);
+
+// The page into a picture placed by fitPicture (dst at the picture's top left): when
+// previous is given, dst already shows it and only what changed is written. Returns the
+// picture's rows written, first..last (first -1 when nothing changed).
+ChangedRows convertPicture(const uint16_t* src, const uint16_t* previous, int srcPitch, int width, int height,
+                           uint32_t* dst, int dstPitch, const PictureRect& picture);

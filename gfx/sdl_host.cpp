@@ -6,6 +6,10 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZEPHALOX_HAVE_X11)
 #define ZEPHALOX_ASK_X11 1
 #include <X11/Xlib.h>
+#if defined(ZEPHALOX_HAVE_XSHM)
+#define ZEPHALOX_OWN_X_IMAGE 1
+#include "gfx/x11_presenter.h"
+#endif
 #endif
 
 #include <sys/stat.h>
@@ -207,6 +211,9 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::closeScreen() {
+#if defined(ZEPHALOX_OWN_X_IMAGE)
+  x11.reset();  // before the window it draws into
+#endif
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -219,7 +226,7 @@ void SdlHost::closeScreen() {
 bool SdlHost::openScreen(bool fullScreen) {
   if (window) {
     // Switching modes keeps the window and whatever presents into it.
-    lastSurface = nullptr;
+    forgetShown();
     return switchMode(fullScreen);
   }
   if (!videoUp) {
@@ -244,7 +251,7 @@ bool SdlHost::openScreen(bool fullScreen) {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (hint && *hint) want = hint;
   }
-  if (want.empty()) want = glHasRealGpu() ? "opengl" : "software";
+  if (want.empty()) want = glHasRealGpu() ? "opengl" : "x11-shm";
   // The window surface stays in our own memory (an X shared image); SDL would otherwise
   // back it with an OpenGL texture and upload it again every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -253,7 +260,9 @@ bool SdlHost::openScreen(bool fullScreen) {
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
   if (!window) return false;
 
-  if (want != "software") {
+  if (want == "x11-shm") {
+    openOwnXImage();
+  } else if (want != "software") {
     int index = -1;
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
       SDL_RendererInfo info;
@@ -267,7 +276,7 @@ bool SdlHost::openScreen(bool fullScreen) {
       renderer = nullptr;
     }
   }
-  if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
+  if (!renderer && !x11 && SDL_GetWindowSurface(window) == nullptr) {
     closeScreen();
     return false;
   }
@@ -342,6 +351,25 @@ bool SdlHost::switchMode(bool fullScreen) {
   return true;
 }
 
+void SdlHost::openOwnXImage() {
+#if defined(ZEPHALOX_OWN_X_IMAGE)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  x11 = X11Presenter::open(info.info.x11.display, info.info.x11.window, kPageW, kPageH);
+  // Its completions come through SDL's event queue, as window-system events.
+  if (x11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+void SdlHost::forgetShown() {
+  lastSurface = nullptr;
+  surfaceCurrent = false;
+#if defined(ZEPHALOX_OWN_X_IMAGE)
+  if (x11) x11->forget();
+#endif
+}
+
 bool SdlHost::openTexturePath(int driverIndex) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // No vsync: the frame clock paces by sleeping.
@@ -375,9 +403,20 @@ void SdlHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, i
   if (!window || !pixels) return;
   // A minimised or hidden window shows nothing; the frames go on being paced.
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
-    surfaceCurrent = false;
+    forgetShown();
     return;
   }
+#if defined(ZEPHALOX_OWN_X_IMAGE)
+  if (x11) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (x11->present(pixels, previous, pitchBytes, w, h)) return;
+    // No image of that size to be had: the window surface from here on.
+    x11.reset();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    previous = nullptr;
+  }
+#endif
   if (renderer) presentToTexture(pixels, pitchBytes);
   else presentToSurface(pixels, previous, pitchBytes);
 }
@@ -403,11 +442,7 @@ void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous,
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
   const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
                     s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
-  const int factor = std::min(s->w / kPageW, s->h / kPageH);
-  // Where the picture goes: whole multiples when the page fits, else shrunk to 4:3.
-  const int w = factor >= 1 ? kPageW * factor : std::min(s->w, s->h * kPageW / kPageH);
-  const int h = factor >= 1 ? kPageH * factor : std::min(s->h, s->w * kPageH / kPageW);
-  const int x0 = (s->w - w) / 2, y0 = (s->h - h) / 2;
+  const PictureRect p = fitPicture(s->w, s->h, kPageW, kPageH);
 
   const bool fresh = s != lastSurface || s->w != lastW || s->h != lastH;
   if (fresh) {
@@ -418,32 +453,27 @@ void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous,
     surfaceCurrent = false;
   }
   uint8_t* base = static_cast<uint8_t*>(s->pixels);
-  uint32_t* to = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * 4);
-  int toPitch = s->pitch;
-  if (previous && surfaceCurrent && xrgb && factor >= 1) {
-    const ChangedRows rows = convertChanged565ToArgb(pixels, previous, pitchBytes, kPageW, kPageH, to, toPitch, factor);
+  uint8_t* corner = base + static_cast<size_t>(p.y) * s->pitch + static_cast<size_t>(p.x) * s->format->BytesPerPixel;
+  if (xrgb) {
+    const bool changesOnly = surfaceCurrent && previous;
+    const ChangedRows rows = convertPicture(pixels, changesOnly ? previous : nullptr, pitchBytes, kPageW, kPageH,
+                                            reinterpret_cast<uint32_t*>(corner), s->pitch, p);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (rows.first >= 0) {
-      const SDL_Rect band{x0, y0 + rows.first * factor, w, (rows.last - rows.first + 1) * factor};
+    if (!changesOnly) {
+      SDL_UpdateWindowSurface(window);
+    } else if (rows.first >= 0) {
+      const SDL_Rect band{p.x, p.y + rows.first, p.w, rows.last - rows.first + 1};
       SDL_UpdateWindowSurfaceRects(window, &band, 1);
     }
-    return;
-  }
-  if (!xrgb) {
+  } else {
     // Some other screen format: ours first, then SDL's converter into the surface.
-    oddFormat.resize(static_cast<size_t>(w) * h);
-    to = oddFormat.data();
-    toPitch = w * 4;
-  }
-  if (factor >= 1) convertScaled565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, factor);
-  else convertResized565ToArgb(pixels, pitchBytes, kPageW, kPageH, to, toPitch, w, h);
-  if (!xrgb) {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, oddFormat.data(), w * 4, s->format->format,
-                      base + static_cast<size_t>(y0) * s->pitch + static_cast<size_t>(x0) * s->format->BytesPerPixel,
+    oddFormat.resize(static_cast<size_t>(p.w) * p.h);
+    convertPicture(pixels, nullptr, pitchBytes, kPageW, kPageH, oddFormat.data(), p.w * 4, p);
+    SDL_ConvertPixels(p.w, p.h, SDL_PIXELFORMAT_ARGB8888, oddFormat.data(), p.w * 4, s->format->format, corner,
                       s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurface(window);
   }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_UpdateWindowSurface(window);
   surfaceCurrent = true;
 }
 
@@ -469,9 +499,10 @@ void SdlHost::pumpEvents() {
   latched.fill(false);
   if (hangUpSeen) closed = true;
   if (!videoUp) return;
+  // One pump a frame: SDL_PollEvent would ask the X server again for every event.
   SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
         closed = true;
@@ -479,8 +510,8 @@ void SdlHost::pumpEvents() {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: closed = true; break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: fitScale(); lastSurface = nullptr; break;
-          case SDL_WINDOWEVENT_EXPOSED: lastSurface = nullptr; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: fitScale(); forgetShown(); break;
+          case SDL_WINDOWEVENT_EXPOSED: forgetShown(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN: focusLost = true; break;
@@ -490,6 +521,11 @@ void SdlHost::pumpEvents() {
       case SDL_KEYDOWN:
         onKeyDown(&e.key);
         break;
+#if defined(ZEPHALOX_OWN_X_IMAGE)
+      case SDL_SYSWMEVENT:
+        if (x11 && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) x11->onEvent(e.syswm.msg->msg.x11.event);
+        break;
+#endif
       case SDL_KEYUP:
         if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
           swallowed[e.key.keysym.scancode] = false;
@@ -581,6 +617,7 @@ void SdlHost::startUpDone() {
 std::string SdlHost::rendererName() const {
   if (!window) return "";
   SDL_RendererInfo info;
+  if (x11) return "x11-shm";
   if (!renderer) return "surface";
   if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
   return info.name;

@@ -465,6 +465,27 @@ TEST(GfxPut, TheThreeModes) {
   }
 }
 
+// The runs of a sprite with mask at row starts, ends and middles and one row all mask,
+// put anywhere (inside, across every edge, off every side, half pixels, far off): the
+// same pixels as the transparent put of the sprite itself.
+TEST(GfxPut, OpaqueRunsPutExactlyAsTheTransparentPut) {
+  Image sprite = numbered(9, 6);
+  for (int x : {0, 4, 5, 8}) row16(sprite, 1)[x] = kMask565;
+  for (int x = 0; x < 9; ++x) row16(sprite, 3)[x] = kMask565;
+  for (int x = 2; x < 9; ++x) row16(sprite, 5)[x] = kMask565;
+  const OpaqueRuns runs = opaqueRuns(sprite);
+  struct Where { double x, y; };
+  for (Where p : {Where{3, 2}, Where{-4, 1}, Where{15, 3}, Where{2, -3}, Where{4, 9}, Where{-5, -4}, Where{16, 9},
+                  Where{-9, 0}, Where{20, 0}, Where{0, -6}, Where{0, 12}, Where{2.5, -0.5}, Where{-1e9, 1e300}}) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    Image want = numbered(20, 12, 0x3000), got = want;
+    putImage(want, p.x, p.y, sprite, PutMode::Transparent);
+    putOpaqueRuns(got, p.x, p.y, runs);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(at(got, x, y), at(want, x, y)) << x << "," << y;
+  }
+}
+
 TEST(GfxPut, XorTwiceRestoresTheTarget) {
   Image page = numbered(kScreenW, kScreenH);
   const Image before = page;

@@ -93,16 +93,18 @@ TEST(PixelConvert, ResizedPictureTakesTheNearestPixelAtOrBefore) {
 namespace {
 
 // A screen that shows the page before; the new page differs in a few scattered pixels
-// (one at a row's last pixel, runs crossing 8-pixel groups): after the partial
-// conversion the screen is exactly the full conversion, and the changed rows are named.
+// (one at a row's last pixel, runs crossing 8-pixel groups, one deep in the second block
+// of 32): after the partial conversion the screen is exactly the full conversion, and
+// the changed rows are named.
 TEST(PixelConvert, ChangedRunsAloneBringTheScreenUpToDate) {
-  const int w = 37, h = 6, pitchPx = 40;
+  const int w = 75, h = 6, pitchPx = 80;
   std::vector<uint16_t> before(pitchPx * h), now;
   for (int i = 0; i < pitchPx * h; ++i) before[i] = static_cast<uint16_t>(i * 40503u);
   now = before;
-  now[1 * pitchPx + 36] ^= 0x0821;  // the last, partial group of row 1
+  now[1 * pitchPx + 74] ^= 0x0821;  // the last, partial group of row 1
   now[3 * pitchPx + 6] ^= 1;        // a run across two groups of row 3
   now[3 * pitchPx + 9] ^= 0xF800;
+  now[4 * pitchPx + 50] ^= 0x07E0;  // the third run of the second block
   for (int factor : {1, 2, 3}) {
     const int dstPitchPx = w * factor + 3;
     std::vector<uint32_t> screen(static_cast<size_t>(dstPitchPx) * h * factor, 0u), want = screen;
@@ -112,7 +114,7 @@ TEST(PixelConvert, ChangedRunsAloneBringTheScreenUpToDate) {
         convertChanged565ToArgb(now.data(), before.data(), pitchPx * 2, w, h, screen.data(), dstPitchPx * 4, factor);
     EXPECT_EQ(screen, want) << "factor " << factor;
     EXPECT_EQ(rows.first, 1) << "factor " << factor;
-    EXPECT_EQ(rows.last, 3) << "factor " << factor;
+    EXPECT_EQ(rows.last, 4) << "factor " << factor;
     const ChangedRows none =
         convertChanged565ToArgb(now.data(), now.data(), pitchPx * 2, w, h, screen.data(), dstPitchPx * 4, factor);
     EXPECT_EQ(none.first, -1);

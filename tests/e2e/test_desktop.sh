@@ -49,8 +49,8 @@ if [[ -x $pattern ]]; then
       sleep 0.6
       path=$(head -1 "$E2E_TMP/run.out")
       if [[ $driver == auto ]]; then
-        # Xvfb's GL is llvmpipe: no real GPU, so the window surface.
-        e2e_check "present auto ${factor}x: Xvfb gets the window surface (got $path)" [ "$path" = surface ]
+        # Xvfb's GL is llvmpipe: no real GPU, so our own X shared image.
+        e2e_check "present auto ${factor}x: Xvfb gets the X shared image (got $path)" [ "$path" = x11-shm ]
       elif [[ $driver == opengl && $path != opengl ]]; then
         echo "skip: no opengl renderer here (got $path)"
         stop_exe "$pid"

@@ -6,6 +6,7 @@
 //                                                  SHOT_RGB: raw 8-bit RGB of the window;
 //                                                  the page factor times its size in the
 //                                                  middle, black around; exit 0 when so
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,10 +39,19 @@ int show(const char* driver, int factor, const char* pageFile) {
   if (factor > 1) host.setWindowSize(kW * factor, kH * factor);
   std::printf("%s\n", host.rendererName().c_str());
   std::fflush(stdout);
+  // First a page that differs from the pattern in every third run of 8 pixels, then the
+  // pattern told that page was before: the screen is right only if the runs that changed
+  // were sent and the others kept.
+  std::vector<uint16_t> before = page;
+  for (size_t i = 0; i < before.size(); i += 24) std::fill_n(before.begin() + static_cast<long>(i), 8, uint16_t{0});
+  host.pumpEvents();
+  host.present(before.data(), kW * 2);
+  const uint16_t* previous = before.data();
   while (!host.closeRequested()) {
-    host.pumpEvents();
-    host.present(page.data(), kW * 2);
     host.sleepMs(20);
+    host.pumpEvents();
+    host.presentChanges(page.data(), previous, kW * 2);
+    previous = page.data();
   }
   return 0;
 }
