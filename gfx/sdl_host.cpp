@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "gfx/code_pages.h"
 #include "gfx/pixel_convert.h"
 #include "gfx/quiet_stderr.h"
 
@@ -612,6 +613,7 @@ void SdlHost::startUpDone() {
   // The artwork build frees as much as it keeps; glibc holds on to it unless asked.
   malloc_trim(0);
 #endif
+  releaseStartUpPages();
 }
 
 std::string SdlHost::rendererName() const {
