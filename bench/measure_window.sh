@@ -29,8 +29,12 @@ measure() {  # NAME_Z NAME_L
   [[ -n $lpid ]] && l1=$(cpu_ticks "$lpid")
   row "$1" "$z0" "$z1" "$zpid"
   [[ -n $lpid && -n $2 ]] && row "$2" "$l0" "$l1" "$lpid"
+  if [[ -n $lpid && -n $2 ]]; then
+    ratios+=("$(awk -v a="$z0" -v b="$z1" -v c="$l0" -v d="$l1" 'BEGIN { printf "%.2f", d > c ? (b - a) / (d - c) : 0 }')")
+  fi
   return 0
 }
+ratios=()
 row() {  # NAME T0 T1 PID
   awk -v n="$1" -v a="$2" -v b="$3" -v hz="$hz" -v s="$secs" -v rss="$(mem_mb "$4" Rss)" -v pss="$(mem_mb "$4" Pss)" \
     'BEGIN { printf "| %s | %.2f %% | %.1f MB | %.1f MB |\n", n, (b - a) * 100 / hz / s, rss, pss }'
@@ -78,3 +82,7 @@ sleep 3
 measure "$prog, classic play, 640x480" ""
 kill -TERM "$zpid"
 wait "$zpid" 2>/dev/null || true
+if [[ ${#ratios[@]} -eq 2 ]]; then
+  echo
+  echo "CPU against LTris's: ${ratios[0]} at 640x480, ${ratios[1]} in the 1280x960 window"
+fi

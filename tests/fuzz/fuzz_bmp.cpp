@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int w : {128, 300}) {
     Image img = createImage(w, 64, 1);
     for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<uint8_t>(i * 31);
-    const std::vector<uint8_t> before = img.pixels;
+    const auto before = img.pixels;
     Palette palette{};
     palette.fill(0x00123456);
     if (!decodeBitmap(bytes, img, palette)) {
