@@ -5,7 +5,14 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHALOX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHALOX_ASAN 1
+#endif
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(ZEPHALOX_ASAN)
 #define ZEPHALOX_HUGE_PIXELS 1
 #include <sys/mman.h>
 #endif
