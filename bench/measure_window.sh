@@ -30,7 +30,7 @@ measure() {  # NAME_Z NAME_L
   row "$1" "$z0" "$z1" "$zpid"
   [[ -n $lpid && -n $2 ]] && row "$2" "$l0" "$l1" "$lpid"
   if [[ -n $lpid && -n $2 ]]; then
-    ratios+=("$(awk -v a="$z0" -v b="$z1" -v c="$l0" -v d="$l1" 'BEGIN { printf "%.2f", d > c ? (b - a) / (d - c) : 0 }')")
+    ratios+=("$(awk -v a="$z0" -v b="$z1" -v c="$l0" -v d="$l1" 'BEGIN { printf "%.2f", (d > c ? (b - a) / (d - c) : 0) }')")
   fi
   return 0
 }
