@@ -4,9 +4,11 @@
 // without one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/field.h"
@@ -16,6 +18,16 @@
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// Between two presents the game sleeps out its frame, and the X server has long finished
+// with the last picture by the next: the same pause here, left out of the timing, so a
+// present is measured as the game meets it and not queued behind the one before.
+void betweenFrames(benchmark::State& state, SdlHost& host) {
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  host.pumpEvents();
+  state.ResumeTiming();
+}
 
 std::vector<uint16_t> testPage() {
   std::vector<uint16_t> page(640 * 480);
@@ -46,7 +58,7 @@ void presentPage(benchmark::State& state, const char* driver, int windowW = 0, i
   for (auto _ : state) {
     page[0] ^= 1;  // a changed page each time, as in the game
     host.present(page.data(), 640 * 2);
-    host.pumpEvents();
+    betweenFrames(state, host);
   }
 }
 
@@ -101,7 +113,7 @@ void presentChanges(benchmark::State& state, int windowW, int windowH) {
     const auto& now = pages[(n + 1) % 2];
     const auto& before = pages[n % 2];
     host.presentChanges(now.data(), before.data(), 640 * 2);
-    host.pumpEvents();
+    betweenFrames(state, host);
     ++n;
   }
 }
@@ -147,11 +159,11 @@ BENCHMARK(BM_HostPageCopyYardstick);
 BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPageDouble)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPageScalar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HostPresent_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentChanges_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentChangesDouble_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HostPresent_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresentChanges_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresentChangesDouble_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
