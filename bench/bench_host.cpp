@@ -1,7 +1,7 @@
 // The cost of showing one page through the real window: our conversion alone, then the
-// whole present on each path (window surface, streaming texture), at one and two times
-// the page's size. Needs a display (run under Xvfb); the window benchmarks are skipped
-// without one.
+// whole present on each path (our X image, the window surface, a streaming texture), at
+// one and two times the page's size. Needs a display (run under Xvfb); the window
+// benchmarks are skipped without one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

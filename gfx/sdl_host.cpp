@@ -26,6 +26,10 @@
 #include <cstring>
 #include <string>
 
+#if !defined(ZEPHALOX_OWN_X_IMAGE)
+class X11Presenter {};  // built without X shared memory: never made
+#endif
+
 #include "gfx/code_pages.h"
 #include "gfx/pixel_convert.h"
 #include "gfx/quiet_stderr.h"

@@ -4,7 +4,7 @@
 #include <sys/shm.h>
 #include <X11/Xutil.h>
 
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -14,13 +14,6 @@ bool attachRefused = false;
 int noteRefusal(Display*, XErrorEvent*) {
   attachRefused = true;
   return 0;
-}
-
-bool littleEndian() {
-  const uint16_t one = 1;
-  uint8_t first = 0;
-  std::memcpy(&first, &one, 1);
-  return first == 1;
 }
 
 }  // namespace
@@ -58,7 +51,7 @@ bool X11Presenter::makeImage(int w, int h) {
   XImage* img = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
                                 static_cast<unsigned>(w), static_cast<unsigned>(h));
   if (!img) return false;
-  if (img->bits_per_pixel != 32 || img->byte_order != (littleEndian() ? LSBFirst : MSBFirst)) {
+  if (img->bits_per_pixel != 32 || img->byte_order != (std::endian::native == std::endian::little ? LSBFirst : MSBFirst)) {
     XDestroyImage(img);
     return false;
   }
