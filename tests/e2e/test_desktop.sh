@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program as a desktop game: its files found from any working directory (beside
 # the program, or in an install's data folder, where the scores then go to the user's
-# private data folder), both ways of presenting a page exact on screen at 1x and 2x,
-# F11 and Alt+Enter under a window manager, and a lost focus freezing a classic game.
+# private data folder), every way of presenting a page (our X image, the window surface,
+# a GPU texture) exact on screen at 1x and 2x with the changed runs, F11 and Alt+Enter
+# under a window manager, and a lost focus freezing a classic game.
 # Usage: test_desktop.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -32,7 +33,7 @@ menu_has_artwork() {  # SHOT
   [[ $("$E2E_CONVERT" "$1" -crop 30x30+40+255 +repage -format '%[fx:mean>0.3]' info:) == 1 ]]
 }
 
-# ---- Both present paths, 1x and 2x: the window shows the page exactly ----------------
+# ---- Every present path, 1x and 2x: the window shows the page exactly ---------------
 pattern=$E2E_BUILD/tests/present_pattern
 if [[ -x $pattern ]]; then
   for driver in auto software opengl; do
