@@ -13,8 +13,8 @@
 
 #include "core/field.h"
 #include "core/game_frame.h"
-#include "gfx/pixel_convert.h"
-#include "gfx/sdl_host.h"
+#include "platform/pixel_convert.h"
+#include "platform/desktop/sdl_host.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

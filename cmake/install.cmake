@@ -7,7 +7,7 @@ set(ZEPHALOX_APP_ID org.zephalox.Zephalox)
 
 # Icons drawn from our own artwork at build time.
 add_executable(make_icons tools/make_icons.cpp tools/png_file.cpp)
-target_link_libraries(make_icons PRIVATE zephalox_game)
+target_link_libraries(make_icons PRIVATE zephalox_scripted_host zephalox_game)
 set(ICON_PREFIX ${CMAKE_BINARY_DIR}/icons/zephalox)
 set(ICON_FILES ${ICON_PREFIX}-32.png ${ICON_PREFIX}-64.png ${ICON_PREFIX}-128.png)
 add_custom_command(OUTPUT ${ICON_FILES}
@@ -23,15 +23,15 @@ foreach(size 32 64 128)
   install(FILES ${ICON_PREFIX}-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
           RENAME zephalox.png)
 endforeach()
-install(FILES desktop/zephalox.6 desktop/zephalox_silent.6 DESTINATION share/man/man6)
-install(FILES desktop/${ZEPHALOX_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES packaging/zephalox.6 packaging/zephalox_silent.6 DESTINATION share/man/man6)
+install(FILES packaging/${ZEPHALOX_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 # The desktop entry names the program by its full path, so a per-user install (whose
 # games/ folder is not on PATH) starts from the menu too. The path is the prefix of this
 # install, known only when it runs (cmake --install --prefix, or the package's /usr).
 install(CODE "
   set(ZEPHALOX_EXEC \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/zephalox\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/desktop/zephalox.desktop.in\"
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/zephalox.desktop.in\"
                  \"${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop\" @ONLY)")
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop DESTINATION share/applications)
 

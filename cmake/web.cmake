@@ -18,12 +18,12 @@ include(cmake/assets.cmake)
 
 # The page itself sits beside the module.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/index.html)
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
 
-add_executable(zephalox_web core/main_web.cpp gfx/web_host.cpp frontend/sound_web.cpp)
-target_link_libraries(zephalox_web PRIVATE zephalox_game)
+add_executable(zephalox_web platform/web/main_web.cpp platform/web/web_host.cpp platform/web/sound_web.cpp)
+target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_game)
 add_dependencies(zephalox_web assets web_page)
 set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
 # ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;
@@ -33,11 +33,11 @@ target_link_options(zephalox_web PRIVATE
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   -lidbfs.js
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/gfx/web_host.js"
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/frontend/sound_web.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/web_host.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js"
   "-sASYNCIFY_IMPORTS=['zxStorageOpen']"
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")
 set_property(TARGET zephalox_web APPEND PROPERTY LINK_DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS}
-  ${CMAKE_SOURCE_DIR}/gfx/web_host.js ${CMAKE_SOURCE_DIR}/frontend/sound_web.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/web_host.js ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js)

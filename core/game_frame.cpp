@@ -9,6 +9,7 @@
 #include "campaign/preview.h"
 #include "campaign/starfield.h"
 #include "campaign/story.h"
+#include "core/classic_panel.h"
 #include "core/control.h"
 #include "core/field.h"
 #include "core/frame_clock.h"
@@ -203,18 +204,6 @@ Answer quitQuestionFrame(Game& g) {
 }
 
 }  // namespace
-
-void drawClassicPanel(Game& g) {
-  const GameState& gs = g.gs;
-  const double ox = gs.viewOffsetX, oy = gs.viewOffsetY;
-  text(g, 385 - ox, 40 - oy, "H I G H  S C O R E S");
-  for (int i = 1; i <= 10; ++i) text(g, 405 - ox, 15 * i + 60 - oy, g.scoreTable[i]);
-  for (int i = 11; i <= 20; ++i) text(g, 475 - ox, 15 * i - 90 - oy, g.scoreTable[i]);
-  text(g, 405 - ox, 280 - oy, "SCORE: " + gs.scorePad + std::to_string(gs.score));
-  text(g, 405 - ox, 300 - oy, "LINES CLEARED:" + std::to_string(gs.linesTotal));
-  text(g, 405 - ox, 320 - oy, "LEVEL:" + std::to_string(gs.level));
-  text(g, 145 - ox, 12 - oy, "NEXT PIECE:");
-}
 
 void advanceCounters(GameState& gs) {
   const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;

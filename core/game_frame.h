@@ -15,7 +15,3 @@ void advanceCounters(GameState& gs);
 // Runs the play phases, tested one after another, so one frame can take a landed piece's
 // line check and first flash, or the removal, the recheck and the next piece, together.
 void playPhases(Game& g);
-// The classic screen's texts beside the field, shifted by the view offset: the table of
-// best scores, the score, lines and level, and the preview's heading. Play, name entry
-// and the play-again question all show it.
-void drawClassicPanel(Game& g);

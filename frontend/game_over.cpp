@@ -7,7 +7,7 @@
 #include "campaign/starfield.h"
 #include "core/field.h"
 #include "core/frame_clock.h"
-#include "core/game_frame.h"
+#include "core/classic_panel.h"
 #include "frontend/high_scores.h"
 #include "frontend/name_entry.h"
 #include "frontend/score_file.h"

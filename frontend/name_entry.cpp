@@ -6,7 +6,7 @@
 #include "campaign/playfield_draw.h"
 #include "campaign/starfield.h"
 #include "core/frame_clock.h"
-#include "core/game_frame.h"
+#include "core/classic_panel.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 

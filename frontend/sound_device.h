@@ -18,12 +18,7 @@ class SoundDevice {
   virtual void setChannelVolume(int channel, int volume) = 0;
 };
 
-// The SDL2_mixer device (only in the build with sound).
-std::unique_ptr<SoundDevice> makeMixerDevice();
 // The SDL2_mixer device's volume for a 0..255 volume: 0..128, to the nearest step. The
 // browser's device uses the same steps, so both play an effect equally loud.
 constexpr int kMixerVolumeMax = 128;
 int mixerVolume(int volume);
-
-// The Web Audio device (only in the browser build).
-std::unique_ptr<SoundDevice> makeWebAudioDevice();

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/numbers.h"
 
@@ -191,29 +188,7 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
 }  // namespace
 
 void putRowSkippingMask(uint16_t* d, const uint16_t* s, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  // Eight at a time where the rows do not overlap. A run of eight mask pixels leaves the
-  // target unread and unwritten: the side panels are mostly mask, and what they skip is
-  // that much less of the page to fetch.
-  if (d + n <= s || s + n <= d) {
-    const __m128i mask = _mm_set1_epi16(static_cast<short>(kMask565));
-    for (; i + 8 <= n; i += 8) {
-      const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i skip = _mm_cmpeq_epi16(from, mask);
-      const int bits = _mm_movemask_epi8(skip);
-      if (bits == 0xFFFF) continue;
-      auto* to = reinterpret_cast<__m128i*>(d + i);
-      if (bits != 0) {
-        const __m128i kept = _mm_and_si128(skip, _mm_loadu_si128(to));
-        _mm_storeu_si128(to, _mm_or_si128(kept, _mm_andnot_si128(skip, from)));
-      } else {
-        _mm_storeu_si128(to, from);
-      }
-    }
-  }
-#endif
-  for (; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
+  for (int i = 0; i < n; ++i) d[i] = s[i] == kMask565 ? d[i] : s[i];
 }
 
 void clearPage(Image& page) { std::memset(page.pixels.data(), 0, page.pixels.size()); }

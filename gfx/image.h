@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include "gfx/pixel_store.h"
 
 constexpr uint16_t kMask565 = 0xF81F;       // magenta: left out by Transparent puts
 constexpr uint32_t kMaskArgb = 0xFFFF00FF;
@@ -17,7 +16,7 @@ struct Image {
   int height = 0;
   int bytesPerPixel = 2;     // 2: RGB565, 1: palette index
   int pitch = 0;             // bytes per row: width * bytesPerPixel rounded up to 16
-  std::vector<uint8_t, PixelAllocator<uint8_t>> pixels;
+  std::vector<uint8_t> pixels;
 };
 
 using Palette = std::array<uint32_t, 256>;  // 0x00RRGGBB per index; all black by default

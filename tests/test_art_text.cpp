@@ -8,7 +8,7 @@
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

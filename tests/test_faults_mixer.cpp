@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/startup.h"
-#include "frontend/sound_device.h"
+#include "platform/desktop/sound_mixer.h"
 #include "tests/test_front_fixture.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include "gfx/draw.h"
 #include "gfx/image.h"
-#include "gfx/pixel_store.h"
 
 namespace {
 
@@ -72,31 +71,6 @@ TEST(GfxImage, CreateSetsPitchAndFillsWithMask) {
       for (int x = 0; x < c.w; ++x)
         ASSERT_EQ(c.bpp == 1 ? row8(img, y)[x] : row16(img, y)[x], c.bpp == 1 ? 0 : kMask565);
   }
-}
-
-// The pages, and a page-sized scratch Image freed and made again, share one 2 MB region
-// on a 2 MB boundary (one large page where the kernel gives them); small Images stay out.
-TEST(GfxImage, PagesShareOneAlignedRegion) {
-  if (!pixelRegionsInUse()) GTEST_SKIP() << "no pixel regions in this build";
-  constexpr uintptr_t kRegion = 2 * 1024 * 1024;
-  const auto regionOf = [&](const Image& img) { return reinterpret_cast<uintptr_t>(img.pixels.data()) / kRegion; };
-  Image a = createImage(640, 480), b = createImage(640, 480);
-  Image scratch = createImage(640, 480);
-  const Image small = createImage(32, 32);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(a.pixels.data()) % kRegion, 0u);
-  EXPECT_EQ(regionOf(a), regionOf(b));
-  EXPECT_EQ(regionOf(a), regionOf(scratch));
-  EXPECT_NE(regionOf(a), regionOf(small));
-  const void* was = scratch.pixels.data();
-  destroyImage(scratch);
-  scratch = createImage(640, 480);
-  EXPECT_EQ(scratch.pixels.data(), was);
-  // Each is its own: writing one whole leaves the others as they were.
-  std::fill(b.pixels.begin(), b.pixels.end(), uint8_t{0x55});
-  EXPECT_EQ(at(a, 639, 479), kMask565);
-  EXPECT_EQ(at(scratch, 0, 0), kMask565);
-  Image copy = b;
-  EXPECT_EQ(copy.pixels, b.pixels);
 }
 
 TEST(GfxImage, NegativeSizesActAsZeroAndResizeFollowsTheNewSize) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gfx/pixel_convert.h"
+#include "platform/pixel_convert.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/frame_clock.h"
 #include "gfx/draw.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "gfx/sdl_host.h"
+#include "platform/desktop/sdl_host.h"
 
 namespace {
 

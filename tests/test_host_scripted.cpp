@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -1,48 +1,140 @@
-// The operating system stays behind one seam: only the SDL host and the SDL2_mixer device
-// may include SDL headers, so everything else runs in tests without a display. The build
-// gives only those two the SDL include path; this also catches <SDL2/...> spellings, which
-// the compiler would find anyway. Their headers stay SDL-free: the programs see no SDL.
+// The folders are the architecture: everything that meets an operating system, a window
+// system, a browser or a sound library lives in platform/, with every main(); the game's
+// folders (core/ gfx/ campaign/ frontend/) see only the standard library and each other,
+// so all of the game runs in tests without a display. gfx/ (the host seam and the
+// renderer) sits below the game. These tests read the #include lines and say which file
+// broke which rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every game source that includes a header matching the pattern, outside the allowed files.
-void expectIncludedOnlyBy(const std::regex& include, const std::set<std::string>& allowed) {
+const char* const kGameFolders[] = {"core", "gfx", "campaign", "frontend"};
+
+struct Include {
+  std::string file;  // the including file, relative to the source root
+  std::string name;  // what is between the quotes or the angle brackets
+  bool angled = false;
+};
+
+// Every #include of every .h / .cpp under the folders.
+std::vector<Include> includesUnder(std::initializer_list<const char*> folders) {
+  static const std::regex line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   const fs::path root = ZEPHALOX_SOURCE_DIR;
-  int filesRead = 0;
-  for (const char* folder : {"core", "gfx", "campaign", "frontend"}) {
+  std::vector<Include> found;
+  for (const char* folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".h" && ext != ".cpp") continue;
       const std::string rel = fs::relative(entry.path(), root).generic_string();
       std::ifstream in(entry.path());
-      std::string line;
-      ++filesRead;
-      while (std::getline(in, line))
-        if (std::regex_search(line, include)) {
-          EXPECT_TRUE(allowed.count(rel)) << rel << " includes " << line;
-        }
+      std::string text;
+      std::smatch m;
+      while (std::getline(in, text))
+        if (std::regex_search(text, m, line)) found.push_back({rel, m[2].str(), m[1].str() == "<"});
     }
   }
-  EXPECT_GT(filesRead, 20);  // the sources were found at all
+  return found;
+}
+
+std::vector<Include> gameIncludes() { return includesUnder({"core", "gfx", "campaign", "frontend"}); }
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool isGameHeader(const std::string& name) {
+  for (const char* folder : kGameFolders)
+    if (startsWith(name, std::string(folder) + "/")) return true;
+  return false;
+}
+
+// <vector>, <cstdio>: a C++ standard header. Anything with a ".h" or a folder in its name
+// (<unistd.h>, <sys/stat.h>, <SDL.h>, <X11/Xlib.h>, <emscripten.h>) belongs to a platform.
+bool isStandardHeader(const std::string& name) {
+  return name.find('.') == std::string::npos && name.find('/') == std::string::npos;
 }
 
 }  // namespace
 
-TEST(Layering, OnlyTheHostAndTheMixerDeviceIncludeSdl) {
-  expectIncludedOnlyBy(std::regex(R"(^\s*#\s*include\s*[<"]SDL)"), {"gfx/sdl_host.cpp", "frontend/sound_mixer.cpp"});
+TEST(Layering, TheGameFoldersSeeOnlyTheStandardLibraryAndEachOther) {
+  // The score file's atomic replace, locking and temp names are POSIX calls; the browser's
+  // C library has them too, so they need no host of their own.
+  const std::set<std::string> scoreFilePosix = {"dirent.h", "fcntl.h",   "sys/file.h", "sys/random.h",
+                                                "sys/stat.h", "unistd.h", "locale.h"};
+  const std::vector<Include> all = gameIncludes();
+  ASSERT_GT(all.size(), 100u);  // the sources were found at all
+  for (const Include& inc : all) {
+    if (inc.angled) {
+      const bool allowed = isStandardHeader(inc.name) ||
+                           (inc.file == "frontend/score_file.cpp" && scoreFilePosix.count(inc.name));
+      EXPECT_TRUE(allowed) << inc.file << " includes <" << inc.name << ">: platform code goes in platform/";
+    } else {
+      EXPECT_TRUE(isGameHeader(inc.name)) << inc.file << " includes \"" << inc.name << "\"";
+    }
+  }
 }
 
-// The browser, likewise, is reached only by its host and its Web Audio device.
-TEST(Layering, OnlyTheBrowserHostAndItsSoundDeviceIncludeEmscripten) {
-  expectIncludedOnlyBy(std::regex(R"(^\s*#\s*include\s*[<"]emscripten)"),
-                       {"gfx/web_host.cpp", "frontend/sound_web.cpp"});
+TEST(Layering, GfxIncludesNothingOfTheGameButWhatTheArtworkBuildNeeds) {
+  for (const Include& inc : includesUnder({"gfx"})) {
+    if (inc.angled || startsWith(inc.name, "gfx/")) continue;
+    // The rounding rules are shared with the game; the artwork build fills the Game's Images.
+    const bool allowed = inc.name == "core/numbers.h" || (inc.file == "gfx/artwork.cpp" && inc.name == "core/game.h");
+    EXPECT_TRUE(allowed) << inc.file << " includes \"" << inc.name << "\"";
+  }
+}
+
+// Inside platform/, each library stays in its own room.
+TEST(Layering, SdlOnlyInTheDesktopRoomAndEmscriptenOnlyInTheWebRoom) {
+  for (const Include& inc : includesUnder({"platform"})) {
+    if (startsWith(inc.name, "SDL")) {
+      EXPECT_TRUE(startsWith(inc.file, "platform/desktop/")) << inc.file << " includes " << inc.name;
+      // The programs see the host and the device through SDL-free headers.
+      EXPECT_NE(fs::path(inc.file).extension(), ".h") << inc.file << " includes " << inc.name;
+    }
+    if (startsWith(inc.name, "emscripten")) {
+      EXPECT_TRUE(startsWith(inc.file, "platform/web/")) << inc.file << " includes " << inc.name;
+    }
+    if (startsWith(inc.name, "platform/desktop/") || startsWith(inc.name, "platform/web/")) {
+      EXPECT_EQ(fs::path(inc.file).parent_path(), fs::path(inc.name).parent_path())
+          << inc.file << " reaches into another room: " << inc.name;
+    }
+  }
+}
+
+// A file and its header are one unit; no unit may depend on itself through others.
+TEST(Layering, NoIncludeCircleBetweenTheGamesFiles) {
+  std::map<std::string, std::set<std::string>> uses;  // unit -> units it includes
+  auto unitOf = [](const std::string& path) { return fs::path(path).replace_extension().generic_string(); };
+  for (const Include& inc : gameIncludes())
+    if (!inc.angled && unitOf(inc.file) != unitOf(inc.name)) uses[unitOf(inc.file)].insert(unitOf(inc.name));
+
+  std::map<std::string, int> state;  // 0 unseen, 1 on the current path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    state[unit] = 1;
+    path.push_back(unit);
+    for (const std::string& next : uses[unit]) {
+      if (state[next] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) circle += *it + " -> ";
+        ADD_FAILURE() << "include circle: " << circle << next;
+      } else if (state[next] == 0) {
+        visit(next);
+      }
+    }
+    path.pop_back();
+    state[unit] = 2;
+  };
+  for (const auto& [unit, _] : uses)
+    if (state[unit] == 0) visit(unit);
 }

@@ -12,7 +12,7 @@
 #include "core/lines.h"
 #include "core/pieces.h"
 #include "campaign/effects.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

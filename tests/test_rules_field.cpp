@@ -5,7 +5,7 @@
 
 #include "core/field.h"
 #include "core/game.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

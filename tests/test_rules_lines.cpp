@@ -9,7 +9,7 @@
 #include "core/game.h"
 #include "core/lines.h"
 #include "gfx/draw.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/game.h"
 #include "core/pieces.h"
 #include "gfx/draw.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

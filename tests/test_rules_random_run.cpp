@@ -8,7 +8,7 @@
 #include "core/game.h"
 #include "core/lines.h"
 #include "core/pieces.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

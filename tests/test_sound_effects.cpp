@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/sound_effects.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/recording_sound.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/sound_device.h"
+#include "platform/desktop/sound_mixer.h"
 #include "frontend/sound_effects.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

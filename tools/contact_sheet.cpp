@@ -26,7 +26,7 @@
 #include "core/startup.h"
 #include "frontend/menu.h"
 #include "gfx/artwork.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "core/startup.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

@@ -14,7 +14,7 @@
 #include "core/startup.h"
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "tools/png_file.h"
 
 namespace {

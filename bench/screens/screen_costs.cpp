@@ -28,7 +28,7 @@
 #include "frontend/options.h"
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

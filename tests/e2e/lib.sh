@@ -93,12 +93,18 @@ e2e_start_xvfb() {
 # up to 30 s, as a loaded 2-core machine can need.
 e2e_start_wm() {
   command -v openbox >/dev/null || return 1
+  local _ tries=0
   openbox >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_WM_PID=$!
-  local _
   for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$E2E_WM_PID" 2>/dev/null || break
+    # Now and then openbox gives up on a display that has only just come up ("Failed to
+    # open the display"); a second start finds it.
+    if ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+      ((++tries < 3)) || break
+      openbox >"$E2E_TMP/openbox.log" 2>&1 &
+      E2E_WM_PID=$!
+    fi
     sleep 0.1
   done
   e2e_fail "window manager: openbox did not come up within 30 s ($(tail -n 3 "$E2E_TMP/openbox.log" | tr '\n' ' '))"

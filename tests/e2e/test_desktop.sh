@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a desktop game: its files found from any working directory (beside
 # the program, or in an install's data folder, where the scores then go to the user's
-# private data folder), every way of presenting a page (our X image, the window surface,
-# a GPU texture) exact on screen at 1x and 2x with the changed runs, F11 and Alt+Enter
+# private data folder), every way of presenting a page (the window surface, a GPU
+# texture) exact on screen at 1x and 2x with the changed runs, F11 and Alt+Enter
 # under a window manager, and a lost focus freezing a classic game.
 # Usage: test_desktop.sh BUILD_DIR
 set -euo pipefail
@@ -50,8 +50,8 @@ if [[ -x $pattern ]]; then
       sleep 0.6
       path=$(head -1 "$E2E_TMP/run.out")
       if [[ $driver == auto ]]; then
-        # Xvfb's GL is llvmpipe: no real GPU, so our own X shared image.
-        e2e_check "present auto ${factor}x: Xvfb gets the X shared image (got $path)" [ "$path" = x11-shm ]
+        # Xvfb's GL is llvmpipe: no real GPU, so the window surface.
+        e2e_check "present auto ${factor}x: Xvfb gets the window surface (got $path)" [ "$path" = surface ]
       elif [[ $driver == opengl && $path != opengl ]]; then
         echo "skip: no opengl renderer here (got $path)"
         stop_exe "$pid"

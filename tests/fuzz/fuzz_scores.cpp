@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "frontend/score_file.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

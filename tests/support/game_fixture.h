@@ -3,7 +3,7 @@
 #pragma once
 #include "core/game.h"
 #include "core/startup.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 struct TestGame {
   ScriptedHost host;

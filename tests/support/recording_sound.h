@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "frontend/sound_device.h"
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 struct SoundCall {
   enum Kind { Init, Load, Play, Master, Channel };

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sdl_host.h"
+#include "platform/desktop/sdl_host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gfx/quiet_stderr.h"
+#include "platform/desktop/quiet_stderr.h"
 
 #include <fcntl.h>
 #include <unistd.h>

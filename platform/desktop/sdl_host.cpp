@@ -1,4 +1,4 @@
-#include "gfx/sdl_host.h"
+#include "platform/desktop/sdl_host.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -6,10 +6,6 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZEPHALOX_HAVE_X11)
 #define ZEPHALOX_ASK_X11 1
 #include <X11/Xlib.h>
-#if defined(ZEPHALOX_HAVE_XSHM)
-#define ZEPHALOX_OWN_X_IMAGE 1
-#include "gfx/x11_presenter.h"
-#endif
 #endif
 
 #include <sys/stat.h>
@@ -26,13 +22,8 @@
 #include <cstring>
 #include <string>
 
-#if !defined(ZEPHALOX_OWN_X_IMAGE)
-class X11Presenter {};  // built without X shared memory: never made
-#endif
-
-#include "gfx/code_pages.h"
-#include "gfx/pixel_convert.h"
-#include "gfx/quiet_stderr.h"
+#include "platform/pixel_convert.h"
+#include "platform/desktop/quiet_stderr.h"
 
 namespace {
 
@@ -216,9 +207,6 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::closeScreen() {
-#if defined(ZEPHALOX_OWN_X_IMAGE)
-  x11.reset();  // before the window it draws into
-#endif
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -256,7 +244,7 @@ bool SdlHost::openScreen(bool fullScreen) {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (hint && *hint) want = hint;
   }
-  if (want.empty()) want = glHasRealGpu() ? "opengl" : "x11-shm";
+  if (want.empty()) want = glHasRealGpu() ? "opengl" : "software";
   // The window surface stays in our own memory (an X shared image); SDL would otherwise
   // back it with an OpenGL texture and upload it again every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -265,9 +253,7 @@ bool SdlHost::openScreen(bool fullScreen) {
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
   if (!window) return false;
 
-  if (want == "x11-shm") {
-    openOwnXImage();
-  } else if (want != "software") {
+  if (want != "software") {
     int index = -1;
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
       SDL_RendererInfo info;
@@ -281,7 +267,7 @@ bool SdlHost::openScreen(bool fullScreen) {
       renderer = nullptr;
     }
   }
-  if (!renderer && !x11 && SDL_GetWindowSurface(window) == nullptr) {
+  if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
     closeScreen();
     return false;
   }
@@ -356,23 +342,9 @@ bool SdlHost::switchMode(bool fullScreen) {
   return true;
 }
 
-void SdlHost::openOwnXImage() {
-#if defined(ZEPHALOX_OWN_X_IMAGE)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  x11 = X11Presenter::open(info.info.x11.display, info.info.x11.window, kPageW, kPageH);
-  // Its completions come through SDL's event queue, as window-system events.
-  if (x11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-#endif
-}
-
 void SdlHost::forgetShown() {
   lastSurface = nullptr;
   surfaceCurrent = false;
-#if defined(ZEPHALOX_OWN_X_IMAGE)
-  if (x11) x11->forget();
-#endif
 }
 
 bool SdlHost::openTexturePath(int driverIndex) {
@@ -411,17 +383,6 @@ void SdlHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, i
     forgetShown();
     return;
   }
-#if defined(ZEPHALOX_OWN_X_IMAGE)
-  if (x11) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (x11->present(pixels, previous, pitchBytes, w, h)) return;
-    // No image of that size to be had: the window surface from here on.
-    x11.reset();
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-    previous = nullptr;
-  }
-#endif
   if (renderer) presentToTexture(pixels, pitchBytes);
   else presentToSurface(pixels, previous, pitchBytes);
 }
@@ -526,11 +487,6 @@ void SdlHost::pumpEvents() {
       case SDL_KEYDOWN:
         onKeyDown(&e.key);
         break;
-#if defined(ZEPHALOX_OWN_X_IMAGE)
-      case SDL_SYSWMEVENT:
-        if (x11 && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) x11->onEvent(e.syswm.msg->msg.x11.event);
-        break;
-#endif
       case SDL_KEYUP:
         if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
           swallowed[e.key.keysym.scancode] = false;
@@ -617,13 +573,11 @@ void SdlHost::startUpDone() {
   // The artwork build frees as much as it keeps; glibc holds on to it unless asked.
   malloc_trim(0);
 #endif
-  releaseStartUpPages();
 }
 
 std::string SdlHost::rendererName() const {
   if (!window) return "";
   SDL_RendererInfo info;
-  if (x11) return "x11-shm";
   if (!renderer) return "surface";
   if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
   return info.name;

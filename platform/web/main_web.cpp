@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/startup.h"
-#include "frontend/sound_device.h"
-#include "gfx/web_host.h"
+#include "platform/web/sound_web.h"
+#include "platform/web/web_host.h"
 
 namespace {
 // The working directory: the score files live here, kept by the browser.

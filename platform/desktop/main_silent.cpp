@@ -1,6 +1,6 @@
 // zephalox_silent: the game without any sound library.
 #include "core/startup.h"
-#include "gfx/sdl_host.h"
+#include "platform/desktop/sdl_host.h"
 
 int main() {
   SdlHost host;

@@ -12,17 +12,15 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-class X11Presenter;
 
 class SdlHost : public Host {
  public:
-  // How a page reaches the screen: converted and scaled by us straight into an X shared
-  // image of our own or SDL's window surface, or converted into a streaming texture that
-  // a GPU renderer scales. renderDriver: null chooses (a renderer only where a real GPU
-  // drives it, else the X image where the display shares memory with us, else the window
-  // surface; SDL's own SDL_RENDER_DRIVER hint is honoured), "x11-shm" the X image where
-  // it works, "software" always the window surface, any other SDL render driver name
-  // ("opengl", ...) the texture path with it.
+  // How a page reaches the screen: converted and scaled by us straight into SDL's window
+  // surface, or converted into a streaming texture that a GPU renderer scales.
+  // renderDriver: null chooses (a renderer only where a real GPU drives it, else the
+  // window surface; SDL's own SDL_RENDER_DRIVER hint is honoured), "software" always the
+  // window surface, any other SDL render driver name ("opengl", ...) the texture path
+  // with it.
   explicit SdlHost(const char* renderDriver = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -48,7 +46,7 @@ class SdlHost : public Host {
   void setTextInput(bool on) override;
   void startUpDone() override;
 
-  // "x11-shm" for our X image, "surface" for the window surface, else the render driver
+  // "surface" for the window surface, else the render driver
   // in use ("" before the screen is open), for benchmarks and reports.
   std::string rendererName() const;
 
@@ -66,7 +64,6 @@ class SdlHost : public Host {
   void closeScreen();
   bool switchMode(bool fullScreen);  // the open window to full screen or back
   bool openTexturePath(int driverIndex);
-  void openOwnXImage();  // x11 stays null where it cannot be had
   void forgetShown();    // the window is to be drawn whole again
   void fitScale();  // texture path: integer scale only when the window holds one whole page
   void presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes);
@@ -83,7 +80,6 @@ class SdlHost : public Host {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;  // null on the window-surface path
   SDL_Texture* texture = nullptr;
-  std::unique_ptr<X11Presenter> x11;  // our own X image, where it took
   // Full screen made by sizing a borderless window over the display, where no window
   // manager did it; and the window's place to return to.
   bool ownFullScreen = false;

@@ -1,4 +1,4 @@
-#include "gfx/pixel_convert.h"
+#include "platform/pixel_convert.h"
 
 #include <algorithm>
 #include <cstdint>

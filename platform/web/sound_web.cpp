@@ -3,7 +3,7 @@
 // every channel without a volume of its own, and uses the same 0..128 steps.
 #include <emscripten.h>
 
-#include "frontend/sound_device.h"
+#include "platform/web/sound_web.h"
 
 // The page side lives in sound_web.js.
 extern "C" {

@@ -1,4 +1,4 @@
-#include "gfx/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 #include <algorithm>
 #include <cstring>

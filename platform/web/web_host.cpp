@@ -1,8 +1,8 @@
-#include "gfx/web_host.h"
+#include "platform/web/web_host.h"
 
 #include <emscripten.h>
 
-#include "gfx/pixel_convert.h"
+#include "platform/pixel_convert.h"
 
 // The page side lives in web_host.js.
 extern "C" {
