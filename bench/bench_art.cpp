@@ -32,7 +32,8 @@ BENCHMARK(BM_ArtworkBuild)->Unit(benchmark::kMillisecond);
 Image spriteOf(int w, int h) {
   Image img = createImage(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) row16(img, y)[x] = (x + y) % 4 == 0 ? kMask565 : static_cast<uint16_t>(x * 97 + y * 31);
+    for (int x = 0; x < w; ++x)
+      row16(img, y)[x] = (x + y) % 4 == 0 ? kMask565 : static_cast<uint16_t>(x * 97 + y * 31);
   return img;
 }
 

@@ -61,7 +61,8 @@ void BM_FloodFillLargeRegion(benchmark::State& state) {
   Image start = createImage(kScreenW, kScreenH);
   clearPage(start);
   drawLine(start, 0, 0, kScreenW - 1, kScreenH - 1, 0xFFFFFFFF, LineMode::Box);
-  for (int i = 1; i < 8; ++i) drawLine(start, i * 80, 40 + (i % 2) * 40, i * 80, 400 + (i % 2) * 40, 0xFFFFFFFF, LineMode::Line);
+  for (int i = 1; i < 8; ++i)
+    drawLine(start, i * 80, 40 + (i % 2) * 40, i * 80, 400 + (i % 2) * 40, 0xFFFFFFFF, LineMode::Line);
   for (int i = 0; i < 500; ++i) setPixel(start, (i * 97) % kScreenW, (i * 61) % kScreenH, 0xFF00FF00);
   Image page = start;
   for (auto _ : state) {
@@ -79,8 +80,8 @@ void BM_Lines(benchmark::State& state) {
   Image page = createImage(kScreenW, kScreenH);
   for (auto _ : state) {
     for (int i = 0; i < 200; ++i)
-      drawLine(page, (i * 37) % 700 - 30, (i * 53) % 540 - 30, (i * 71) % 700 - 30, (i * 29) % 540 - 30,
-               0xFFFFFF00, LineMode::Line);
+      drawLine(page, (i * 37) % 700 - 30, (i * 53) % 540 - 30, (i * 71) % 700 - 30, (i * 29) % 540 - 30, 0xFFFFFF00,
+               LineMode::Line);
     benchmark::DoNotOptimize(page.pixels.data());
     benchmark::ClobberMemory();
   }

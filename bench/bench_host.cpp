@@ -13,8 +13,8 @@
 
 #include "core/field.h"
 #include "core/game_frame.h"
-#include "platform/pixel_convert.h"
 #include "platform/desktop/sdl_host.h"
+#include "platform/pixel_convert.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -105,7 +105,8 @@ void presentChanges(benchmark::State& state, int windowW, int windowH) {
   int changed = 0;
   for (size_t i = 0; i < pages[0].size(); ++i) changed += pages[0][i] != pages[1][i];
   char label[64];
-  std::snprintf(label, sizeof label, "%s, %.1f %% of pixels change", host.rendererName().c_str(), changed * 100.0 / 307200);
+  std::snprintf(label, sizeof label, "%s, %.1f %% of pixels change", host.rendererName().c_str(),
+                changed * 100.0 / 307200);
   state.SetLabel(label);
   host.present(pages[0].data(), 640 * 2);
   size_t n = 0;
@@ -159,11 +160,43 @@ BENCHMARK(BM_HostPageCopyYardstick);
 BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPageDouble)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertPageScalar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HostPresent_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresent_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresent_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresentDouble_Chosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresentDouble_Surface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresentChanges_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresentChangesDouble_Opening)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
-BENCHMARK(BM_HostPresentDouble_OpenGL)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(500);
+BENCHMARK(BM_HostPresent_Chosen)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresent_Surface)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresent_OpenGL)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_Chosen)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_Surface)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresentChanges_Opening)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresentChangesDouble_Opening)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);
+BENCHMARK(BM_HostPresentDouble_OpenGL)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(500);

@@ -96,8 +96,7 @@ void drawShipPart(Game& g, int x, int y, ShipPart kind, uint32_t line, uint32_t 
       fillCircle(page, x + 4, y + 60, 30, line);
       fillCircle(page, x + 4, y + 60, 10, g.gs.themeColour3);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -14,11 +14,24 @@ uint32_t glowColour(int ship, int i) {
   const int f = 3 * i;
   int r = 0, gr = 0, b = 0;
   switch (ship) {
-    case 1: r = 65 - f; gr = 65 - f; b = 65 - f; break;
-    case 2: r = 64 - f; gr = 55 - f; break;
-    case 3: r = 53 - f; b = 53 - f; break;
+    case 1:
+      r = 65 - f;
+      gr = 65 - f;
+      b = 65 - f;
+      break;
+    case 2:
+      r = 64 - f;
+      gr = 55 - f;
+      break;
+    case 3:
+      r = 53 - f;
+      b = 53 - f;
+      break;
     case 4: gr = 58 - f; break;
-    case 5: gr = 51 - f; b = 84 - f; break;
+    case 5:
+      gr = 51 - f;
+      b = 84 - f;
+      break;
     default: return 0;
   }
   return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(gr) << 8) | uint32_t(b);
@@ -54,7 +67,8 @@ bool fillRingDirect(Image& page, const double outer[4], const double inner[4], d
   if (ox1 < 0 || oy1 < 0 || ox2 >= page.width || oy2 >= page.height) return false;
   if (!(ox1 + 1 < ix1 && oy1 + 1 < iy1 && ix2 + 1 < ox2 && iy2 + 1 < oy2)) return false;
   const int x = int(sx), y = int(sy);
-  const bool seedInRing = x > ox1 && x < ox2 && y > oy1 && y < oy2 && !(x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2);
+  const bool seedInRing =
+      x > ox1 && x < ox2 && y > oy1 && y < oy2 && !(x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2);
   if (!seedInRing) return false;
   // The ring row by row: whole rows above and below the inner box, two pieces beside it.
   auto eachPiece = [&](auto&& f) {
@@ -152,7 +166,8 @@ void drawPlayField(Game& g) {
   if (campaign) {
     pen.line(cx - 2 * p, ty + s, cx + 2 * p, ty + s, 0xFF414141);
     if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= 5)
-      for (int i = 0; i <= 11; ++i) pen.line(cx - 2 * p, ty + s - i, cx + 2 * p, ty + s - i, glowColour(gs.level, i));
+      for (int i = 0; i <= 11; ++i)
+        pen.line(cx - 2 * p, ty + s - i, cx + 2 * p, ty + s - i, glowColour(gs.level, i));
   }
 }
 

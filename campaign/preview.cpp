@@ -25,11 +25,11 @@ void drawNextPiece(Game& g) {
       const int tile = gs.nextPieceImage;
       if (gs.gameMode == GameMode::Classic) {
         if (tile >= 1 && tile <= 20)
-          putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY, g.classicBlockImages[tile],
-                   PutMode::Transparent);
+          putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY,
+                   g.classicBlockImages[tile], PutMode::Transparent);
       } else if (tile >= 1 && tile <= 26) {
-        putImage(page, cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, g.blockImages[tile],
-                 PutMode::Transparent);
+        putImage(page, cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY,
+                 g.blockImages[tile], PutMode::Transparent);
       }
     }
   } else if (gs.nextPieceKind == PieceKind::Bomb && gs.gameMode == GameMode::Campaign) {

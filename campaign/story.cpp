@@ -39,7 +39,8 @@ struct Choice {
   int x;
 };
 constexpr Choice kBattleCries[] = {{"PENETRATE!", 470}, {" INVADE!", 472}, {"INFILTRATE!", 467}};
-constexpr Choice kQuips[] = {{"AARGH! STUPID SQUIDS!", 438}, {"THERE GOES MY MASTERPLAN.", 418}, {"I BLAME YOU.", 461}};
+constexpr Choice kQuips[] = {
+    {"AARGH! STUPID SQUIDS!", 438}, {"THERE GOES MY MASTERPLAN.", 418}, {"I BLAME YOU.", 461}};
 
 constexpr uint32_t kCableColour = 0xFFFFFF16;
 

@@ -37,9 +37,7 @@ bool moveWanted(Game& g, int key) {
   return true;
 }
 
-bool gravityStep(Game& g) {
-  return g.gs.gravityTick == 1 || (held(g, Key::Down) && g.gs.softDropTick == 1);
-}
+bool gravityStep(Game& g) { return g.gs.gravityTick == 1 || (held(g, Key::Down) && g.gs.softDropTick == 1); }
 
 void nextRotation(GameState& gs) {
   gs.pieceRotation = gs.pieceRotation >= gs.rotationCount ? 1 : gs.pieceRotation + 1;

@@ -21,16 +21,71 @@ struct ShipHull {
 
 const ShipHull kShips[6] = {
     {},
-    {"ENDEAVOR", 26, {{1, 8, 20}, {9, 26, 14}}, 22, 22, 60, 5,
-     0xFFF5F5F5, 0xFF414141, 0xFFAAAAAA, 0xFFC8C8C8, 0xFFB4B4B4, 0xFF969696},
-    {"TX MAURUDER", 28, {{1, 8, 24}, {9, 10, 16}, {11, 28, 14}}, 20, 22, 55, 5,
-     0xFFC8B400, 0xFF403700, 0xFFE6D200, 0xFFB9A500, 0xFF9B8700, 0xFF877300},
-    {"SEELIAN", 28, {{1, 12, 18}, {13, 30, 14}}, 19, 22, 45, 4,
-     0xFFA000A0, 0xFF350035, 0xFFD200D2, 0xFF8C008C, 0xFF6E006E, 0xFF5A005A},
-    {"Q-5", 30, {{1, 2, 24}, {3, 4, 22}, {5, 6, 20}, {7, 8, 18}, {9, 32, 14}}, 18, 20, 40, 3,
-     0xFF009600, 0xFF003A00, 0xFF00BE00, 0xFF007800, 0xFF009600, 0xFF00AA00},
-    {"INVADER IV", 33, {{1, 36, 12}}, 17, 20, 35, 3,
-     0xFF0080BC, 0xFF003354, 0xFF00B3FF, 0xFF0096EB, 0xFF0078CD, 0xFF005AAF},
+    {"ENDEAVOR",
+     26,
+     {{1, 8, 20}, {9, 26, 14}},
+     22,
+     22,
+     60,
+     5,
+     0xFFF5F5F5,
+     0xFF414141,
+     0xFFAAAAAA,
+     0xFFC8C8C8,
+     0xFFB4B4B4,
+     0xFF969696},
+    {"TX MAURUDER",
+     28,
+     {{1, 8, 24}, {9, 10, 16}, {11, 28, 14}},
+     20,
+     22,
+     55,
+     5,
+     0xFFC8B400,
+     0xFF403700,
+     0xFFE6D200,
+     0xFFB9A500,
+     0xFF9B8700,
+     0xFF877300},
+    {"SEELIAN",
+     28,
+     {{1, 12, 18}, {13, 30, 14}},
+     19,
+     22,
+     45,
+     4,
+     0xFFA000A0,
+     0xFF350035,
+     0xFFD200D2,
+     0xFF8C008C,
+     0xFF6E006E,
+     0xFF5A005A},
+    {"Q-5",
+     30,
+     {{1, 2, 24}, {3, 4, 22}, {5, 6, 20}, {7, 8, 18}, {9, 32, 14}},
+     18,
+     20,
+     40,
+     3,
+     0xFF009600,
+     0xFF003A00,
+     0xFF00BE00,
+     0xFF007800,
+     0xFF009600,
+     0xFF00AA00},
+    {"INVADER IV",
+     33,
+     {{1, 36, 12}},
+     17,
+     20,
+     35,
+     3,
+     0xFF0080BC,
+     0xFF003354,
+     0xFF00B3FF,
+     0xFF0096EB,
+     0xFF0078CD,
+     0xFF005AAF},
 };
 
 struct LevelColours {
@@ -39,11 +94,16 @@ struct LevelColours {
 
 const LevelColours kClassicColours[12] = {
     {},
-    {0xFF000046, 0xFF1441B4, 0xFF143296}, {0xFF46000A, 0xFFAA4114, 0xFF8C3214},
-    {0xFF00320A, 0xFF2D960A, 0xFF28780A}, {0xFF110048, 0xFF4F0F9B, 0xFF450076},
-    {0xFF4C1000, 0xFF7C3000, 0xFF621E00}, {0xFF002E2E, 0xFF005656, 0xFF004242},
-    {0xFF4A4900, 0xFF727100, 0xFF5E5D00}, {0xFF5E2600, 0xFF864E00, 0xFF723A00},
-    {0xFF003A5A, 0xFF006282, 0xFF004E6E}, {0xFF005E4B, 0xFF008673, 0xFF00725F},
+    {0xFF000046, 0xFF1441B4, 0xFF143296},
+    {0xFF46000A, 0xFFAA4114, 0xFF8C3214},
+    {0xFF00320A, 0xFF2D960A, 0xFF28780A},
+    {0xFF110048, 0xFF4F0F9B, 0xFF450076},
+    {0xFF4C1000, 0xFF7C3000, 0xFF621E00},
+    {0xFF002E2E, 0xFF005656, 0xFF004242},
+    {0xFF4A4900, 0xFF727100, 0xFF5E5D00},
+    {0xFF5E2600, 0xFF864E00, 0xFF723A00},
+    {0xFF003A5A, 0xFF006282, 0xFF004E6E},
+    {0xFF005E4B, 0xFF008673, 0xFF00725F},
     {0xFF31005E, 0xFF590086, 0xFF450072},
 };
 
@@ -98,17 +158,11 @@ double cellLeft(const GameState& gs, int col) {
   return gs.fieldCentreX + (col - 1 - gs.fieldWidth / 2) * (gs.cellSize + 1);
 }
 
-double cellTop(const GameState& gs, double row) {
-  return gs.fieldTopY + row * (gs.cellSize + 1);
-}
+double cellTop(const GameState& gs, double row) { return gs.fieldTopY + row * (gs.cellSize + 1); }
 
-int hullSpanFirst(const GameState& gs, int row) {
-  return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1;
-}
+int hullSpanFirst(const GameState& gs, int row) { return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1; }
 
-int hullSpanLast(const GameState& gs, int row) {
-  return gs.fieldWidth / 2 + hullWidth(gs, row) / 2;
-}
+int hullSpanLast(const GameState& gs, int row) { return gs.fieldWidth / 2 + hullWidth(gs, row) / 2; }
 
 void setClassicLevelColours(GameState& gs, int level) {
   if (level < 1 || level > 11) return;

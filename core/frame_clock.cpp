@@ -31,9 +31,11 @@ void endFrame(Game& g) {
     // Only the work page is ever drawn on, so the other one still holds what the last
     // present showed when that present was of it.
     const Image& other = g.screen.pages[1 - g.screen.work];
-    const bool otherShown = g.clock.presentedPage == 1 - g.screen.work && isPresentable(other) && other.pitch == drawn.pitch;
+    const bool otherShown =
+        g.clock.presentedPage == 1 - g.screen.work && isPresentable(other) && other.pitch == drawn.pitch;
     g.host.presentChanges(reinterpret_cast<const uint16_t*>(drawn.pixels.data()),
-                          otherShown ? reinterpret_cast<const uint16_t*>(other.pixels.data()) : nullptr, drawn.pitch);
+                          otherShown ? reinterpret_cast<const uint16_t*>(other.pixels.data()) : nullptr,
+                          drawn.pitch);
     g.clock.presentedPage = g.screen.work;
   }
   g.clock.workPage = 1 - g.clock.workPage;

@@ -58,7 +58,7 @@ struct Cell {
   int32_t look = 0;  // Filled: 1 a landed piece's tile, 2..4 a pre-built hull shade
 };
 
-constexpr int kFieldCols = 51;   // columns 0..50
+constexpr int kFieldCols = 51;  // columns 0..50
 constexpr int kFieldRowMin = -2;
 constexpr int kFieldRowMax = 100;
 
@@ -177,8 +177,8 @@ struct GameState {
 // ---- Settings (options screen; they last for one run) -------------------------------
 struct Settings {
   PlayfieldStyle playfieldStyle = PlayfieldStyle::Filled;
-  int32_t sfxLevel = 3;        // 0..4
-  int32_t sfxVolume = 0;       // 0, 63, 126, 190, 255
+  int32_t sfxLevel = 3;   // 0..4
+  int32_t sfxVolume = 0;  // 0, 63, 126, 190, 255
   ScreenMode screenMode = ScreenMode::Window;
 };
 
@@ -217,8 +217,8 @@ struct Star {
 
 // ---- Frame clock and pages --------------------------------------------------------------
 struct FrameClock {
-  int32_t workPage = 0;     // the page drawn in the current frame
-  double frameStart = 0.0;  // timer reading at the start of the current frame
+  int32_t workPage = 0;        // the page drawn in the current frame
+  double frameStart = 0.0;     // timer reading at the start of the current frame
   int32_t presentedPage = -1;  // the page the last endFrame presented (untouched since)
 };
 
@@ -265,8 +265,8 @@ struct Game {
   std::array<Image, 21> classicBlockImages;  // 1..20
   std::array<Image, 13> labelImages;         // 1..12
   Image backdropImage;
-  std::array<Image, 3> sidePanelImages;      // 1..2
-  std::array<OpaqueRuns, 3> sidePanelRuns;   // 1..2: the panels' drawn pixels, made with them
+  std::array<Image, 3> sidePanelImages;     // 1..2
+  std::array<OpaqueRuns, 3> sidePanelRuns;  // 1..2: the panels' drawn pixels, made with them
 
   // Sound
   bool soundAvailable = false;

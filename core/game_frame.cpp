@@ -68,8 +68,10 @@ void drawCampaignScore(Game& g) {
 
 void bob(GameState& gs) {
   if (gs.tick8 == 1) {
-    if (gs.bobDirection == BobDirection::Down) gs.bobOffset += 1;
-    else if (gs.bobDirection == BobDirection::Up) gs.bobOffset -= 1;
+    if (gs.bobDirection == BobDirection::Down)
+      gs.bobOffset += 1;
+    else if (gs.bobDirection == BobDirection::Up)
+      gs.bobOffset -= 1;
   }
   if (gs.bobOffset == 5) gs.bobDirection = BobDirection::Up;
   if (gs.bobOffset == -5) gs.bobDirection = BobDirection::Down;
@@ -106,7 +108,8 @@ void shipTaken(Game& g) {
     const bool normal = gs.takenPieceKind == PieceKind::Normal;
     const int cells = normal ? 4 : 6;
     for (int i = 1; i <= cells; ++i)
-      sparksAt(g, gs.takenPieceCells[i].col, gs.takenPieceCells[i].row, normal ? SoundEffect::Pop : SoundEffect::Zap);
+      sparksAt(g, gs.takenPieceCells[i].col, gs.takenPieceCells[i].row,
+               normal ? SoundEffect::Pop : SoundEffect::Zap);
   }
   gs.shipTakenTimer += 1;
   if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {

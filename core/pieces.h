@@ -2,7 +2,10 @@
 #pragma once
 #include "core/game.h"
 
-struct Offset { int32_t dc; int32_t dr; };
+struct Offset {
+  int32_t dc;
+  int32_t dr;
+};
 
 // Offsets of cells 2..4 from the pivot, by type 1..7 and rotation 1..4.
 const Offset* pieceOffsets(int type, int rotation);

@@ -29,6 +29,4 @@ double randomUnit(Random& r) {
   return static_cast<double>(nextBits(r) >> 11) * (1.0 / 9007199254740992.0);
 }
 
-int32_t randomInt(Random& r, int32_t n) {
-  return static_cast<int32_t>(std::floor(randomUnit(r) * n)) + 1;
-}
+int32_t randomInt(Random& r, int32_t n) { return static_cast<int32_t>(std::floor(randomUnit(r) * n)) + 1; }

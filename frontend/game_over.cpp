@@ -5,9 +5,9 @@
 
 #include "campaign/playfield_draw.h"
 #include "campaign/starfield.h"
+#include "core/classic_panel.h"
 #include "core/field.h"
 #include "core/frame_clock.h"
-#include "core/classic_panel.h"
 #include "frontend/high_scores.h"
 #include "frontend/name_entry.h"
 #include "frontend/score_file.h"

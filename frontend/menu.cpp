@@ -93,12 +93,8 @@ void runMainMenu(Game& g) {
     if (gs.slidingIn && gs.viewOffsetX < -660) {
       // The item acts at once; this frame is never shown.
       switch (gs.menuCursor) {
-        case kNewGameItem:
-          startCampaign(g);
-          return;
-        case kClassicItem:
-          startClassicGame(g);
-          return;
+        case kNewGameItem: startCampaign(g); return;
+        case kClassicItem: startClassicGame(g); return;
         case kOptionsItem:
         case kHighScoresItem: {
           const int item = gs.menuCursor;

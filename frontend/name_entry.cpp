@@ -5,8 +5,8 @@
 
 #include "campaign/playfield_draw.h"
 #include "campaign/starfield.h"
-#include "core/frame_clock.h"
 #include "core/classic_panel.h"
+#include "core/frame_clock.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
 

@@ -58,14 +58,9 @@ void actOnRow(Game& g) {
       s.sfxLevel = s.sfxLevel >= 4 ? 0 : s.sfxLevel + 1;
       s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
       break;
-    case kFullScreenRow:
-      switchScreenMode(g);
-      break;
-    case 4:
-      startSlideOut(g.gs);
-      break;
-    default:
-      break;
+    case kFullScreenRow: switchScreenMode(g); break;
+    case 4: startSlideOut(g.gs); break;
+    default: break;
   }
 }
 

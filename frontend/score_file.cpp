@@ -328,7 +328,8 @@ bool saveScoreTable(Game& g, const std::string& path, int n, const std::function
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = scoreTempName(file, random());
-    fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
+    fd =
+        ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
@@ -359,9 +360,12 @@ int32_t scoreValue(std::string_view text) {
   if (text.size() >= 2 && text[0] == '&') {
     int base = 0;
     switch (text[1]) {
-      case 'H': case 'h': base = 16; break;
-      case 'O': case 'o': base = 8; break;
-      case 'B': case 'b': base = 2; break;
+      case 'H':
+      case 'h': base = 16; break;
+      case 'O':
+      case 'o': base = 8; break;
+      case 'B':
+      case 'b': base = 2; break;
       default: break;
     }
     if (base != 0) {
@@ -382,7 +386,7 @@ int32_t scoreValue(std::string_view text) {
   static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
   double d = cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
   // Huge exponents give +-inf, tiny ones 0: both are held below.
-  d = std::nearbyint(d);                             // halves to even
+  d = std::nearbyint(d);  // halves to even
   if (!(d < 2147483647.0)) return INT32_MAX;
   if (!(d > -2147483648.0)) return INT32_MIN;
   return static_cast<int32_t>(d);

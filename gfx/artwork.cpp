@@ -89,18 +89,18 @@ void cutSheet(Game& g, Image& page) {
     SheetCut r;
   };
   const Cut cuts[] = {
-      {&g.blockImages[1], {8, 0, 15, 7}},    {&g.blockImages[2], {8, 8, 15, 15}},
+      {&g.blockImages[1], {8, 0, 15, 7}},      {&g.blockImages[2], {8, 8, 15, 15}},
       {&g.blockImages[17], {112, 9, 120, 16}}, {&g.blockImages[18], {75, 0, 82, 7}},
-      {&g.blockImages[19], {34, 0, 45, 7}},  {&g.blockImages[20], {34, 8, 45, 15}},
-      {&g.blockImages[21], {18, 0, 28, 7}},  {&g.blockImages[22], {18, 8, 28, 15}},
-      {&g.blockImages[23], {47, 0, 64, 8}},  {&g.sidePanelImages[1], {24, 48, 39, 55}},
+      {&g.blockImages[19], {34, 0, 45, 7}},    {&g.blockImages[20], {34, 8, 45, 15}},
+      {&g.blockImages[21], {18, 0, 28, 7}},    {&g.blockImages[22], {18, 8, 28, 15}},
+      {&g.blockImages[23], {47, 0, 64, 8}},    {&g.sidePanelImages[1], {24, 48, 39, 55}},
   };
   for (const Cut& c : cuts) grabImage(page, c.r.x1, c.r.y1, c.r.x2, c.r.y2, *c.dst);
 }
 
 // The style-1 tiles: the shape filled with each colour from its pixel (4, 1).
 void buildStyleOneTiles(Game& g, Image& page) {
-  static const int kLegs[10][2] = {{10, 5}, {9, 6}, {8, 7}, {11, 6}, {10, 7},
+  static const int kLegs[10][2] = {{10, 5}, {9, 6},  {8, 7},  {11, 6}, {10, 7},
                                    {12, 6}, {13, 7}, {13, 5}, {14, 6}, {15, 7}};
   const uint32_t border = static_cast<uint32_t>(g.sheetKeyColour);
   putImage(page, 8, 0, g.blockImages[1], PutMode::Copy);
@@ -249,9 +249,8 @@ void recolourImage(Image& img, uint32_t colour, int rows, int columns, int32_t k
 }
 
 void panelGradient(Image& img, int rows, int columns, int32_t keyColour) {
-  recolourWhere(img, rows, columns, keyColour, [](int x, int) {
-    return argb(0, roundHalfEven(40.0 - x / 7.0), roundHalfEven(70.0 - x / 4.0));
-  });
+  recolourWhere(img, rows, columns, keyColour,
+                [](int x, int) { return argb(0, roundHalfEven(40.0 - x / 7.0), roundHalfEven(70.0 - x / 4.0)); });
 }
 
 void headingShade(Image& img, int rows, int columns, int32_t keyColour) {

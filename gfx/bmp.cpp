@@ -1,10 +1,10 @@
 #include "gfx/bmp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 
 namespace {
 
@@ -49,7 +49,13 @@ bool readHeader(const Reader& r, Header& h, Palette& palette) {
   const uint32_t headerSize = r.u32(14);
   const bool core = headerSize == 12;  // the old OS/2 header: 16-bit sizes, 3-byte palette
   switch (headerSize) {
-    case 12: case 40: case 52: case 56: case 64: case 108: case 124: break;
+    case 12:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: break;
     default: return false;
   }
   if (!r.has(14, headerSize)) return false;

@@ -118,8 +118,8 @@ void drawSolidLine(Image& img, int x1, int y1, int x2, int y2, uint16_t value) {
   }
   int64_t major = xMajor ? dx : dy;
   int64_t minor = xMajor ? dy : dx;
-  int64_t start = xMajor ? x1 : y1;           // major coordinate of the first pixel
-  int64_t base = xMajor ? y1 : x1;            // minor coordinate of the first pixel
+  int64_t start = xMajor ? x1 : y1;  // major coordinate of the first pixel
+  int64_t base = xMajor ? y1 : x1;   // minor coordinate of the first pixel
   int64_t step = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
   int64_t majorLimit = xMajor ? img.width : img.height;
   int64_t first = std::max<int64_t>(0, -start);
@@ -157,9 +157,13 @@ void fillRegion(Image& img, int sx, int sy, T fill, T border) {
   auto rowAt = [&](int y) { return reinterpret_cast<T*>(img.pixels.data() + static_cast<size_t>(y) * img.pitch); };
   if (rowAt(sy)[sx] == border) return;
   const int w = img.width, h = img.height;
-  struct Span { int y, left, right; };
+  struct Span {
+    int y, left, right;
+  };
   std::vector<Span> spans;
-  struct Seed { int x, y; };
+  struct Seed {
+    int x, y;
+  };
   std::vector<Seed> stack{{sx, sy}};
   while (!stack.empty()) {
     const Seed s = stack.back();
@@ -223,9 +227,7 @@ void drawLine(Image& target, double x1, double y1, double x2, double y2, uint32_
       fillRect(target, ax, ay, ax, by, value);
       fillRect(target, bx, ay, bx, by, value);
       break;
-    case LineMode::FilledBox:
-      fillRect(target, ax, ay, bx, by, value);
-      break;
+    case LineMode::FilledBox: fillRect(target, ax, ay, bx, by, value); break;
   }
 }
 
@@ -294,9 +296,12 @@ void putImage(Image& target, double x, double y, const Image& src, PutMode mode)
       switch (mode) {
         case PutMode::Copy: std::memmove(d, s, static_cast<size_t>(n)); break;
         case PutMode::Transparent:  // index 0 is the 8-bit mask
-          for (int i = 0; i < n; ++i) if (s[i] != 0) d[i] = s[i];
+          for (int i = 0; i < n; ++i)
+            if (s[i] != 0) d[i] = s[i];
           break;
-        case PutMode::Xor: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
+        case PutMode::Xor:
+          for (int i = 0; i < n; ++i) d[i] ^= s[i];
+          break;
       }
     } else {
       const uint16_t* s = row16(src, sy) + sx;

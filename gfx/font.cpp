@@ -14,8 +14,8 @@ void loadFont(BitmapFont& font, const Image& page) {
   font.height = 6;
 }
 
-void drawText(Image& target, int32_t x, int32_t y, std::string_view text, const BitmapFont& font,
-              int32_t spacing, int32_t mode) {
+void drawText(Image& target, int32_t x, int32_t y, std::string_view text, const BitmapFont& font, int32_t spacing,
+              int32_t mode) {
   const PutMode put = mode == 2 ? PutMode::Copy : PutMode::Transparent;
   for (unsigned char ch : text) {
     // Control codes keep the pen moving like a blank glyph; codes past the

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint16_t kMask565 = 0xF81F;       // magenta: left out by Transparent puts
+constexpr uint16_t kMask565 = 0xF81F;  // magenta: left out by Transparent puts
 constexpr uint32_t kMaskArgb = 0xFFFF00FF;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
@@ -14,8 +14,8 @@ constexpr int kScreenH = 480;
 struct Image {
   int width = 0;
   int height = 0;
-  int bytesPerPixel = 2;     // 2: RGB565, 1: palette index
-  int pitch = 0;             // bytes per row: width * bytesPerPixel rounded up to 16
+  int bytesPerPixel = 2;  // 2: RGB565, 1: palette index
+  int pitch = 0;          // bytes per row: width * bytesPerPixel rounded up to 16
   std::vector<uint8_t> pixels;
 };
 
@@ -27,10 +27,16 @@ Image createImage(int width, int height, int bytesPerPixel = 2);
 void resizeImage(Image& img, int width, int height);
 void destroyImage(Image& img);
 
-inline uint16_t* row16(Image& img, int y) { return reinterpret_cast<uint16_t*>(img.pixels.data() + static_cast<size_t>(y) * img.pitch); }
-inline const uint16_t* row16(const Image& img, int y) { return reinterpret_cast<const uint16_t*>(img.pixels.data() + static_cast<size_t>(y) * img.pitch); }
+inline uint16_t* row16(Image& img, int y) {
+  return reinterpret_cast<uint16_t*>(img.pixels.data() + static_cast<size_t>(y) * img.pitch);
+}
+inline const uint16_t* row16(const Image& img, int y) {
+  return reinterpret_cast<const uint16_t*>(img.pixels.data() + static_cast<size_t>(y) * img.pitch);
+}
 inline uint8_t* row8(Image& img, int y) { return img.pixels.data() + static_cast<size_t>(y) * img.pitch; }
-inline const uint8_t* row8(const Image& img, int y) { return img.pixels.data() + static_cast<size_t>(y) * img.pitch; }
+inline const uint8_t* row8(const Image& img, int y) {
+  return img.pixels.data() + static_cast<size_t>(y) * img.pitch;
+}
 
 // 0xAARRGGBB (alpha ignored) to RGB565: R>>3, G>>2, B>>3.
 constexpr uint16_t toRgb565(uint32_t argb) {

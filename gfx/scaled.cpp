@@ -142,8 +142,8 @@ bool skipMaskSpanOnOneRow(uint16_t* dst, const Image& src, const Span& s, Column
 }
 
 template <typename Pixel>
-void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, bool transparent,
-              PixelCombine combine, int32_t param, ColumnTable& table) {
+void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, bool transparent, PixelCombine combine,
+              int32_t param, ColumnTable& table) {
   Pixel* dst = reinterpret_cast<Pixel*>(target.pixels.data() + static_cast<size_t>(y) * target.pitch);
   if constexpr (sizeof(Pixel) == 2) {
     if (combine == skipMaskPixel || (!combine && transparent)) {
@@ -176,8 +176,8 @@ void drawSpan(Image& target, int32_t y, const Image& src, const Span& s, bool tr
 
 }  // namespace
 
-void drawScaledRotated(Image* target, int32_t cx, int32_t cy, const Image* source, float sx, float sy,
-                       float angle, bool transparent, PixelCombine combine, int32_t param) {
+void drawScaledRotated(Image* target, int32_t cx, int32_t cy, const Image* source, float sx, float sy, float angle,
+                       bool transparent, PixelCombine combine, int32_t param) {
   if (!target || !source) return;
   if (sx < 0.001f) sx = 0.001f;
   if (sy < 0.001f) sy = 0.001f;
@@ -189,7 +189,9 @@ void drawScaledRotated(Image* target, int32_t cx, int32_t cy, const Image* sourc
 
   const float hw = static_cast<float>(w) / 2.0f, hh = static_cast<float>(h) / 2.0f;
   const float um = static_cast<float>(w - 1), vm = static_cast<float>(h - 1);
-  Corner c[4] = {{-hw * sx, -hh * sy, 0, 0}, {hw * sx, -hh * sy, um, 0}, {hw * sx, hh * sy, um, vm},
+  Corner c[4] = {{-hw * sx, -hh * sy, 0, 0},
+                 {hw * sx, -hh * sy, um, 0},
+                 {hw * sx, hh * sy, um, vm},
                  {-hw * sx, hh * sy, 0, vm}};
 
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(angle)) return;

@@ -17,10 +17,11 @@ inline void expandEight(__m128i p, __m128i& lo, __m128i& hi) {
   // Replicating the top bits is a multiply: r << 3 | r >> 2 is (r * 33) >> 2 and
   // g << 2 | g >> 4 is (g * 65) >> 4. With each field at the top of its 16-bit lane,
   // the high half of one unsigned multiply gives it.
-  const __m128i r8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_set1_epi16(264));
+  const __m128i r8 =
+      _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_set1_epi16(264));
   const __m128i g8 = _mm_mulhi_epu16(_mm_and_si128(p, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320));
   const __m128i b8 = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), _mm_set1_epi16(264));
-  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);                        // GGBB
+  const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);                       // GGBB
   const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r8);  // AARR
   lo = _mm_unpacklo_epi16(gb, ar);
   hi = _mm_unpackhi_epi16(gb, ar);
@@ -69,7 +70,8 @@ void copyRowStreaming(const uint32_t* src, uint32_t* dst, int count) {
 #if defined(__SSE2__)
   for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
   for (; i + 4 <= count; i += 4)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
 #endif
   for (; i < count; ++i) dst[i] = src[i];
 }
@@ -111,11 +113,13 @@ void convertRow565ToArgbWidened(const uint16_t* src, uint32_t* dst, int count, i
   }
 }
 
-void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
-                            int dstPitch, int factor) {
+void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst, int dstPitch,
+                            int factor) {
   const auto* in = reinterpret_cast<const uint8_t*>(src);
   auto* out = reinterpret_cast<uint8_t*>(dst);
-  const auto sourceRow = [&](int y) { return reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch); };
+  const auto sourceRow = [&](int y) {
+    return reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * srcPitch);
+  };
   const auto targetRow = [&](int y) { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch); };
   if (factor == 1) {
     for (int y = 0; y < height; ++y) convertRowStreaming(sourceRow(y), targetRow(y), width);
@@ -132,8 +136,8 @@ void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int he
   endStreaming();
 }
 
-void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
-                             int dstPitch, int dstW, int dstH) {
+void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst, int dstPitch,
+                             int dstW, int dstH) {
   if (dstW <= 0 || dstH <= 0) return;
   std::vector<int> column(static_cast<size_t>(dstW));
   for (int x = 0; x < dstW; ++x) column[x] = static_cast<int>(static_cast<int64_t>(x) * width / dstW);
@@ -175,7 +179,8 @@ void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch
     const __m128i wide[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
                              _mm_unpackhi_epi32(hi, hi)};
     for (int k = 0; k < 2; ++k) {
-      auto* out = reinterpret_cast<__m128i*>(reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch) + 2 * x);
+      auto* out = reinterpret_cast<__m128i*>(
+          reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch) + 2 * x);
       for (int q = 0; q < 4; ++q) _mm_storeu_si128(out + q, wide[q]);
     }
     return;
@@ -297,14 +302,17 @@ ChangedRows convertPicture(const uint16_t* src, const uint16_t* previous, int sr
                            uint32_t* dst, int dstPitch, const PictureRect& picture) {
   if (picture.w <= 0 || picture.h <= 0) return {};
   if (picture.factor >= 1 && previous) {
-    ChangedRows rows = convertChanged565ToArgb(src, previous, srcPitch, width, height, dst, dstPitch, picture.factor);
+    ChangedRows rows =
+        convertChanged565ToArgb(src, previous, srcPitch, width, height, dst, dstPitch, picture.factor);
     if (rows.first >= 0) {
       rows.first *= picture.factor;
       rows.last = rows.last * picture.factor + picture.factor - 1;
     }
     return rows;
   }
-  if (picture.factor >= 1) convertScaled565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.factor);
-  else convertResized565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.w, picture.h);
+  if (picture.factor >= 1)
+    convertScaled565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.factor);
+  else
+    convertResized565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.w, picture.h);
   return {0, picture.h - 1};
 }

@@ -27,12 +27,12 @@ void convertRow565ToArgbWidened(const uint16_t* src, uint32_t* dst, int count, i
 // A width x height RGB565 picture into a 32-bit one factor times its size: each source
 // row is converted once and that row copied to the factor - 1 rows below it. Pitches
 // in bytes; factor >= 1.
-void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
-                            int dstPitch, int factor);
+void convertScaled565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst, int dstPitch,
+                            int factor);
 // The same picture shrunk (or stretched) to dstW x dstH by nearest pixels, for a window
 // too small to hold one whole page.
-void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst,
-                             int dstPitch, int dstW, int dstH);
+void convertResized565ToArgb(const uint16_t* src, int srcPitch, int width, int height, uint32_t* dst, int dstPitch,
+                             int dstW, int dstH);
 
 // The rows of a picture that a partial conversion wrote, first..last in source rows;
 // first is -1 when nothing changed.

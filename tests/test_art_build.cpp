@@ -56,12 +56,12 @@ TEST(ArtworkBuild, EverySlotHasItsBuiltSize) {
     int w, h;
   };
   std::vector<Size> sizes = {
-      {"block 17 bomb", g.blockImages[17], 9, 8},   {"block 18 blast", g.blockImages[18], 8, 8},
-      {"block 19", g.blockImages[19], 12, 8},       {"block 20", g.blockImages[20], 12, 8},
-      {"block 21", g.blockImages[21], 11, 8},       {"block 22", g.blockImages[22], 11, 8},
-      {"block 23 squid", g.blockImages[23], 18, 9}, {"label 1", g.labelImages[1], 201, 16},
-      {"title", g.labelImages[9], 421, 46},         {"heading 10", g.labelImages[10], 188, 27},
-      {"heading 11", g.labelImages[11], 188, 27},   {"backdrop", g.backdropImage, 401, 401},
+      {"block 17 bomb", g.blockImages[17], 9, 8},     {"block 18 blast", g.blockImages[18], 8, 8},
+      {"block 19", g.blockImages[19], 12, 8},         {"block 20", g.blockImages[20], 12, 8},
+      {"block 21", g.blockImages[21], 11, 8},         {"block 22", g.blockImages[22], 11, 8},
+      {"block 23 squid", g.blockImages[23], 18, 9},   {"label 1", g.labelImages[1], 201, 16},
+      {"title", g.labelImages[9], 421, 46},           {"heading 10", g.labelImages[10], 188, 27},
+      {"heading 11", g.labelImages[11], 188, 27},     {"backdrop", g.backdropImage, 401, 401},
       {"left panel", g.sidePanelImages[1], 200, 480}, {"right panel", g.sidePanelImages[2], 200, 480},
   };
   for (int i = 1; i <= 16; ++i) sizes.push_back({"block tile", g.blockImages[i], 8, 8});
@@ -109,10 +109,14 @@ TEST(ArtworkBuild, LabelsHoldTheirTextsAtTheirRows) {
     int y, firstRow, lastRow;
   };
   const Label labels[] = {
-      {1, "START NEW GAME", 10, 6, 21},       {2, "PLAY CLASSIC TETRIS", 30, 24, 41},
-      {3, "OPTIONS", 60, 54, 71},             {4, "HIGH SCORES", 120, 114, 131},
-      {5, "QUIT", 138, 132, 149},             {6, "HELP", 90, 84, 101},
-      {7, "G A M E  O V E R", 150, 145, 162}, {8, "QUIT(Y/N)?", 180, 174, 191},
+      {1, "START NEW GAME", 10, 6, 21},
+      {2, "PLAY CLASSIC TETRIS", 30, 24, 41},
+      {3, "OPTIONS", 60, 54, 71},
+      {4, "HIGH SCORES", 120, 114, 131},
+      {5, "QUIT", 138, 132, 149},
+      {6, "HELP", 90, 84, 101},
+      {7, "G A M E  O V E R", 150, 145, 162},
+      {8, "QUIT(Y/N)?", 180, 174, 191},
       {12, "T H E  E N D", 380, 374, 391},
   };
   for (const Label& l : labels) {
@@ -250,7 +254,8 @@ TEST(ArtworkFilters, VisitOnlyTheirRectangleAndSkipTheKeyColour) {
     int32_t expectAt00;
   };
   const Case cases[] = {
-      {"recolour", [](Image& i, int32_t k) { recolourImage(i, 0xFFFAFAFA, 20, 10, k); }, 0xFFFFFF & int32_t(widen565(toRgb565(0xFAFAFA)))},
+      {"recolour", [](Image& i, int32_t k) { recolourImage(i, 0xFFFAFAFA, 20, 10, k); },
+       0xFFFFFF & int32_t(widen565(toRgb565(0xFAFAFA)))},
       {"panel", [](Image& i, int32_t k) { panelGradient(i, 20, 10, k); }, int32_t(widen565(toRgb565(0x002846)))},
       {"heading", [](Image& i, int32_t k) { headingShade(i, 20, 10, k); }, int32_t(widen565(toRgb565(0xC8C8C8)))},
       {"block", [](Image& i, int32_t k) { blockGradient(i, 9, 20, 10, k); }, int32_t(widen565(toRgb565(0xFFAC00)))},
@@ -272,9 +277,8 @@ TEST(ArtworkFilters, ShadesFollowTheirFormulas) {
     uint32_t rgb;
   };
   const Case cases[] = {
-      {1, 0, 0, 0xFFFFFF}, {2, 16, 16, 0x7F7F7F}, {3, 1, 2, 0xF30000}, {4, 3, 3, 0x00E700},
-      {5, 10, 0, 0x4646D7}, {6, 0, 5, 0x00EBEB}, {7, 8, 8, 0xBFBF00}, {8, 2, 2, 0xE000E0},
-      {9, 16, 16, 0x7F2C00},
+      {1, 0, 0, 0xFFFFFF}, {2, 16, 16, 0x7F7F7F}, {3, 1, 2, 0xF30000}, {4, 3, 3, 0x00E700},   {5, 10, 0, 0x4646D7},
+      {6, 0, 5, 0x00EBEB}, {7, 8, 8, 0xBFBF00},   {8, 2, 2, 0xE000E0}, {9, 16, 16, 0x7F2C00},
   };
   for (const Case& c : cases) {
     Image img = createImage(17, 17);
@@ -317,9 +321,9 @@ TEST(ArtworkBuild, MissingSheetGivesBlackArtworkAndNoCrash) {
     }
     EXPECT_EQ(g.blockImages[23].width, 18);
     EXPECT_EQ(row16(g.blockImages[23], 4)[9], 0);
-    EXPECT_EQ(row16(g.blockImages[3], 1)[4], 0);        // the fill starts on the key: nothing
-    EXPECT_EQ(row16(g.blockImages[3], 3)[4], 0xFFFF);   // set white before the fill
-    EXPECT_EQ(row16(g.blockImages[3], 7)[0], 0xF800);   // set red after it
+    EXPECT_EQ(row16(g.blockImages[3], 1)[4], 0);       // the fill starts on the key: nothing
+    EXPECT_EQ(row16(g.blockImages[3], 3)[4], 0xFFFF);  // set white before the fill
+    EXPECT_EQ(row16(g.blockImages[3], 7)[0], 0xF800);  // set red after it
     EXPECT_EQ(g.labelImages[9].width, 421);
     EXPECT_EQ(g.sidePanelImages[2].height, 480);
   }

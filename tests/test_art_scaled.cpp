@@ -232,7 +232,8 @@ TEST(ScaledDraw, QuickMaskPathMatchesTheGeneralCombine) {
     Image src = codedSource(w, h);
     for (int k = 0; k < w * h / 4; ++k) row16(src, next(h))[next(w)] = kMask565;
     const int cx = next(800) - 80, cy = next(600) - 60;
-    const float sx = 0.2f + static_cast<float>(next(700)) / 100.0f, sy = 0.2f + static_cast<float>(next(700)) / 100.0f;
+    const float sx = 0.2f + static_cast<float>(next(700)) / 100.0f,
+                sy = 0.2f + static_cast<float>(next(700)) / 100.0f;
     const float angle = i % 3 == 0 ? 0.0f : static_cast<float>(next(700)) / 100.0f - 1.0f;
     Image a = blackTarget(), b = blackTarget();
     drawScaledRotated(&a, cx, cy, &src, sx, sy, angle, 0, skipMaskPixel, 0);
@@ -249,12 +250,9 @@ TEST(ScaledDraw, TurnedDrawsStayInsideTargetAndSource) {
     float sx, sy, angle;
   };
   const Case cases[] = {
-      {201, 201, 130, 300, 6.0f, 6.0f, 4.71f},
-      {16, 8, 48, 211, 32.0f, 12.0f, 1.5707965f},
-      {200, 480, 0, 240, 1.0f, 1.0f, 3.141593f},
-      {11, 10, 8, 8, 2.0f, 2.0f, 0.0f},
-      {18, 9, 639, 479, 3.0f, 3.0f, 0.7f},
-      {201, 18, 320, 240, 5.0f, 5.0f, -2.5f},
+      {201, 201, 130, 300, 6.0f, 6.0f, 4.71f},   {16, 8, 48, 211, 32.0f, 12.0f, 1.5707965f},
+      {200, 480, 0, 240, 1.0f, 1.0f, 3.141593f}, {11, 10, 8, 8, 2.0f, 2.0f, 0.0f},
+      {18, 9, 639, 479, 3.0f, 3.0f, 0.7f},       {201, 18, 320, 240, 5.0f, 5.0f, -2.5f},
       {30, 30, 320, 240, 0.5f, 40.0f, 6.2f},
   };
   for (const Case& c : cases) {

@@ -75,19 +75,17 @@ TEST_F(FontFixture, CharactersWithoutAGlyphMoveThePenByTheirAdvance) {
     int bStartsAt;  // after "A" at x 10, spacing 1
   };
   const Case cases[] = {
-      {"", 17},
-      {"a", 18},        // lower case: empty slot, advance 0, so only the spacing
-      {"\x81", 18},     // code 129, the last slot
-      {"\x82", 18},     // 130 and above: nothing drawn, no advance
-      {"\xFF", 18},
-      {"\t", 24},       // control codes move like a blank glyph
+      {"", 17},     {"a", 18},   // lower case: empty slot, advance 0, so only the spacing
+      {"\x81", 18},              // code 129, the last slot
+      {"\x82", 18},              // 130 and above: nothing drawn, no advance
+      {"\xFF", 18}, {"\t", 24},  // control codes move like a blank glyph
       {"aa", 19},
   };
   for (const Case& c : cases) {
     clearPage(target);
     drawText(target, 10, 20, "A" + c.middle + "B", font, 1, 1);
     EXPECT_EQ(firstInk(20, 17), c.bStartsAt) << "middle of " << c.middle.size() << " chars, code "
-                                              << (c.middle.empty() ? 0 : static_cast<unsigned char>(c.middle[0]));
+                                             << (c.middle.empty() ? 0 : static_cast<unsigned char>(c.middle[0]));
     EXPECT_EQ(at(c.bStartsAt + 6, 26), kGreen);
   }
 }

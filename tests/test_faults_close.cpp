@@ -28,7 +28,7 @@ struct Route {
   ScriptedHost& h;
   Game& g;
   int closeFrame = 0;
-  int mark = 0;  // the frame a step of the route was reached
+  int mark = 0;            // the frame a step of the route was reached
   std::vector<int> ticks;  // the game frame's blink counter at each frame's start
   void closeIn(int f, int frames) {
     if (closeFrame != 0) return;
@@ -72,22 +72,33 @@ struct Case {
   const char* screen;
   int item;  // menu item chosen first (0: none)
   std::function<void(Route&, int frame)> step;
-  std::function<bool(const Game&)> there;  // true when the close came on that screen
+  std::function<bool(const Game&)> there;                              // true when the close came on that screen
   std::string campaignFile = kOldCampaign, classicFile = kOldClassic;  // afterwards
   bool frozen = false;  // a question over the stopped game: no game frame runs
 };
 std::vector<Case> closeCases() {
   return {
-      {"menu", 0, [](Route& r, int f) { if (f == 40) r.closeIn(f, 0); },
+      {"menu", 0,
+       [](Route& r, int f) {
+         if (f == 40) r.closeIn(f, 0);
+       },
        [](const Game& g) { return g.gs.gameMode == GameMode::None && g.gs.viewOffsetX == 0; }},
-      {"options", 3, [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 1) r.closeIn(f, 20); },
+      {"options", 3,
+       [](Route& r, int f) {
+         if (f > 45 && r.g.gs.menuCursor == 1) r.closeIn(f, 20);
+       },
        [](const Game& g) { return g.gs.gameMode == GameMode::None && g.gs.menuCursor == 1; }},
       {"high scores", 4,
-       [](Route& r, int f) { if (f > 45 && r.g.gs.menuCursor == 4 && r.g.gs.viewOffsetX > 0) r.closeIn(f, 20); },
+       [](Route& r, int f) {
+         if (f > 45 && r.g.gs.menuCursor == 4 && r.g.gs.viewOffsetX > 0) r.closeIn(f, 20);
+       },
        [](const Game& g) {
          return g.gs.gameMode == GameMode::None && g.gs.menuCursor == 4 && g.scoreTable[1] == "OLD";
        }},
-      {"campaign intro", 1, [](Route& r, int f) { if (r.g.gs.introTimer > 1100) r.closeIn(f, 30); },
+      {"campaign intro", 1,
+       [](Route& r, int f) {
+         if (r.g.gs.introTimer > 1100) r.closeIn(f, 30);
+       },
        [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.gs.introTimer > 121; }},
       {"campaign play", 1,
        [](Route& r, int f) {
@@ -103,8 +114,8 @@ std::vector<Case> closeCases() {
            r.closeIn(f, 25);
          }
        },
-       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && !g.gs.gameOver; }, kOldCampaign, kOldClassic,
-       true},
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && !g.gs.gameOver; }, kOldCampaign,
+       kOldClassic, true},
       {"game-over countdown", 2,
        [](Route& r, int f) {
          loseAGame(r, f, GameMode::Classic, [](Route&, int) {});
@@ -134,8 +145,8 @@ std::vector<Case> closeCases() {
            }
          });
        },
-       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.scoreTable[1] == "ACE"; },
-       kNewCampaign, kOldClassic, true},
+       [](const Game& g) { return g.gs.gameMode == GameMode::Campaign && g.scoreTable[1] == "ACE"; }, kNewCampaign,
+       kOldClassic, true},
       {"play again", 2,
        [](Route& r, int f) {
          loseAGame(r, f, GameMode::Classic, [](Route& r, int f) {
@@ -148,7 +159,9 @@ std::vector<Case> closeCases() {
            if (readBytes(kClassicScoreFile) == kNewClassic) r.closeIn(f, 3);
          });
        },
-       [](const Game& g) { return g.gs.gameMode == GameMode::Classic && !g.gs.playAgain && g.scoreTable[1] == "ACE"; },
+       [](const Game& g) {
+         return g.gs.gameMode == GameMode::Classic && !g.gs.playAgain && g.scoreTable[1] == "ACE";
+       },
        kOldCampaign, kNewClassic, true},
       {"the ending", 1,
        [](Route& r, int f) {

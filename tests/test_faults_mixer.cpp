@@ -34,8 +34,8 @@ struct Case {
   const char* what;
   const char* driver;  // SDL's own variable, set by the test only
   Files files;
-  bool available;      // the device started
-  int loads;           // effects with a handle: 4, 0, or -1 for the library's choice
+  bool available;  // the device started
+  int loads;       // effects with a handle: 4, 0, or -1 for the library's choice
 };
 
 const Case kCases[] = {

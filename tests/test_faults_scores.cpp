@@ -109,7 +109,9 @@ TEST(ScoreFaults, OddFilesInTheTablesPlaceNeverStopTheGame) {
       {"one line of 8 MB", [](const std::string& p) { writeBytes(p, std::string(8u << 20, 'A')); },
        [&](int n) { return zedOnTop(n, std::vector<std::string>(9, longA)); }},
       {"5000 lines", [&](const std::string& p) { writeBytes(p, manyLines); },
-       [](int n) { return zedOnTop(n, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"}); }},
+       [](int n) {
+         return zedOnTop(n, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"});
+       }},
       {"a folder", [](const std::string& p) { fs::create_directory(p); }, nullptr, true},
       // Running as root, permission bits do not stop a read; a dangling symlink and a
       // symlink loop are the unreadable files we can make. The save replaces the link.
@@ -176,9 +178,8 @@ struct Tmpfs {
 std::string shownAfterAFailedSave(const Mode& m) { return m.mode == GameMode::Classic ? "ZED" : "OLD"; }
 
 const std::string kOldCampaign = table({"OLD", "B", "C", "D"}, {"900", "800", "700", "600"});
-const std::string kOldClassic =
-    table({"O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9", "O10"},
-          {"900", "800", "700", "600", "500", "400", "300", "200", "100", "50"});
+const std::string kOldClassic = table({"O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9", "O10"},
+                                      {"900", "800", "700", "600", "500", "400", "300", "200", "100", "50"});
 
 TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
   for (const Mode& m : kModes) {
@@ -392,15 +393,17 @@ TEST(ScoreFaults, AHundredKillsAroundARealSave) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const std::string bytes = readBytes(m.file);
-    ASSERT_TRUE(bytes == oldTable || bytes == newTable) << "kill " << i << ": a torn table of " << bytes.size() << " bytes";
+    ASSERT_TRUE(bytes == oldTable || bytes == newTable)
+        << "kill " << i << ": a torn table of " << bytes.size() << " bytes";
     (bytes == oldTable ? sawOld : sawNew) += 1;
     tempsLeftByAKill += static_cast<int>(tempFiles(".").size());
     ASSERT_TRUE(saveScoreTable(t.g, m.file, m.rows));
     ASSERT_TRUE(tempFiles(".").empty()) << "kill " << i << ": a temporary file outlived the next save";
   }
-  std::printf("100 kills (save seen from %.0f to %.0f us): old table %d, new table %d, temporary files left by "
-              "a kill %d, after the next save 0\n",
-              tempSeenUs, replacedUs, sawOld, sawNew, tempsLeftByAKill);
+  std::printf(
+      "100 kills (save seen from %.0f to %.0f us): old table %d, new table %d, temporary files left by "
+      "a kill %d, after the next save 0\n",
+      tempSeenUs, replacedUs, sawOld, sawNew, tempsLeftByAKill);
 }
 
 // A hand-edited name with a comma, in quotes, through two real games that each record

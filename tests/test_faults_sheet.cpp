@@ -160,7 +160,10 @@ std::vector<Case> sheetCases() {
       {"height 65 (one row short)", patched([](Bytes& b) { put32(b, 22, 65); }), Expect::Black},
       {"height -64 (top-down)", patched([](Bytes& b) { put32(b, 22, static_cast<uint32_t>(-64)); }), Expect::Any,
        true},
-      {"width 20000 height 20000", patched([](Bytes& b) { put32(b, 18, 20000); put32(b, 22, 20000); }),
+      {"width 20000 height 20000", patched([](Bytes& b) {
+         put32(b, 18, 20000);
+         put32(b, 22, 20000);
+       }),
        Expect::Black},
       {"run-length over plain rows", patched([](Bytes& b) { put32(b, 30, 1); }), Expect::Any, true},
       {"bit fields", patched([](Bytes& b) { put32(b, 30, 3); }), Expect::Black},
@@ -170,7 +173,11 @@ std::vector<Case> sheetCases() {
       {"header size 0", patched([](Bytes& b) { put32(b, 14, 0); }), Expect::Black},
       {"header size 2^32-1", patched([](Bytes& b) { put32(b, 14, 0xFFFFFFFFu); }), Expect::Black},
       {"header size 124 (palette shifted)", patched([](Bytes& b) { put32(b, 14, 124); }), Expect::Any, true},
-      {"header size past the end", patched([](Bytes& b) { put32(b, 14, 124); b.resize(100); }), Expect::Black},
+      {"header size past the end", patched([](Bytes& b) {
+         put32(b, 14, 124);
+         b.resize(100);
+       }),
+       Expect::Black},
       {"pixels at the end of the file", patched([](Bytes& b) { put32(b, 10, static_cast<uint32_t>(b.size())); }),
        Expect::Black},
       {"pixels past the end", patched([](Bytes& b) { put32(b, 10, 0xFFFFFFF0u); }), Expect::Black},
@@ -184,8 +191,8 @@ std::vector<Case> sheetCases() {
        [sheet](const Bytes& r) { writeBytes(sheet, r.substr(0, 1078) + noise(r.size() - 1078, 5)); }, Expect::Any,
        true},
       {"real headers, garbage palette",
-       [sheet](const Bytes& r) { writeBytes(sheet, r.substr(0, 54) + noise(1024, 6) + r.substr(1078)); }, Expect::Any,
-       true},
+       [sheet](const Bytes& r) { writeBytes(sheet, r.substr(0, 54) + noise(1024, 6) + r.substr(1078)); },
+       Expect::Any, true},
       {"a sparse file of 100 MB",
        [sheet](const Bytes& r) {
          writeBytes(sheet, r);
@@ -199,8 +206,8 @@ std::vector<Case> sheetCases() {
   for (size_t at = 1; at <= 54; ++at) cuts.push_back(at);
   for (size_t at : {55u, 57u, 58u, 566u, 1077u, 1078u, 1079u, 1206u, 5000u, 9269u}) cuts.push_back(at);
   for (size_t at : cuts)
-    cases.push_back({"cut at " + std::to_string(at), [sheet, at](const Bytes& r) { writeBytes(sheet, r.substr(0, at)); },
-                     Expect::Black});
+    cases.push_back({"cut at " + std::to_string(at),
+                     [sheet, at](const Bytes& r) { writeBytes(sheet, r.substr(0, at)); }, Expect::Black});
   return cases;
 }
 
@@ -251,7 +258,7 @@ TEST(SheetFifo, AFifoInPlaceOfTheSheetDoesNotHangStartUp) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status)) << "start-up hung on the FIFO (killed by signal "
-                                  << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
   if (WIFEXITED(status)) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }

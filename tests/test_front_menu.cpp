@@ -29,8 +29,8 @@ TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
     const char* what;
     GameMode lastMode;  // gameMode before the menu
     std::vector<Tap> taps;
-    int acting;     // 1 campaign, 2 classic, 5 quit
-    int endFrame;   // the frame in which the item acts
+    int acting;    // 1 campaign, 2 classic, 5 quit
+    int endFrame;  // the frame in which the item acts
   };
   const Case cases[] = {
       {"first item at start-up", GameMode::None, {{Enter, 40, 40}}, 1, 73},
@@ -38,21 +38,30 @@ TEST(MainMenu, TheItemUnderTheCursorActsAfterTheSlideOut) {
       {"after a classic game", GameMode::Classic, {{Enter, 40, 40}}, 2, 73},
       {"Up on the first item wraps to QUIT", GameMode::None, {{Up, 2, 2}, {Enter, 40, 40}}, 5, 73},
       {"Down on QUIT wraps to the first", GameMode::None, {{Up, 2, 2}, {Down, 4, 4}, {Enter, 40, 40}}, 1, 73},
-      {"four Downs reach QUIT", GameMode::None,
-       {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Enter, 40, 40}}, 5, 73},
+      {"four Downs reach QUIT",
+       GameMode::None,
+       {{Down, 2, 2}, {Down, 4, 4}, {Down, 6, 6}, {Down, 8, 8}, {Enter, 40, 40}},
+       5,
+       73},
       {"holding Down moves once", GameMode::None, {{Down, 2, 30}, {Enter, 40, 40}}, 2, 73},
       {"Down wins over Up", GameMode::None, {{Down, 2, 2}, {Up, 2, 2}, {Enter, 40, 40}}, 2, 73},
       {"moving during the slide-out", GameMode::None, {{Enter, 40, 40}, {Down, 50, 50}}, 2, 73},
       {"moving on the last frame of the slide-out", GameMode::None, {{Enter, 40, 40}, {Up, 73, 73}}, 5, 73},
-      {"Enter during the slide-in is ignored", GameMode::None, {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}},
-       1, 83},
+      {"Enter during the slide-in is ignored",
+       GameMode::None,
+       {{Enter, 10, 10}, {Enter, 32, 32}, {Enter, 50, 50}},
+       1,
+       83},
       {"Enter held through the slide-in acts once settled", GameMode::None, {{Enter, 1, 200}}, 1, 66},
       // A key still held from the game (a soft drop through the game-over count) moves
       // nothing until it has been released once.
       {"Down held from the game", GameMode::Campaign, {{Down, 1, 20}, {Enter, 40, 40}}, 1, 73},
       {"Up held from the game", GameMode::Classic, {{Up, 1, 20}, {Enter, 40, 40}}, 2, 73},
-      {"Down held from the game, released and pressed", GameMode::Campaign,
-       {{Down, 1, 20}, {Down, 25, 25}, {Enter, 40, 40}}, 2, 73},
+      {"Down held from the game, released and pressed",
+       GameMode::Campaign,
+       {{Down, 1, 20}, {Down, 25, 25}, {Enter, 40, 40}},
+       2,
+       73},
   };
   for (const Case& c : cases) {
     FrontGame t;
@@ -80,8 +89,13 @@ TEST(MainMenu, ReturningFromOptionsSlidesInWithTheCursorOnOptions) {
   ASSERT_TRUE(t.started);
   // Menu: Down twice to OPTIONS, Enter at 40: it acts in frame 73 and the options screen
   // runs from frame 74. Options: Down three times to EXIT, Enter at 120: it ends in 151.
-  script(t.h, {{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Enter, 40, 40}, {Key::Down, 80, 80},
-               {Key::Down, 82, 82}, {Key::Down, 84, 84}, {Key::Enter, 120, 120}});
+  script(t.h, {{Key::Down, 2, 2},
+               {Key::Down, 4, 4},
+               {Key::Enter, 40, 40},
+               {Key::Down, 80, 80},
+               {Key::Down, 82, 82},
+               {Key::Down, 84, 84},
+               {Key::Enter, 120, 120}});
   std::vector<std::pair<int, int>> seen;  // (cursor, viewOffsetX) at the start of each frame
   t.h.onFrame = [&](ScriptedHost&, int) { seen.emplace_back(t.g.gs.menuCursor, t.g.gs.viewOffsetX); };
   t.h.closeAt(200);
@@ -153,7 +167,8 @@ TEST(MainMenu, TheSelectedItemGrowsToTheRightOfItsLeftEnd) {
 
 // Where the image would show if put (Transparent) at (x, y) on a black page, the page shows
 // it, within the columns x1..x2; returns the pixels compared, or -1 on a mismatch.
-int imageShownAt(const std::vector<uint16_t>& page, const Image& img, int x, int y, int x1 = 0, int x2 = kScreenW - 1) {
+int imageShownAt(const std::vector<uint16_t>& page, const Image& img, int x, int y, int x1 = 0,
+                 int x2 = kScreenW - 1) {
   Image ref = createImage(kScreenW, kScreenH);
   clearPage(ref);
   putImage(ref, x, y, img, PutMode::Transparent);
@@ -174,7 +189,7 @@ TEST(MainMenu, TheTitleAndTheBackdropSitInTheirPlaces) {
   FrontGame t;
   ASSERT_TRUE(t.started);
   EXPECT_GT(imageShownAt(page, t.g.labelImages[9], 105, 61, 361, 639), 0);  // right of the backdrop
-  EXPECT_GT(imageShownAt(page, t.g.backdropImage, -40, 50, 0, 349), 0);    // left of the items
+  EXPECT_GT(imageShownAt(page, t.g.backdropImage, -40, 50, 0, 349), 0);     // left of the items
 }
 
 // Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others
@@ -189,8 +204,8 @@ TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
   Image ref = createImage(kScreenW, kScreenH);
   clearPage(ref);
   for (int i = 1; i <= 5; ++i)
-    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i, &t.g.labelImages[i],
-                      zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
+    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i,
+                      &t.g.labelImages[i], zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
   int same = 0, differ = 0;
   for (int y = 0; y < kScreenH; ++y)
     for (int x = 0; x < kScreenW; ++x) {
@@ -240,8 +255,12 @@ TEST(Options, TheCursorStopsAtBothEnds) {
 
 TEST(Options, TheVolumeStepsRoundFromTheDefault) {
   // Down to the volume row, then Enter pressed and released five times once settled.
-  OptionsRun r({{Key::Down, 2, 2}, {Key::Enter, 40, 40}, {Key::Enter, 42, 42}, {Key::Enter, 44, 44},
-                {Key::Enter, 46, 46}, {Key::Enter, 48, 48}},
+  OptionsRun r({{Key::Down, 2, 2},
+                {Key::Enter, 40, 40},
+                {Key::Enter, 42, 42},
+                {Key::Enter, 44, 44},
+                {Key::Enter, 46, 46},
+                {Key::Enter, 48, 48}},
                60);
   ASSERT_GE(r.after.size(), 50u);
   const int levels[] = {3, 4, 0, 1, 2, 3};

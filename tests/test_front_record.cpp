@@ -94,8 +94,8 @@ TEST(Recording, AClassicGameRecordsInItsOwnTable) {
   t.g.gs.score = 750;  // between 800 (row 3) and 700 (row 4)
   t.h.typeText(1, "KIM");
   t.h.holdKey(Key::Enter, 3, 3);  // the third letter arrives in frame 3
-  t.h.holdKey(Key::N, 4, 4);  // in the play-again screen's first frame
-  std::vector<uint16_t> typing;  // frame 2: two letters typed, in the new row's name column
+  t.h.holdKey(Key::N, 4, 4);      // in the play-again screen's first frame
+  std::vector<uint16_t> typing;   // frame 2: two letters typed, in the new row's name column
   t.h.onFrame = [&](ScriptedHost& h, int frame) {
     if (frame == 3) typing = h.lastPage();
   };
@@ -223,19 +223,41 @@ TEST(NameEntry, LettersBackspaceAndEnter) {
   const std::string noChar = "\xff\x3b";  // a key with no character (F1)
   const Case cases[] = {
       {"classic", GameMode::Classic, "", {{1, "ABC"}}, {{3, 3}}, "ABC", 3},
-      {"a ninth letter is ignored, backspace removes the eighth", GameMode::Classic, "", {{1, "ABCDEFGHI\b"}},
-       {{20, 20}}, "ABCDEFG", 20},
+      {"a ninth letter is ignored, backspace removes the eighth",
+       GameMode::Classic,
+       "",
+       {{1, "ABCDEFGHI\b"}},
+       {{20, 20}},
+       "ABCDEFG",
+       20},
       {"backspace with no letters", GameMode::Classic, "", {{1, "\b\bXY"}}, {{20, 20}}, "XY", 20},
       {"lower case stored as upper", GameMode::Classic, "", {{1, "zed"}}, {{20, 20}}, "ZED", 20},
       {"other keys ignored", GameMode::Classic, "", {{1, "a1 -." + noChar + "b"}}, {{20, 20}}, "AB", 20},
       {"letters typed before are discarded", GameMode::Classic, "QQQ", {{1, "OK"}}, {{20, 20}}, "OK", 20},
-      {"classic Enter with no letters does nothing", GameMode::Classic, "", {{10, "M"}}, {{1, 5}, {12, 12}}, "M", 12},
+      {"classic Enter with no letters does nothing",
+       GameMode::Classic,
+       "",
+       {{10, "M"}},
+       {{1, 5}, {12, 12}},
+       "M",
+       12},
       {"classic Enter held ends with the first letter", GameMode::Classic, "", {{10, "M"}}, {{1, 30}}, "M", 10},
       {"campaign: the slide ends the entry", GameMode::Campaign, "", {{1, "ACE"}}, {{5, 5}}, "ACE", 39},
       // Enter with no letter typed leaves the prompt where it is, as in the classic game.
-      {"campaign: Enter with no letters does nothing", GameMode::Campaign, "", {{10, "J"}}, {{1, 5}, {20, 20}}, "J",
+      {"campaign: Enter with no letters does nothing",
+       GameMode::Campaign,
+       "",
+       {{10, "J"}},
+       {{1, 5}, {20, 20}},
+       "J",
        54},
-      {"campaign: Enter held slides once a letter is typed", GameMode::Campaign, "", {{10, "M"}}, {{1, 30}}, "M", 44},
+      {"campaign: Enter held slides once a letter is typed",
+       GameMode::Campaign,
+       "",
+       {{10, "M"}},
+       {{1, 30}},
+       "M",
+       44},
       {"campaign: letters while sliding count", GameMode::Campaign, "", {{1, "A"}, {20, "B"}}, {{5, 5}}, "AB", 39},
   };
   for (const Case& c : cases) {
@@ -286,10 +308,8 @@ TEST(FrontEnd, EveryScreenLeavesAtOnceWhenTheWindowCloses) {
     void (*run)(Game&);
   };
   const Case cases[] = {
-      {"menu", [](Game& g) { runMainMenu(g); }},
-      {"options", [](Game& g) { runOptions(g); }},
-      {"high scores", [](Game& g) { runHighScores(g); }},
-      {"name entry", [](Game& g) { runNameEntry(g, 1); }},
+      {"menu", [](Game& g) { runMainMenu(g); }},          {"options", [](Game& g) { runOptions(g); }},
+      {"high scores", [](Game& g) { runHighScores(g); }}, {"name entry", [](Game& g) { runNameEntry(g, 1); }},
       {"play again", [](Game& g) { runPlayAgain(g); }},
   };
   for (const Case& c : cases) {

@@ -167,7 +167,8 @@ TEST_F(ScoreFile, SavingWritesExactly2nLinesAndNothingElse) {
 }
 
 TEST_F(ScoreFile, SaveThenLoadGivesTheSameTable) {
-  for (int k = 1; k <= 20; ++k) g.scoreTable[k] = k <= 10 ? std::string(1, static_cast<char>('A' + k)) : std::to_string(k * 7);
+  for (int k = 1; k <= 20; ++k)
+    g.scoreTable[k] = k <= 10 ? std::string(1, static_cast<char>('A' + k)) : std::to_string(k * 7);
   const auto saved = entries(g, 1, 20);
   ASSERT_TRUE(saveScoreTable(g, kClassicScoreFile, 10));
   for (auto& e : g.scoreTable) e = "x";
@@ -341,13 +342,17 @@ TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
   const std::string file = kClassicScoreFile;
   writeBytes("precious", "PRECIOUS");
   const std::vector<std::string> stale = {file + ".tmp-Ab3xY9", file + ".tmp-000000", file + ".tmp-48213"};
-  const std::vector<std::string> kept = {file + ".tmp-Ab3xY",        file + ".tmp-Ab3xY9.bak", file + ".tmp-Ab_xY9",
-                                         file + ".tmp-",             file + "tmp-Ab3xY9",      "x" + file + ".tmp-Ab3xY9",
+  const std::vector<std::string> kept = {file + ".tmp-Ab3xY",
+                                         file + ".tmp-Ab3xY9.bak",
+                                         file + ".tmp-Ab_xY9",
+                                         file + ".tmp-",
+                                         file + "tmp-Ab3xY9",
+                                         "x" + file + ".tmp-Ab3xY9",
                                          std::string(kInvasionScoreFile) + ".tmp-Ab3xY9"};
   for (const auto& name : stale) writeBytes(name, "half a table");
   for (const auto& name : kept) writeBytes(name, "not ours");
-  const std::string symlink = file + ".tmp-SYMLNK", hardLink = file + ".tmp-HARDLN", folderName = file + ".tmp-FOLDER",
-                    locked = file + ".tmp-LOCKED";
+  const std::string symlink = file + ".tmp-SYMLNK", hardLink = file + ".tmp-HARDLN",
+                    folderName = file + ".tmp-FOLDER", locked = file + ".tmp-LOCKED";
   fs::create_symlink("precious", symlink);
   fs::create_hard_link("precious", hardLink);
   fs::create_directory(folderName);

@@ -38,9 +38,17 @@ void writeAll(const fs::path& p, const Bytes& b) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-uint32_t le32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
-void put16(Bytes& b, size_t at, uint32_t v) { b[at] = v & 0xFF; b[at + 1] = (v >> 8) & 0xFF; }
-void put32(Bytes& b, size_t at, uint32_t v) { put16(b, at, v & 0xFFFF); put16(b, at + 2, v >> 16); }
+uint32_t le32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
+void put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
 
 // A BMP put together byte by byte: 40-byte header, `colours` palette entries (entry i is
 // 0x00i0i0i0-ish so every index has its own colour), then the given pixel data as is.
@@ -69,7 +77,9 @@ Bytes craftBmp(int width, int height, int bpp, uint32_t compression, int colours
   return b;
 }
 
-uint32_t craftedColour(int i) { return (uint32_t((i * 7 + 3) & 0xFF) << 16) | (uint32_t((i * 5 + 2) & 0xFF) << 8) | ((i * 3 + 1) & 0xFF); }
+uint32_t craftedColour(int i) {
+  return (uint32_t((i * 7 + 3) & 0xFF) << 16) | (uint32_t((i * 5 + 2) & 0xFF) << 8) | ((i * 3 + 1) & 0xFF);
+}
 
 // The Image's rows as index lists, for comparing with a small table.
 std::vector<std::vector<int>> indices(const Image& img) {
@@ -289,11 +299,17 @@ TEST(GfxBmp, TopDownFilesKeepTheirRowOrder) {
 }
 
 TEST(GfxBmp, LowDepthsUnpackFromTheHighBitsFirst) {
-  struct Case { const char* name; int bpp; Bytes data; std::vector<std::vector<int>> want; };
+  struct Case {
+    const char* name;
+    int bpp;
+    Bytes data;
+    std::vector<std::vector<int>> want;
+  };
   const std::vector<Case> cases = {
-      {"1 bit", 1, {0xA5, 0x80, 0, 0, 0x3C, 0x00, 0, 0},
-       {{0, 0, 1, 1, 1, 1, 0, 0, 0}, {1, 0, 1, 0, 0, 1, 0, 1, 1}}},
-      {"4 bit", 4, {0x12, 0x34, 0x56, 0x78, 0x9F, 0, 0, 0, 0xFE, 0xDC, 0xBA, 0x98, 0x70, 0, 0, 0},
+      {"1 bit", 1, {0xA5, 0x80, 0, 0, 0x3C, 0x00, 0, 0}, {{0, 0, 1, 1, 1, 1, 0, 0, 0}, {1, 0, 1, 0, 0, 1, 0, 1, 1}}},
+      {"4 bit",
+       4,
+       {0x12, 0x34, 0x56, 0x78, 0x9F, 0, 0, 0, 0xFE, 0xDC, 0xBA, 0x98, 0x70, 0, 0, 0},
        {{15, 14, 13, 12, 11, 10, 9, 8, 7}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}},
   };
   for (const Case& c : cases) {
@@ -308,17 +324,32 @@ TEST(GfxBmp, LowDepthsUnpackFromTheHighBitsFirst) {
 
 TEST(GfxBmp, RunLengthEscapes) {
   // 6x3, bottom-up. Skipped pixels (delta, early end of line, early end) are index 0.
-  struct Case { const char* name; int bpp; Bytes data; std::vector<std::vector<int>> want; };
+  struct Case {
+    const char* name;
+    int bpp;
+    Bytes data;
+    std::vector<std::vector<int>> want;
+  };
   const std::vector<Case> cases = {
-      {"runs and end of line", 8, {3, 7, 3, 9, 0, 0, 6, 5, 0, 0, 2, 4, 0, 1},
+      {"runs and end of line",
+       8,
+       {3, 7, 3, 9, 0, 0, 6, 5, 0, 0, 2, 4, 0, 1},
        {{4, 4, 0, 0, 0, 0}, {5, 5, 5, 5, 5, 5}, {7, 7, 7, 9, 9, 9}}},
-      {"absolute run of odd length is word padded", 8, {0, 3, 1, 2, 3, 0xEE, 3, 8, 0, 0, 0, 4, 9, 8, 7, 6, 0, 1},
+      {"absolute run of odd length is word padded",
+       8,
+       {0, 3, 1, 2, 3, 0xEE, 3, 8, 0, 0, 0, 4, 9, 8, 7, 6, 0, 1},
        {{0, 0, 0, 0, 0, 0}, {9, 8, 7, 6, 0, 0}, {1, 2, 3, 8, 8, 8}}},
-      {"delta moves right and up", 8, {1, 5, 0, 2, 2, 1, 2, 6, 0, 1},
+      {"delta moves right and up",
+       8,
+       {1, 5, 0, 2, 2, 1, 2, 6, 0, 1},
        {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 6, 6, 0}, {5, 0, 0, 0, 0, 0}}},
-      {"a run past the right edge is cut", 8, {9, 3, 0, 0, 1, 4, 0, 1},
+      {"a run past the right edge is cut",
+       8,
+       {9, 3, 0, 0, 1, 4, 0, 1},
        {{0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {3, 3, 3, 3, 3, 3}}},
-      {"4-bit runs alternate nibbles", 4, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1},
+      {"4-bit runs alternate nibbles",
+       4,
+       {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1},
        {{0, 0, 0, 0, 0, 0}, {3, 4, 5, 0, 0, 0}, {1, 2, 1, 2, 1, 0}}},
   };
   for (const Case& c : cases) {
@@ -333,9 +364,15 @@ TEST(GfxBmp, RunLengthEscapes) {
 TEST(GfxBmp, BrokenHeadersAndStreamsAreRejected) {
   const Bytes plain = craftBmp(3, 2, 8, 0, 3, {0, 1, 2, 0, 2, 1, 0, 0});
   const Bytes rle = craftBmp(6, 3, 8, 1, 16, {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 1});
-  struct Case { const char* name; Bytes file; };
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
   auto with = [](Bytes b, size_t at, uint32_t v, int bytes = 4) {
-    if (bytes == 4) put32(b, at, v); else put16(b, at, v);
+    if (bytes == 4)
+      put32(b, at, v);
+    else
+      put16(b, at, v);
     return b;
   };
   std::vector<Case> cases = {
@@ -400,11 +437,16 @@ TEST(GfxBmp, FilesCommonReadersAcceptAreRead) {
     return b;
   };
   const std::vector<std::vector<int>> want = {{0, 1, 2}, {2, 1, 0}};
-  struct Case { const char* name; Bytes file; std::vector<std::vector<int>> want; };
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::vector<int>> want;
+  };
   const std::vector<Case> cases = {
       {"8-bit without the last row's padding", cut(plain, 1), want},
       {"top-down without the last row's padding", cut(topDown, 1), {{0, 1, 2}, {2, 1, 0}}},
-      {"1-bit without the last row's padding", cut(mono, 2),
+      {"1-bit without the last row's padding",
+       cut(mono, 2),
        {{1, 0, 1, 0, 0, 1, 0, 1, 1}, {0, 0, 1, 1, 1, 1, 0, 0, 0}}},
       {"RLE8 without its end-of-picture mark", cut(rle8, 2), want},
       {"RLE4 without its end-of-picture mark", cut(rle4, 2), want},
@@ -462,7 +504,10 @@ TEST(GfxBmp, DamagedFilesNeverHurt) {
   for (int n = 0; n < 2000; ++n) {
     Bytes file(rng() % 300);
     for (auto& b : file) b = static_cast<uint8_t>(rng());
-    if (file.size() >= 2 && n % 2) { file[0] = 'B'; file[1] = 'M'; }
+    if (file.size() >= 2 && n % 2) {
+      file[0] = 'B';
+      file[1] = 'M';
+    }
     expectRejected(file, "garbage");
     if (HasFailure()) break;
   }

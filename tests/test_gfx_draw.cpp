@@ -57,7 +57,9 @@ Image numbered(int w, int h, uint16_t base = 0x0100) {
 // ---------------------------------------------------------------- Images
 
 TEST(GfxImage, CreateSetsPitchAndFillsWithMask) {
-  struct Case { int w, h, bpp, pitch; };
+  struct Case {
+    int w, h, bpp, pitch;
+  };
   for (Case c : {Case{1, 1, 2, 16}, Case{8, 3, 2, 16}, Case{9, 2, 2, 32}, Case{640, 480, 2, 1280},
                  Case{16, 2, 1, 16}, Case{17, 2, 1, 32}, Case{0, 5, 2, 0}}) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " bpp " << c.bpp);
@@ -89,7 +91,10 @@ TEST(GfxImage, NegativeSizesActAsZeroAndResizeFollowsTheNewSize) {
 // ---------------------------------------------------------------- pixels and colours
 
 TEST(GfxPixel, RealCoordinatesRoundToNearestWithHalvesAwayFromZero) {
-  struct Case { double x, y; int px, py; };
+  struct Case {
+    double x, y;
+    int px, py;
+  };
   for (Case c : {Case{2.5, 0.4, 3, 0}, Case{1.49, 2.5, 1, 3}, Case{0.5, 0.5, 1, 1}, Case{-0.49, 3.7, 0, 4},
                  Case{4.999, 1.5, 5, 2}}) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -109,7 +114,10 @@ TEST(GfxPixel, NegativeHalvesRoundAwayFromZeroWhenPlacingAnImage) {
   // Columns 0..3 of the source hold 1..4; where it lands shows the rounded x.
   Image src = createImage(4, 1);
   for (int x = 0; x < 4; ++x) row16(src, 0)[x] = static_cast<uint16_t>(x + 1);
-  struct Case { double x; uint16_t atZero; };
+  struct Case {
+    double x;
+    uint16_t atZero;
+  };
   for (Case c : {Case{-2.5, 4}, Case{-2.4, 3}, Case{-1.5, 3}, Case{-0.5, 2}, Case{-0.49, 1}}) {
     SCOPED_TRACE(c.x);
     Image page = blackImage(6, 1);
@@ -119,7 +127,10 @@ TEST(GfxPixel, NegativeHalvesRoundAwayFromZeroWhenPlacingAnImage) {
 }
 
 TEST(GfxPixel, GetPixelWidensByRepeatingTopBits) {
-  struct Case { uint32_t argb; int32_t read; };
+  struct Case {
+    uint32_t argb;
+    int32_t read;
+  };
   for (Case c : {Case{0xFFFFFFFF, 0xFFFFFF}, Case{0xFF000000, 0x000000}, Case{0x00123456, 0x103452},
                  Case{0xFF080400, 0x080400}, Case{0xFFF8FCF8, 0xFFFFFF}, Case{0xFF848284, 0x848284}}) {
     SCOPED_TRACE(testing::Message() << std::hex << c.argb);
@@ -131,7 +142,9 @@ TEST(GfxPixel, GetPixelWidensByRepeatingTopBits) {
 
 TEST(GfxPixel, GetPixelIsMinusOneOffTheTarget) {
   Image page = blackImage(kScreenW, kScreenH);
-  struct Case { double x, y; };
+  struct Case {
+    double x, y;
+  };
   for (Case c : {Case{-1, 0}, Case{640, 0}, Case{0, 480}, Case{0, -1}, Case{639.5, 0}, Case{-0.5, 479},
                  Case{1e12, 0}, Case{0, -1e300}, Case{NAN, 0}}) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -165,7 +178,10 @@ TEST(GfxPixel, AnyColourThatTruncatesToMagentaDrawsAsMask) {
 // ---------------------------------------------------------------- lines and boxes
 
 TEST(GfxLine, SolidLinesIncludeBothEndsAndMatchTheirReverse) {
-  struct Case { int x1, y1, x2, y2; std::vector<std::string> want; };
+  struct Case {
+    int x1, y1, x2, y2;
+    std::vector<std::string> want;
+  };
   const std::vector<Case> cases = {
       {1, 1, 4, 1, {"......", ".####.", "......", "......"}},
       {2, 0, 2, 3, {"..#...", "..#...", "..#...", "..#..."}},
@@ -225,7 +241,9 @@ TEST(GfxLine, EveryStepOnTheTargetIsTheNearestPixelOfTheIdealLine) {
 TEST(GfxBox, CornersAreInclusiveInAnyOrder) {
   const std::vector<std::string> outline = {"......", ".####.", ".#..#.", ".####.", "......"};
   const std::vector<std::string> filled = {"......", ".####.", ".####.", ".####.", "......"};
-  struct Corners { double x1, y1, x2, y2; };
+  struct Corners {
+    double x1, y1, x2, y2;
+  };
   for (Corners c : {Corners{1, 1, 4, 3}, Corners{4, 3, 1, 1}, Corners{4, 1, 1, 3}, Corners{1, 3, 4, 1},
                     Corners{0.5, 1.4, 3.5, 2.5}}) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
@@ -256,12 +274,17 @@ TEST(GfxClip, EveryOperationOnASmallTargetIsTheCropOfALargeOne) {
   Image sprite = numbered(7, 5);
   row16(sprite, 2)[3] = kMask565;
   using Draw = std::function<void(Image&, double, double)>;
-  struct Op { const char* name; Draw draw; };
+  struct Op {
+    const char* name;
+    Draw draw;
+  };
   const std::vector<Op> ops = {
       {"line", [](Image& t, double x, double y) { drawLine(t, x, y, x + 11, y + 4, kRed, LineMode::Line); }},
-      {"steep line", [](Image& t, double x, double y) { drawLine(t, x + 3, y + 9, x, y - 2, kRed, LineMode::Line); }},
+      {"steep line",
+       [](Image& t, double x, double y) { drawLine(t, x + 3, y + 9, x, y - 2, kRed, LineMode::Line); }},
       {"box", [](Image& t, double x, double y) { drawLine(t, x, y, x + 8, y + 6, kRed, LineMode::Box); }},
-      {"filled box", [](Image& t, double x, double y) { drawLine(t, x + 8, y + 6, x, y, kRed, LineMode::FilledBox); }},
+      {"filled box",
+       [](Image& t, double x, double y) { drawLine(t, x + 8, y + 6, x, y, kRed, LineMode::FilledBox); }},
       {"disc", [](Image& t, double x, double y) { fillCircle(t, x + 3, y + 3, 4, kRed); }},
       {"transparent", [&](Image& t, double x, double y) { putImage(t, x, y, sprite, PutMode::Transparent); }},
       {"copy", [&](Image& t, double x, double y) { putImage(t, x, y, sprite, PutMode::Copy); }},
@@ -269,9 +292,11 @@ TEST(GfxClip, EveryOperationOnASmallTargetIsTheCropOfALargeOne) {
       {"pixel", [](Image& t, double x, double y) { setPixel(t, x, y, kRed); }},
   };
   // Inside, across each edge and corner, and wholly off each side.
-  struct Where { double x, y; };
-  const std::vector<Where> places = {{5, 4},   {-3, 5},  {16, 6},   {6, -3},  {7, 13},  {-4, -2}, {17, 12},
-                                     {15, -3}, {-2, 13}, {-20, 5},  {30, 5},  {5, -20}, {5, 25},  {-0.4, 15.6}};
+  struct Where {
+    double x, y;
+  };
+  const std::vector<Where> places = {{5, 4},   {-3, 5},  {16, 6},  {6, -3}, {7, 13},  {-4, -2}, {17, 12},
+                                     {15, -3}, {-2, 13}, {-20, 5}, {30, 5}, {5, -20}, {5, 25},  {-0.4, 15.6}};
   for (const Op& op : ops) {
     for (Where p : places) {
       SCOPED_TRACE(testing::Message() << op.name << " at " << p.x << ", " << p.y);
@@ -290,7 +315,9 @@ TEST(GfxClip, EveryOperationOnASmallTargetIsTheCropOfALargeOne) {
 TEST(GfxClip, OperationsWhollyOffTheTargetChangeNothing) {
   Image sprite = numbered(4, 4);
   const Image before = numbered(10, 8);
-  struct Where { double x, y; };
+  struct Where {
+    double x, y;
+  };
   for (Where p : {Where{-5, 0}, Where{10, 0}, Where{0, -5}, Where{0, 8}, Where{-1e9, 1e9}, Where{1e300, 0}}) {
     SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
     Image img = before;
@@ -309,8 +336,8 @@ TEST(GfxFlood, FillsTheInsideOfAnOutlineOnly) {
   Image img = blackImage(8, 6);
   drawLine(img, 1, 1, 6, 4, kWhite, LineMode::Box);
   floodFill(img, 3, 2, kRed, kWhite);
-  EXPECT_EQ(picture(img, kRed), (std::vector<std::string>{"........", "........", "..####..", "..####..",
-                                                          "........", "........"}));
+  EXPECT_EQ(picture(img, kRed),
+            (std::vector<std::string>{"........", "........", "..####..", "..####..", "........", "........"}));
   EXPECT_EQ(countColour(img, kWhite), 16);
 }
 
@@ -342,7 +369,10 @@ TEST(GfxFlood, NothingHappensWhenTheStartIsBorderInScreenFormat) {
 }
 
 TEST(GfxFlood, EndsWhenTheFillColourIsTheRegionOrTheBorderColour) {
-  struct Case { const char* name; uint32_t fill; };
+  struct Case {
+    const char* name;
+    uint32_t fill;
+  };
   for (Case c : {Case{"fill is region colour", 0xFF000000}, Case{"fill is border colour", kWhite}}) {
     SCOPED_TRACE(c.name);
     Image img = blackImage(7, 5);
@@ -383,7 +413,10 @@ TEST(GfxFlood, EightBitImagesFillByIndex) {
 // ---------------------------------------------------------------- discs
 
 TEST(GfxDisc, DiscIsThePixelsWithinHalfAPixelBeyondTheRealRadius) {
-  struct Case { double x, y, r; std::vector<std::string> want; };
+  struct Case {
+    double x, y, r;
+    std::vector<std::string> want;
+  };
   const std::vector<Case> cases = {
       {3, 3, 2, {".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."}},
       // The centre rounds to (3, 3); the radius does not round.
@@ -413,7 +446,10 @@ TEST(GfxDisc, AHugeDiscCoversThePage) {
 
 TEST(GfxGrab, TakesTheInclusiveRectangleOnlyWhenWhollyOnTheSource) {
   const Image page = numbered(kScreenW, kScreenH);
-  struct Case { int x1, y1, x2, y2; bool taken; };
+  struct Case {
+    int x1, y1, x2, y2;
+    bool taken;
+  };
   for (Case c : {Case{10, 20, 17, 26, true}, Case{17, 26, 10, 20, true}, Case{0, 0, 639, 479, true},
                  Case{639, 479, 639, 479, true}, Case{-1, 0, 5, 5, false}, Case{0, -1, 5, 5, false},
                  Case{630, 0, 640, 5, false}, Case{0, 470, 5, 480, false}, Case{700, 10, 710, 20, false}}) {
@@ -451,17 +487,22 @@ TEST(GfxPut, TheThreeModes) {
   row16(src, 0)[1] = toRgb565(kRed);
   row16(src, 0)[2] = 0x00FF;
   const uint16_t g = toRgb565(kGreen);
-  struct Case { PutMode mode; std::vector<uint16_t> want; };
+  struct Case {
+    PutMode mode;
+    std::vector<uint16_t> want;
+  };
   for (const Case& c : {Case{PutMode::Transparent, {g, toRgb565(kRed), 0x00FF}},
                         Case{PutMode::Copy, {kMask565, toRgb565(kRed), 0x00FF}},
-                        Case{PutMode::Xor, {static_cast<uint16_t>(g ^ kMask565), static_cast<uint16_t>(g ^ toRgb565(kRed)),
-                                            static_cast<uint16_t>(g ^ 0x00FF)}}}) {
+                        Case{PutMode::Xor,
+                             {static_cast<uint16_t>(g ^ kMask565), static_cast<uint16_t>(g ^ toRgb565(kRed)),
+                              static_cast<uint16_t>(g ^ 0x00FF)}}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     Image page = blackImage(5, 1);
     drawLine(page, 0, 0, 4, 0, kGreen, LineMode::Line);
     putImage(page, 1, 0, src, c.mode);
-    EXPECT_EQ((std::vector<uint16_t>{at(page, 0, 0), at(page, 1, 0), at(page, 2, 0), at(page, 3, 0), at(page, 4, 0)}),
-              (std::vector<uint16_t>{g, c.want[0], c.want[1], c.want[2], g}));
+    EXPECT_EQ(
+        (std::vector<uint16_t>{at(page, 0, 0), at(page, 1, 0), at(page, 2, 0), at(page, 3, 0), at(page, 4, 0)}),
+        (std::vector<uint16_t>{g, c.want[0], c.want[1], c.want[2], g}));
   }
 }
 
@@ -474,7 +515,9 @@ TEST(GfxPut, OpaqueRunsPutExactlyAsTheTransparentPut) {
   for (int x = 0; x < 9; ++x) row16(sprite, 3)[x] = kMask565;
   for (int x = 2; x < 9; ++x) row16(sprite, 5)[x] = kMask565;
   const OpaqueRuns runs = opaqueRuns(sprite);
-  struct Where { double x, y; };
+  struct Where {
+    double x, y;
+  };
   for (Where p : {Where{3, 2}, Where{-4, 1}, Where{15, 3}, Where{2, -3}, Where{4, 9}, Where{-5, -4}, Where{16, 9},
                   Where{-9, 0}, Where{20, 0}, Where{0, -6}, Where{0, 12}, Where{2.5, -0.5}, Where{-1e9, 1e300}}) {
     SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);

@@ -53,7 +53,8 @@ TEST(PixelConvert, WidenedRowsRepeatEachPixel) {
       std::vector<uint32_t> out(static_cast<size_t>(count) * factor + 1, 0x12345678u);
       convertRow565ToArgbWidened(all.data() + 40000, out.data(), count, factor);
       for (int i = 0; i < count * factor; ++i)
-        ASSERT_EQ(out[i], replicated(40000 + i / factor)) << "factor " << factor << " count " << count << " at " << i;
+        ASSERT_EQ(out[i], replicated(40000 + i / factor))
+            << "factor " << factor << " count " << count << " at " << i;
       EXPECT_EQ(out.back(), 0x12345678u) << "wrote past the row";
     }
   }

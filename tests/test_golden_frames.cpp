@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,7 +134,8 @@ void writePpm(const fs::path& file, const std::vector<uint16_t>& page) {
   out << "P6\n640 480\n255\n";
   for (uint16_t px : page) {
     const int r = (px >> 11) & 31, gr = (px >> 5) & 63, b = px & 31;
-    out.put(static_cast<char>(r << 3 | r >> 2)).put(static_cast<char>(gr << 2 | gr >> 4))
+    out.put(static_cast<char>(r << 3 | r >> 2))
+        .put(static_cast<char>(gr << 2 | gr >> 4))
         .put(static_cast<char>(b << 3 | b >> 2));
   }
 }
@@ -495,49 +496,50 @@ TEST_F(GoldenRun, ClassicToPlayAgain) {
   h.holdKey(Key::Down, 131, 200);
   int clearAt = 0, fillAt = 0, overAt = 0, entryAt = 0, againAt = 0, secondGameAt = 0;
   h.closeAt(3000);  // a safety net only
-  play([&] {
-         runGame(g);
-         if (gs.playAgain == 1 && !g.quitRequested) runGame(g);
-       },
-       [&](int frame) {
-         if (clearAt == 0 && frame > 210 && pieceInPlay(gs)) {
-           clearAt = frame;
-           screen = "classic line clear";
-           completeRowUnderPiece(gs, gs.fieldRows);
-           h.tapKey(Key::Esc, frame + 70);
-           h.tapKey(Key::N, frame + 80);
-         }
-         if (clearAt > 0 && frame == clearAt + 70) screen = "quit question, classic";
-         if (clearAt > 0 && frame == clearAt + 81) screen = "classic play";
-         // Columns 2..10 filled from row 3 down: no full row, and the next piece cannot fit.
-         if (clearAt > 0 && fillAt == 0 && frame > clearAt + 120 && pieceInPlay(gs)) {
-           fillAt = frame;
-           for (int r = 3; r <= gs.fieldRows; ++r)
-             for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
-         }
-         if (overAt == 0 && gs.gameOver == 1) {
-           overAt = frame;
-           screen = "game-over countdown";
-         }
-         if (overAt > 0 && entryAt == 0 && gs.gameOverTimer == 160) {
-           entryAt = frame;
-           screen = "name entry, classic";
-           h.typeText(frame + 6, "zed");
-           h.holdKey(Key::Enter, frame + 30, frame + 31);
-         }
-         if (entryAt > 0 && againAt == 0 && frame == entryAt + 32) {
-           againAt = frame;
-           screen = "play again";
-           h.tapKey(Key::Y, frame + 20);
-         }
-         if (againAt > 0 && secondGameAt == 0 && gs.gameOver == 0 && gs.gameOverTimer == 0 && frame > againAt + 20) {
-           secondGameAt = frame;
-           screen = "classic play, again, plain style";
-           g.settings.playfieldStyle = PlayfieldStyle::Transparent;
-           h.tapKey(Key::Esc, frame + 60);
-           h.tapKey(Key::Y, frame + 70);
-         }
-       });
+  play(
+      [&] {
+        runGame(g);
+        if (gs.playAgain == 1 && !g.quitRequested) runGame(g);
+      },
+      [&](int frame) {
+        if (clearAt == 0 && frame > 210 && pieceInPlay(gs)) {
+          clearAt = frame;
+          screen = "classic line clear";
+          completeRowUnderPiece(gs, gs.fieldRows);
+          h.tapKey(Key::Esc, frame + 70);
+          h.tapKey(Key::N, frame + 80);
+        }
+        if (clearAt > 0 && frame == clearAt + 70) screen = "quit question, classic";
+        if (clearAt > 0 && frame == clearAt + 81) screen = "classic play";
+        // Columns 2..10 filled from row 3 down: no full row, and the next piece cannot fit.
+        if (clearAt > 0 && fillAt == 0 && frame > clearAt + 120 && pieceInPlay(gs)) {
+          fillAt = frame;
+          for (int r = 3; r <= gs.fieldRows; ++r)
+            for (int c = 2; c <= gs.fieldWidth; ++c) setCell(gs.field, c, r, Cell{CellState::Filled, 1});
+        }
+        if (overAt == 0 && gs.gameOver == 1) {
+          overAt = frame;
+          screen = "game-over countdown";
+        }
+        if (overAt > 0 && entryAt == 0 && gs.gameOverTimer == 160) {
+          entryAt = frame;
+          screen = "name entry, classic";
+          h.typeText(frame + 6, "zed");
+          h.holdKey(Key::Enter, frame + 30, frame + 31);
+        }
+        if (entryAt > 0 && againAt == 0 && frame == entryAt + 32) {
+          againAt = frame;
+          screen = "play again";
+          h.tapKey(Key::Y, frame + 20);
+        }
+        if (againAt > 0 && secondGameAt == 0 && gs.gameOver == 0 && gs.gameOverTimer == 0 && frame > againAt + 20) {
+          secondGameAt = frame;
+          screen = "classic play, again, plain style";
+          g.settings.playfieldStyle = PlayfieldStyle::Transparent;
+          h.tapKey(Key::Esc, frame + 60);
+          h.tapKey(Key::Y, frame + 70);
+        }
+      });
   EXPECT_FALSE(g.quitRequested);
   EXPECT_GT(clearAt, 0);
   EXPECT_GT(overAt, 0);

@@ -139,8 +139,10 @@ TEST_F(Desktop, TheOptionsScreenShowsTheModeTheToggleSet) {
   const auto optionsPage = [&](bool toggled) {
     TestGame other;
     EXPECT_TRUE(other.startUp());
-    if (toggled) other.host.toggleFullScreenAt(other.host.frame() + 1);
-    else switchScreenMode(other.g);
+    if (toggled)
+      other.host.toggleFullScreenAt(other.host.frame() + 1);
+    else
+      switchScreenMode(other.g);
     other.host.closeAt(other.host.frame() + 40);
     runOptions(other.g);
     EXPECT_EQ(other.g.settings.screenMode, ScreenMode::FullScreen);
@@ -173,8 +175,10 @@ AwayRun awayDuringClassic(bool byEsc) {
   g.gs.slidingIn = 0;
   AwayRun run;
   const int lost = t.host.frame() + 30;
-  if (byEsc) t.host.tapKey(Key::Esc, lost);
-  else t.host.loseFocusAt(lost);
+  if (byEsc)
+    t.host.tapKey(Key::Esc, lost);
+  else
+    t.host.loseFocusAt(lost);
   t.host.tapKey(Key::N, lost + 100);
   t.host.onFrame = [&](ScriptedHost& host, int frame) {
     if (frame == lost) run.rowWhenLost = g.gs.pieceCells[1].row;

@@ -15,8 +15,8 @@ struct SleepCase {
 
 TEST(FrameSleep, RestOfThePeriodInWholeMsAtLeastOne) {
   const SleepCase cases[] = {
-      {"nothing drawn yet: the whole period", 1000.0, 1000.0, 20},             // 19.61
-      {"5 ms of drawing", 1000.0, 1000.005, 15},                               // 14.61
+      {"nothing drawn yet: the whole period", 1000.0, 1000.0, 20},  // 19.61
+      {"5 ms of drawing", 1000.0, 1000.005, 15},                    // 14.61
       {"just under half a ms above 14", 1000.0, 1000.0 + kFramePeriod - 0.0144, 14},
       {"just over half a ms above 14", 1000.0, 1000.0 + kFramePeriod - 0.0146, 15},
       {"1.4 ms left", 1000.0, 1000.0 + kFramePeriod - 0.0014, 1},

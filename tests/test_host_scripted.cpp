@@ -22,7 +22,7 @@ TEST(ScriptedHost, HoldsCoverTheirFramesAndManualPressesLastUntilReleased) {
     bool left, up, enter;
   };
   const Expect table[] = {
-      {1, false, false, false}, {2, true, false, false}, {3, true, true, false}, {4, true, false, false},
+      {1, false, false, false}, {2, true, false, false}, {3, true, true, false},   {4, true, false, false},
       {5, false, false, true},  {6, false, false, true}, {7, false, false, false},
   };
   for (const Expect& e : table) {

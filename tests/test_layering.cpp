@@ -69,14 +69,14 @@ bool isStandardHeader(const std::string& name) {
 TEST(Layering, TheGameFoldersSeeOnlyTheStandardLibraryAndEachOther) {
   // The score file's atomic replace, locking and temp names are POSIX calls; the browser's
   // C library has them too, so they need no host of their own.
-  const std::set<std::string> scoreFilePosix = {"dirent.h", "fcntl.h",   "sys/file.h", "sys/random.h",
+  const std::set<std::string> scoreFilePosix = {"dirent.h",   "fcntl.h",  "sys/file.h", "sys/random.h",
                                                 "sys/stat.h", "unistd.h", "locale.h"};
   const std::vector<Include> all = gameIncludes();
   ASSERT_GT(all.size(), 100u);  // the sources were found at all
   for (const Include& inc : all) {
     if (inc.angled) {
-      const bool allowed = isStandardHeader(inc.name) ||
-                           (inc.file == "frontend/score_file.cpp" && scoreFilePosix.count(inc.name));
+      const bool allowed =
+          isStandardHeader(inc.name) || (inc.file == "frontend/score_file.cpp" && scoreFilePosix.count(inc.name));
       EXPECT_TRUE(allowed) << inc.file << " includes <" << inc.name << ">: platform code goes in platform/";
     } else {
       EXPECT_TRUE(isGameHeader(inc.name)) << inc.file << " includes \"" << inc.name << "\"";
@@ -88,7 +88,8 @@ TEST(Layering, GfxIncludesNothingOfTheGameButWhatTheArtworkBuildNeeds) {
   for (const Include& inc : includesUnder({"gfx"})) {
     if (inc.angled || startsWith(inc.name, "gfx/")) continue;
     // The rounding rules are shared with the game; the artwork build fills the Game's Images.
-    const bool allowed = inc.name == "core/numbers.h" || (inc.file == "gfx/artwork.cpp" && inc.name == "core/game.h");
+    const bool allowed =
+        inc.name == "core/numbers.h" || (inc.file == "gfx/artwork.cpp" && inc.name == "core/game.h");
     EXPECT_TRUE(allowed) << inc.file << " includes \"" << inc.name << "\"";
   }
 }

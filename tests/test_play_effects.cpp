@@ -192,7 +192,10 @@ TEST_F(Effects, TheBannerFollowsTheHorizontalViewOffsetOnly) {
 }
 
 TEST_F(Effects, ALineMessageDoesNotReplaceAlmostThere) {
-  struct Case { int firstConquered; const char* banner; };
+  struct Case {
+    int firstConquered;
+    const char* banner;
+  };
   for (const Case& c : {Case{24, "ALMOST THERE - CONQUER!"}, Case{25, "LINE CLEARED!"}}) {
     SCOPED_TRACE(c.banner);
     campaignOnShip(1);
@@ -213,7 +216,10 @@ TEST_F(Effects, ALineMessageDoesNotReplaceAlmostThere) {
 }
 
 TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
-  struct Case { int ship; std::set<int> xs; };
+  struct Case {
+    int ship;
+    std::set<int> xs;
+  };
   for (const Case& c : {Case{4, {239, 419, 289, 369}}, Case{3, {}}, Case{1, {260, 399}}}) {
     SCOPED_TRACE(c.ship);
     campaignOnShip(c.ship);
@@ -236,19 +242,39 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
 TEST_F(Effects, ShipPartShapes) {
   const uint32_t line = 0xFFFF0000, fill = kGreen;
   gs.themeColour3 = 0xFF0000FF;
-  struct Probe { int x, y; uint32_t colour; };
-  struct Case { int kind; std::vector<Probe> probes; };
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  struct Case {
+    int kind;
+    std::vector<Probe> probes;
+  };
   const Case cases[] = {
       {1, {{100, 100, line}, {110, 90, line}, {105, 105, fill}, {109, 125, fill}, {95, 105, 0}, {105, 92, 0}}},
       {2, {{102, 115, fill}, {108, 140, fill}, {100, 145, line}, {103, 99, 0}}},
-      {3, {{112, 102, fill}, {150, 107, 0xFF0000FF}, {120, 105, 0xFF0000FF}, {206, 110, 0xFF0000FF}, {207, 107, fill},
-           {150, 118, fill}, {105, 118, 0}, {227, 100, line}}},
+      {3,
+       {{112, 102, fill},
+        {150, 107, 0xFF0000FF},
+        {120, 105, 0xFF0000FF},
+        {206, 110, 0xFF0000FF},
+        {207, 107, fill},
+        {150, 118, fill},
+        {105, 118, 0},
+        {227, 100, line}}},
       {4, {{105, 112, fill}, {110, 96, fill}, {110, 95, line}, {110, 94, 0}, {101, 96, 0}, {120, 115, line}}},
       {5, {{105, 105, fill}, {115, 108, line}, {110, 102, 0}}},
       {6, {{95, 105, fill}, {85, 108, line}, {90, 102, 0}}},
       {7, {{104, 120, line}, {104, 155, line}, {100, 155, 0}}},
-      {8, {{104, 120, line}, {104, 185, line}, {104, 189, line}, {75, 160, line}, {104, 160, 0xFF0000FF},
-           {104, 169, 0xFF0000FF}, {104, 171, line}, {104, 191, 0}}},
+      {8,
+       {{104, 120, line},
+        {104, 185, line},
+        {104, 189, line},
+        {75, 160, line},
+        {104, 160, 0xFF0000FF},
+        {104, 169, 0xFF0000FF},
+        {104, 171, line},
+        {104, 191, 0}}},
       {9, {{100, 100, 0}, {104, 120, 0}}},
   };
   for (const Case& c : cases) {
@@ -268,16 +294,31 @@ TEST_F(Effects, ShipPartShapes) {
 // exactly what those shapes make at their places.
 TEST_F(Effects, EachShipHasItsOwnParts) {
   using enum ShipPart;
-  struct Part { int x, y; ShipPart kind; };
+  struct Part {
+    int x, y;
+    ShipPart kind;
+  };
   const std::vector<std::vector<Part>> ships = {
       {},
       {{254, 230, FinUp}, {393, 220, FinTapering}, {265, 283, Deck}, {249, 32, Engine}, {388, 32, Engine}},
       {{233, 122, Mast}, {414, 122, Mast}, {228, 33, Engine}, {408, 33, Engine}},
       {{265, 301, Deck}, {323, 317, Pendulum}, {393, 178, FinTapering}, {254, 193, FinUp}},
-      {{219, 50, SpikeLeft}, {438, 50, SpikeRight}, {393, 237, FinTapering}, {254, 248, FinUp}, {228, 33, Engine},
-       {408, 33, Engine}, {278, 33, Engine}, {358, 33, Engine}},
-      {{278, 33, Engine}, {359, 33, Engine}, {273, 80, SpikeLeft}, {384, 80, SpikeRight}, {273, 180, SpikeLeft},
-       {384, 180, SpikeRight}, {273, 280, SpikeLeft}, {384, 280, SpikeRight}},
+      {{219, 50, SpikeLeft},
+       {438, 50, SpikeRight},
+       {393, 237, FinTapering},
+       {254, 248, FinUp},
+       {228, 33, Engine},
+       {408, 33, Engine},
+       {278, 33, Engine},
+       {358, 33, Engine}},
+      {{278, 33, Engine},
+       {359, 33, Engine},
+       {273, 80, SpikeLeft},
+       {384, 80, SpikeRight},
+       {273, 180, SpikeLeft},
+       {384, 180, SpikeRight},
+       {273, 280, SpikeLeft},
+       {384, 280, SpikeRight}},
   };
   for (int ship = 1; ship <= 5; ++ship) {
     SCOPED_TRACE(ship);
@@ -307,7 +348,8 @@ TEST_F(Effects, PartsSlideWithTheHull) {
   gs.viewOffsetY = -30;
   blankFrame([&] { drawShipDecorations(g); });
   for (int y = 20; y < 300; y += 3)
-    for (int x = 240; x < 420; x += 2) ASSERT_EQ(px(x, y + 30), still[static_cast<size_t>(y) * 640 + x]) << x << "," << y;
+    for (int x = 240; x < 420; x += 2)
+      ASSERT_EQ(px(x, y + 30), still[static_cast<size_t>(y) * 640 + x]) << x << "," << y;
 }
 
 TEST_F(Effects, StarsRenewUnderBothDrifts) {
@@ -323,7 +365,10 @@ TEST_F(Effects, StarsRenewUnderBothDrifts) {
       {"under drift 3 with x below 5", 3, {3, 300, 2, 0.5f}, {0.5, 0.5, 0.5, 0.5}, {662, 241, 4, 1.1f}},
       {"leaving at the left", 2, {5.5f, 100, 3, 1.0f}, {0.0, 0.999, 0.999, 0.0}, {642, 480, 6, 0.1f}},
       {"under drift 2 with y below 5", 2, {300, 3, 4, 0.5f}, {0.5, 0.0, 0.2, 0.45}, {321, 485, 2, 1.0f}},
-      {"both at once: the second wins", 3, {3, 5.5f, 1, 1.0f}, {0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+      {"both at once: the second wins",
+       3,
+       {3, 5.5f, 1, 1.0f},
+       {0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
        {662, 241, 4, 1.1f}},
       {"staying", 3, {100, 50, 1, 1.0f}, {}, {100, 49, 1, 1.0f}},
   };
@@ -356,7 +401,7 @@ TEST_F(Effects, EachKindOfStarHasItsLook) {
     int kind;
     uint32_t centre, arms;  // arms 0: a single pixel
   };
-  const Case cases[] = {{1, 0xFFFFFFFF, 0}, {2, 0xFFCDCDCD, 0}, {3, 0xFF646464, 0},
+  const Case cases[] = {{1, 0xFFFFFFFF, 0}, {2, 0xFFCDCDCD, 0},          {3, 0xFF646464, 0},
                         {4, 0xFF969696, 0}, {5, 0xFFFAFAFA, 0xFF5A5A5A}, {6, 0xFFAAAAAA, 0xFF323232}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -364,7 +409,8 @@ TEST_F(Effects, EachKindOfStarHasItsLook) {
     g.stars[1] = Star{100.0f, 100.0f, c.kind, 0.5f};
     blankFrame([&] { drawStarfield(g, 2); });
     EXPECT_EQ(px(100, 100), toRgb565(c.centre));
-    for (auto [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}}) EXPECT_EQ(px(x, y), toRgb565(c.arms));
+    for (auto [x, y] : {std::pair{99, 100}, {101, 100}, {100, 99}, {100, 101}})
+      EXPECT_EQ(px(x, y), toRgb565(c.arms));
     EXPECT_EQ(px(101, 101), 0);
   }
 }
@@ -423,7 +469,8 @@ TEST_F(Effects, BombPreviewLayouts) {
   layOutNextBomb(g);
   std::set<std::pair<int, float>> cells;
   for (int i = 7; i <= 12; ++i) cells.insert({gs.bombCells[i].col, gs.bombCells[i].row});
-  EXPECT_EQ(cells, (std::set<std::pair<int, float>>{{25, -4.0f}, {26, -4.0f}, {25, -3.0f}, {26, -3.0f}, {25, -2.0f}, {26, -2.0f}}));
+  EXPECT_EQ(cells, (std::set<std::pair<int, float>>{
+                       {25, -4.0f}, {26, -4.0f}, {25, -3.0f}, {26, -3.0f}, {25, -2.0f}, {26, -2.0f}}));
 }
 
 TEST_F(Effects, ThePreviewWaitsDuringTheIntroAndInClassicSitsByItsLabel) {
@@ -521,7 +568,8 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
     // A spark of this frame has been moved once: still on the gate line, rising at its lift.
     for (size_t i = 1; i < g.particles.size(); ++i) {
       const Particle& p = g.particles[i];
-      if (p.active && p.kind == ParticleKind::Spark && p.y == 48.0f && p.liftSpeed == p.lift) sparkFrames.push_back(f);
+      if (p.active && p.kind == ParticleKind::Spark && p.y == 48.0f && p.liftSpeed == p.lift)
+        sparkFrames.push_back(f);
     }
   }
   // The intro step of frame f reads 121 - f: below 80 from frame 42 on.
@@ -529,7 +577,11 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
 }
 
 TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
-  struct Case { PieceKind kind; int sparks; std::vector<int> effects; };
+  struct Case {
+    PieceKind kind;
+    int sparks;
+    std::vector<int> effects;
+  };
   for (const Case& c :
        {Case{PieceKind::Normal, 32, {2, 8, 8, 8, 8}}, Case{PieceKind::Bomb, 48, {2, 2, 2, 2, 2, 2, 2}}}) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -547,8 +599,9 @@ TEST_F(Effects, TakingTheShipBlowsUpTheWaitingPiece) {
     // As the clear that took the ship kept it.
     gs.takenPieceKind = c.kind;
     for (int i = 1; i <= 6; ++i)
-      gs.takenPieceCells[i] = c.kind == PieceKind::Normal ? (i <= 4 ? gs.pieceCells[4 + i] : PieceCell{})
-                                                          : PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
+      gs.takenPieceCells[i] = c.kind == PieceKind::Normal
+                                  ? (i <= 4 ? gs.pieceCells[4 + i] : PieceCell{})
+                                  : PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
     gs.shipTakenTimer = 1;
     gs.conquerRow = 22;
     gameFrame(g);

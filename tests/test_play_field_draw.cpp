@@ -34,7 +34,7 @@ TEST_F(FieldDraw, ClassicCellsAndDoubleFrame) {
   const uint16_t frame = toRgb565(gs.themeColour1), grid = toRgb565(gs.themeColour4),
                  fill = toRgb565(gs.themeColour2);
   // Empty cells in FILLED style: a grid outline around a dark fill.
-  EXPECT_EQ(px(95, 97), grid);    // column 1, row 1
+  EXPECT_EQ(px(95, 97), grid);  // column 1, row 1
   EXPECT_EQ(px(96, 98), fill);
   EXPECT_EQ(px(248, 420), grid);  // column 10, row 20
   EXPECT_EQ(px(264, 436), grid);  // its last pixel
@@ -94,7 +94,10 @@ TEST_F(FieldDraw, TargetLineGoesWhenTheShipIsTaken) {
 }
 
 TEST_F(FieldDraw, GateGlowFadesUpwardsInTheShipsColour) {
-  struct Case { int ship; uint32_t bottom, top; };
+  struct Case {
+    int ship;
+    uint32_t bottom, top;
+  };
   const Case cases[] = {
       {1, 0xFF414141, 0xFF202020}, {2, 0xFF403700, 0xFF1F1600}, {3, 0xFF350035, 0xFF140014},
       {4, 0xFF003A00, 0xFF001900}, {5, 0xFF003354, 0xFF001233},
@@ -171,7 +174,8 @@ TEST_F(FieldDraw, TheWholeFieldMovesWithTheViewOffset) {
     for (int y = 30; y < 440; ++y)
       for (int x = 20; x < 600; ++x) {
         ++compared;
-        if (moved[static_cast<size_t>(y - 21) * 640 + x + 13] != still[static_cast<size_t>(y) * 640 + x]) ++differing;
+        if (moved[static_cast<size_t>(y - 21) * 640 + x + 13] != still[static_cast<size_t>(y) * 640 + x])
+          ++differing;
       }
     EXPECT_EQ(differing, 0) << "of " << compared;
   }
@@ -181,7 +185,7 @@ TEST_F(FieldDraw, BombCellsAtFractionalRowsRound) {
   campaignOnShip(1);
   g.blockImages[17] = solidImage(3, 3, 0xFF00FF00);
   for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = BombCellState::Spent;
-  gs.bombCells[2] = BombCell{25, 3.5f, BombCellState::Live};  // top 40 + 31.5 = 71.5 -> 72
+  gs.bombCells[2] = BombCell{25, 3.5f, BombCellState::Live};   // top 40 + 31.5 = 71.5 -> 72
   gs.bombCells[3] = BombCell{26, 3.0f, BombCellState::Spent};  // spent: not drawn
   beginFrame(g);
   clearPage(workImage(g));

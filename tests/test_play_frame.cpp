@@ -39,7 +39,10 @@ class Frame : public PlayTest {
 // The clear that takes the ship also brings on the next piece, which replaces the waiting
 // one; the burst must still come from the piece the player saw waiting above the gate.
 TEST_F(Frame, TheShipTakenBurstComesFromThePieceThatWasWaiting) {
-  struct Case { PieceKind kind; size_t cells; };
+  struct Case {
+    PieceKind kind;
+    size_t cells;
+  };
   for (const Case& c : {Case{PieceKind::Normal, 4}, Case{PieceKind::Bomb, 6}}) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     campaignOnShip(1);
@@ -102,9 +105,9 @@ TEST_F(Frame, TheDialogueRunsWithoutEnter) {
   std::vector<std::string> texts;
   for (const auto& entry : bannerLog) texts.push_back(entry.first);
   ASSERT_GE(texts.size(), 8u);
-  const std::vector<std::string> dialogue = {"OH, HI!", "YOU DON'T KNOW ME, BUT", "I'M LORD OF SPACE SQUIDS.",
-                                             "WE STEAL SPACE SHIPS", "BECUASE...", "BECAUSE WE ARE EVIL!",
-                                             "UH, JUST WORK WITH ME."};
+  const std::vector<std::string> dialogue = {
+      "OH, HI!",    "YOU DON'T KNOW ME, BUT", "I'M LORD OF SPACE SQUIDS.", "WE STEAL SPACE SHIPS",
+      "BECUASE...", "BECAUSE WE ARE EVIL!",   "UH, JUST WORK WITH ME."};
   for (size_t i = 0; i < dialogue.size(); ++i) EXPECT_EQ(texts[i], dialogue[i]);
   const std::set<std::string> cries = {"PENETRATE!", " INVADE!", "INFILTRATE!"};
   EXPECT_TRUE(cries.count(texts[7])) << texts[7];
@@ -141,7 +144,7 @@ TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
   t.host.tapKey(Key::N, 14);     // Esc up: play goes on
   t.host.tapKey(Key::Esc, 20);
   t.host.tapKey(Key::Y, 22);
-  t.host.closeAt(200);           // a safety net only
+  t.host.closeAt(200);  // a safety net only
   runGame(g);
   EXPECT_FALSE(g.quitRequested);
   EXPECT_EQ(t.host.frame(), 22);
@@ -167,15 +170,20 @@ TEST_F(Frame, ClosingTheWindowLeavesAtOnce) {
 TEST_F(Frame, CampaignScoreIsPaddedToFiveDigitsUpToTenThousand) {
   useBlockFont();
   hideStars();
-  struct Case { int score; const char* pad; };
-  const Case cases[] = {{0, ""}, {7, ""}, {42, "000"}, {150, "00"}, {1200, "0"}, {9999, "0"}, {10000, ""}, {123456, ""}};
+  struct Case {
+    int score;
+    const char* pad;
+  };
+  const Case cases[] = {{0, ""},     {7, ""},     {42, "000"}, {150, "00"},
+                        {1200, "0"}, {9999, "0"}, {10000, ""}, {123456, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     campaignOnShip(1);
     gs.score = c.score;
     gameFrame(g);
     EXPECT_EQ(gs.scorePad, c.pad);
-    const int chars = static_cast<int>(std::string("SCORE: ").size() + gs.scorePad.size() + std::to_string(c.score).size());
+    const int chars =
+        static_cast<int>(std::string("SCORE: ").size() + gs.scorePad.size() + std::to_string(c.score).size());
     EXPECT_EQ(px(70 + 7 * chars - 1, 203), 0xFFFF);
     EXPECT_NE(px(70 + 7 * chars, 203), 0xFFFF);
   }
@@ -218,7 +226,11 @@ TEST_F(Frame, AMultiLineClearThatTakesTheShipScores2000ThenTheNextShip1000) {
 }
 
 TEST_F(Frame, TheLabelsStopGrowing) {
-  struct Case { const char* what; int frames; float final; };
+  struct Case {
+    const char* what;
+    int frames;
+    float final;
+  };
   const Case cases[] = {{"campaign game over", 51, 5.1f}, {"classic game over", 15, 3.0f}, {"the end", 10, 2.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,7 +280,9 @@ TEST_F(Frame, ATakenShipIsConqueredRowByRowThenTheNextShipComesDown) {
     if (gs.conquerRow != row) {
       ticksOfConquest.push_back(gs.tick8);
       for (int c = 1; c <= 50; ++c)
-        ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row) ? CellState::Conquered : CellState::OutsideHull)
+        ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row)
+                                                      ? CellState::Conquered
+                                                      : CellState::OutsideHull)
             << c << "," << row;
     }
   }
@@ -300,9 +314,15 @@ TEST_F(Frame, TheEndingsFarewellAndItsLastWords) {
   gs.shipTakenTimer = 100;
   gs.conquerRow = 0;
   gs.viewOffsetY = 480;
-  struct Line { int timer; const char* text; int frames; };
-  const Line lines[] = {{50, "THAT WOULD BE IT.", 100}, {250, "THANKS.", 100},
-                        {490, "NIPPY HERE IN SPACE, EH?", 100}, {670, "WELL, I'M OFF. BYE!", 130}};
+  struct Line {
+    int timer;
+    const char* text;
+    int frames;
+  };
+  const Line lines[] = {{50, "THAT WOULD BE IT.", 100},
+                        {250, "THANKS.", 100},
+                        {490, "NIPPY HERE IN SPACE, EH?", 100},
+                        {670, "WELL, I'M OFF. BYE!", 130}};
   for (const Line& l : lines) {
     ASSERT_GT(runUntil([&] { return gs.endingTimer == l.timer; }, 1000), 0);
     EXPECT_EQ(g.banner.text, l.text);

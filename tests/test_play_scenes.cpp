@@ -25,7 +25,8 @@ class Scenes : public PlayTest {
   }
   void script(double v) { g.rng.scripted.push_back(v); }
   void fillRow(int row) {
-    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c) setCell(gs.field, c, row, Cell{CellState::Filled, 1});
+    for (int c = hullSpanFirst(gs, row); c <= hullSpanLast(gs, row); ++c)
+      setCell(gs.field, c, row, Cell{CellState::Filled, 1});
   }
 };
 
@@ -211,7 +212,8 @@ TEST_F(Scenes, AConqueredRowBelowTheTargetLineIsTold) {
   campaignOnShip(1);
   hideStars();
   for (int r = 24; r <= 26; ++r)
-    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c) setCellState(gs.field, c, r, CellState::Conquered);
+    for (int c = hullSpanFirst(gs, r); c <= hullSpanLast(gs, r); ++c)
+      setCellState(gs.field, c, r, CellState::Conquered);
   fillRow(22);
   gs.pieceCells[1].row = 22.0f;
   gs.phase = Phase::FindLines;

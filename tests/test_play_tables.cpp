@@ -48,9 +48,27 @@ TEST_F(Tables, EachShipFallsLightsAndShadesItsHullByItsOwnRow) {
   };
   const Ship ships[] = {
       {1, 60, 6, {{1, 20}, {9, 14}}, 0xFFF5F5F5, 0xFF414141, 0xFFAAAAAA, 0xFFC8C8C8, 0xFFB4B4B4, 0xFF969696},
-      {2, 55, 6, {{1, 24}, {9, 16}, {11, 14}}, 0xFFC8B400, 0xFF403700, 0xFFE6D200, 0xFFB9A500, 0xFF9B8700, 0xFF877300},
+      {2,
+       55,
+       6,
+       {{1, 24}, {9, 16}, {11, 14}},
+       0xFFC8B400,
+       0xFF403700,
+       0xFFE6D200,
+       0xFFB9A500,
+       0xFF9B8700,
+       0xFF877300},
       {3, 45, 5, {{1, 18}, {13, 14}}, 0xFFA000A0, 0xFF350035, 0xFFD200D2, 0xFF8C008C, 0xFF6E006E, 0xFF5A005A},
-      {4, 40, 4, {{1, 24}, {3, 22}, {5, 20}, {7, 18}, {9, 14}}, 0xFF009600, 0xFF003A00, 0xFF00BE00, 0xFF007800, 0xFF009600, 0xFF00AA00},
+      {4,
+       40,
+       4,
+       {{1, 24}, {3, 22}, {5, 20}, {7, 18}, {9, 14}},
+       0xFF009600,
+       0xFF003A00,
+       0xFF00BE00,
+       0xFF007800,
+       0xFF009600,
+       0xFF00AA00},
       {5, 35, 4, {{1, 12}}, 0xFF0080BC, 0xFF003354, 0xFF00B3FF, 0xFF0096EB, 0xFF0078CD, 0xFF005AAF},
   };
   for (const Ship& s : ships) {
@@ -97,11 +115,11 @@ TEST_F(Tables, EachClassicLevelHasItsSpeedAndColours) {
     uint32_t frame, fill, grid;
   };
   const Level levels[] = {
-      {1, 55, 0xFF000046, 0xFF1441B4, 0xFF143296},  {2, 50, 0xFF46000A, 0xFFAA4114, 0xFF8C3214},
-      {3, 45, 0xFF00320A, 0xFF2D960A, 0xFF28780A},  {4, 40, 0xFF110048, 0xFF4F0F9B, 0xFF450076},
-      {5, 35, 0xFF4C1000, 0xFF7C3000, 0xFF621E00},  {6, 30, 0xFF002E2E, 0xFF005656, 0xFF004242},
-      {7, 25, 0xFF4A4900, 0xFF727100, 0xFF5E5D00},  {8, 20, 0xFF5E2600, 0xFF864E00, 0xFF723A00},
-      {9, 15, 0xFF003A5A, 0xFF006282, 0xFF004E6E},  {10, 10, 0xFF005E4B, 0xFF008673, 0xFF00725F},
+      {1, 55, 0xFF000046, 0xFF1441B4, 0xFF143296}, {2, 50, 0xFF46000A, 0xFFAA4114, 0xFF8C3214},
+      {3, 45, 0xFF00320A, 0xFF2D960A, 0xFF28780A}, {4, 40, 0xFF110048, 0xFF4F0F9B, 0xFF450076},
+      {5, 35, 0xFF4C1000, 0xFF7C3000, 0xFF621E00}, {6, 30, 0xFF002E2E, 0xFF005656, 0xFF004242},
+      {7, 25, 0xFF4A4900, 0xFF727100, 0xFF5E5D00}, {8, 20, 0xFF5E2600, 0xFF864E00, 0xFF723A00},
+      {9, 15, 0xFF003A5A, 0xFF006282, 0xFF004E6E}, {10, 10, 0xFF005E4B, 0xFF008673, 0xFF00725F},
       {11, 5, 0xFF31005E, 0xFF590086, 0xFF450072},
   };
   for (const Level& l : levels) {

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/effects.h"
 #include "core/control.h"
 #include "core/field.h"
 #include "core/game.h"
 #include "core/game_frame.h"
 #include "core/lines.h"
 #include "core/pieces.h"
-#include "campaign/effects.h"
 #include "platform/scripted/scripted_host.h"
 
 namespace {
@@ -105,7 +105,8 @@ struct RulesGame : ::testing::Test {
   int sparksAt(double x, double y) const {
     int n = 0;
     for (size_t i = 1; i < g.particles.size(); ++i)
-      n += g.particles[i].active && g.particles[i].kind == ParticleKind::Spark && g.particles[i].x == x && g.particles[i].y == y;
+      n += g.particles[i].active && g.particles[i].kind == ParticleKind::Spark && g.particles[i].x == x &&
+           g.particles[i].y == y;
     return n;
   }
   bool flashAt(double x, double y) const {
@@ -152,7 +153,9 @@ TEST_F(RulesGame, TurnsNeedAllThreeKeysReleased) {
   const std::vector<Case> cases = {
       {"Up held for ten frames turns once", std::vector<std::vector<int>>(10, {Key::Up}), 2},
       {"three taps turn three times", {{Key::Up}, {}, {Key::Up}, {}, {Key::Up}, {}}, 4},
-      {"Up while Right is held does not turn", {{Key::Right}, {Key::Right}, {Key::Right, Key::Up}, {Key::Right, Key::Up}}, 1},
+      {"Up while Right is held does not turn",
+       {{Key::Right}, {Key::Right}, {Key::Right, Key::Up}, {Key::Right, Key::Up}},
+       1},
       {"Up while Left is held does not turn", {{Key::Left}, {Key::Left, Key::Up}}, 1},
       {"Up and Right in the same first frame turn", {{Key::Right, Key::Up}}, 2},
       {"a release between the keys lets Up turn", {{Key::Right}, {}, {Key::Up}}, 2},
@@ -431,11 +434,11 @@ TEST_F(RulesGame, WallsStopASidewaysBombWithoutHarm) {
 TEST_F(RulesGame, FallingBombCellMeetsWhatIsBelowIt) {
   struct Case {
     const char* name;
-    int below;        // state of the cell under the bomb's pivot
-    int belowAfter;   // what is left there
-    float pivotRow;   // where the spent pivot is left
-    int blastRow;     // the row of the flash's corner and of the four sparks
-    int sparkInset;   // sparks from the middle of a destroyed cell, from the corner of a stop
+    int below;       // state of the cell under the bomb's pivot
+    int belowAfter;  // what is left there
+    float pivotRow;  // where the spent pivot is left
+    int blastRow;    // the row of the flash's corner and of the four sparks
+    int sparkInset;  // sparks from the middle of a destroyed cell, from the corner of a stop
   };
   const std::vector<Case> cases = {
       {"filled cell destroyed", 2, 1, 12.0f, 12, 4},
@@ -474,7 +477,8 @@ TEST_F(RulesGame, BombCellFallingPastTheLastRowIsSpentWithAFlashOnIt) {
   EXPECT_TRUE(flashAt(cellLeft(gs, 25), cellTop(gs, gs.fieldRows)));
   EXPECT_TRUE(flashAt(cellLeft(gs, 26), cellTop(gs, gs.fieldRows)));
   for (int r = kFieldRowMin; r <= kFieldRowMax; ++r)
-    for (int col = 0; col < kFieldCols; ++col) ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
+    for (int col = 0; col < kFieldCols; ++col)
+      ASSERT_EQ(cellAt(gs.field, col, r).state, cellAt(before, col, r).state);
   // The last live cell spent ends the piece: the next one came in the same frame.
   EXPECT_EQ(gs.phase, Phase::PieceInPlay);
 }

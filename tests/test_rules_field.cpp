@@ -13,7 +13,9 @@ struct FieldTest : ::testing::Test {
   ScriptedHost host;
   Game g{host};
   GameState& gs = g.gs;
-  int state(int col, int row) const { return static_cast<int>(cellAt(gs.field, col, row).state); }  // the stored number
+  int state(int col, int row) const {
+    return static_cast<int>(cellAt(gs.field, col, row).state);
+  }  // the stored number
   void startShipNumber(int ship) {
     startCampaign(g);
     if (ship != 1) {
@@ -42,8 +44,8 @@ TEST_F(FieldTest, EveryShipHasItsHullPreBuiltRowsAndGate) {
     int lowFirst, lowLast;  // hull span of the pre-built rows
   };
   const std::vector<Case> cases = {
-      {1, "ENDEAVOR", 26, 22, 22, 19, 32},  {2, "TX MAURUDER", 28, 20, 22, 19, 32},
-      {3, "SEELIAN", 28, 19, 22, 19, 32},   {4, "Q-5", 30, 18, 20, 19, 32},
+      {1, "ENDEAVOR", 26, 22, 22, 19, 32},   {2, "TX MAURUDER", 28, 20, 22, 19, 32},
+      {3, "SEELIAN", 28, 19, 22, 19, 32},    {4, "Q-5", 30, 18, 20, 19, 32},
       {5, "INVADER IV", 33, 17, 20, 20, 31},
   };
   for (const Case& c : cases) {
@@ -94,9 +96,9 @@ TEST_F(FieldTest, GapDrawsThatMissAFilledCellAreRepeated) {
   gs.level = 1;
   gs.gameMode = GameMode::Campaign;
   gs.fieldWidth = 50;
-  for (int i = 0; i < 3; ++i) script(1, 12);  // the start's own draws
+  for (int i = 0; i < 3; ++i) script(1, 12);             // the start's own draws
   for (int i = 0; i < (26 + 3) * 50; ++i) script(3, 3);  // every structure look is 4
-  script(3, 4);   // row 22: three gaps
+  script(3, 4);                                          // row 22: three gaps
   script(20, 50);
   script(20, 50);  // already a gap: drawn again
   script(1, 50);   // outside the hull: drawn again
@@ -117,7 +119,10 @@ TEST_F(FieldTest, ShipStartDrawsTheNextPieceInOrder) {
     int nextKind, nextCol, lastLiveBomb;
   };
   const std::vector<Case> cases = {
-      {10, 1, 3, 2, 25, 12}, {9, 2, 1, 1, 26, 8}, {1, 6, 2, 1, 26, 10}, {12, 7, 1, 1, 25, 8},
+      {10, 1, 3, 2, 25, 12},
+      {9, 2, 1, 1, 26, 8},
+      {1, 6, 2, 1, 26, 10},
+      {12, 7, 1, 1, 25, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -132,7 +137,8 @@ TEST_F(FieldTest, ShipStartDrawsTheNextPieceInOrder) {
     EXPECT_EQ(gs.nextBombSize, c.bombSize);
     EXPECT_EQ(gs.pieceCells[5].col, c.nextCol);
     for (int i = 1; i <= 12; ++i)
-      EXPECT_EQ(gs.bombCells[i].state, i >= 7 && i <= c.lastLiveBomb ? BombCellState::Live : BombCellState::Spent) << i;
+      EXPECT_EQ(gs.bombCells[i].state, i >= 7 && i <= c.lastLiveBomb ? BombCellState::Live : BombCellState::Spent)
+          << i;
     // The first piece is the square, waiting above the gate.
     EXPECT_EQ(gs.pieceKind, PieceKind::Normal);
     EXPECT_EQ(gs.pieceType, 2);
@@ -151,7 +157,7 @@ TEST_F(FieldTest, CellGeometry) {
     double row, left, top;
   };
   const std::vector<Case> cases = {
-      {false, 1, 1, 104, 49}, {false, 50, 0, 545, 40}, {false, 25, -2.5, 320, 17.5},
+      {false, 1, 1, 104, 49}, {false, 50, 0, 545, 40},  {false, 25, -2.5, 320, 17.5},
       {true, 1, 1, 95, 97},   {true, 10, 20, 248, 420},
   };
   for (const Case& c : cases) {
@@ -197,7 +203,8 @@ TEST_F(FieldTest, ClassicStartPlacesTheSquareAndTheNextPivot) {
     int nextType, col;
     float row;
   };
-  const std::vector<Case> cases = {{1, 0, 0.0f}, {2, 1, 0.0f}, {3, 0, 1.0f}, {5, 0, 0.0f}, {6, 1, 1.0f}, {7, 0, 1.0f}};
+  const std::vector<Case> cases = {{1, 0, 0.0f}, {2, 1, 0.0f}, {3, 0, 1.0f},
+                                   {5, 0, 0.0f}, {6, 1, 1.0f}, {7, 0, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nextType);
     script(c.nextType, 7);

@@ -187,8 +187,10 @@ TEST_F(LinesTest, WhatMakesARowFull) {
     int odd;  // the state of column 25 in an otherwise filled hull row
     bool full;
   };
-  const std::vector<Case> cases = {
-      {"all filled", 2, true}, {"one gap", 1, false}, {"one conquered cell", 4, false}, {"outside-hull cell", 3, true}};
+  const std::vector<Case> cases = {{"all filled", 2, true},
+                                   {"one gap", 1, false},
+                                   {"one conquered cell", 4, false},
+                                   {"outside-hull cell", 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     campaign();

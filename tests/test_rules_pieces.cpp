@@ -75,9 +75,7 @@ TEST_F(PieceTest, TheLineAlternatesAroundAFixedPivot) {
   }
 }
 
-TEST_F(PieceTest, TheSquareHasOneState) {
-  EXPECT_EQ(pieceRotationCount(2), 1);
-}
+TEST_F(PieceTest, TheSquareHasOneState) { EXPECT_EQ(pieceRotationCount(2), 1); }
 
 TEST_F(PieceTest, ThePieceBlinksIntoItsSecondTileStyle) {
   const std::array<int, 8> tiles{0, 4, 3, 8, 5, 6, 7, 9};
@@ -99,7 +97,8 @@ TEST_F(PieceTest, BombLayoutMovesSpentCellsAndLeavesTheirState) {
   for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = i % 2 ? BombCellState::Live : BombCellState::Spent;
   layOutBomb(g);
   EXPECT_EQ(gs.rotationCount, 2);
-  const std::array<std::pair<int, float>, 7> expected{{{0, 0}, {25, 4}, {24, 4}, {26, 4}, {25, 5}, {24, 5}, {26, 5}}};
+  const std::array<std::pair<int, float>, 7> expected{
+      {{0, 0}, {25, 4}, {24, 4}, {26, 4}, {25, 5}, {24, 5}, {26, 5}}};
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(gs.bombCells[i].col, expected[i].first);
     EXPECT_EQ(gs.bombCells[i].row, expected[i].second);
@@ -212,7 +211,8 @@ TEST_F(PieceTest, SpawnDrawsInOrder) {
   EXPECT_EQ(gs.nextBombSize, 2);
   EXPECT_EQ(gs.nextPieceType, 6);
   EXPECT_EQ(gs.pieceType, 4);
-  for (int i = 7; i <= 12; ++i) EXPECT_EQ(gs.bombCells[i].state, i <= 10 ? BombCellState::Live : BombCellState::Spent);
+  for (int i = 7; i <= 12; ++i)
+    EXPECT_EQ(gs.bombCells[i].state, i <= 10 ? BombCellState::Live : BombCellState::Spent);
   // A bomb whose follower is a normal piece: its size first, then the follower's type.
   gs.nextPieceKind = PieceKind::Normal;
   gs.nextBombSize = 3;

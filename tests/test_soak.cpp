@@ -29,19 +29,26 @@ long statusKb(const char* field) {
 // Presses and releases the game's keys at random and types now and then.
 void mash(ScriptedHost& h, Random& r) {
   // Esc is rare so that games get the chance to end by themselves.
-  struct Odds { int key; double press; };
-  static constexpr Odds kKeys[] = {{Key::Esc, 0.002}, {Key::Y, 0.03},    {Key::Enter, 0.04},
-                                   {Key::N, 0.03},    {Key::Up, 0.06},   {Key::Left, 0.08},
-                                   {Key::Right, 0.08}, {Key::Down, 0.08}};
+  struct Odds {
+    int key;
+    double press;
+  };
+  static constexpr Odds kKeys[] = {{Key::Esc, 0.002}, {Key::Y, 0.03},    {Key::Enter, 0.04}, {Key::N, 0.03},
+                                   {Key::Up, 0.06},   {Key::Left, 0.08}, {Key::Right, 0.08}, {Key::Down, 0.08}};
   for (const Odds& k : kKeys) {
     double u = randomUnit(r);
-    if (u < k.press) h.press(k.key);
-    else if (u < k.press + 0.25) h.release(k.key);
+    if (u < k.press)
+      h.press(k.key);
+    else if (u < k.press + 0.25)
+      h.release(k.key);
   }
   double t = randomUnit(r);
-  if (t < 0.05) h.type(std::string(1, static_cast<char>('A' + randomInt(r, 26) - 1)));
-  else if (t < 0.06) h.type("\x08");
-  else if (t < 0.065) h.type(std::string("\xFF") + static_cast<char>(randomInt(r, 90)));
+  if (t < 0.05)
+    h.type(std::string(1, static_cast<char>('A' + randomInt(r, 26) - 1)));
+  else if (t < 0.06)
+    h.type("\x08");
+  else if (t < 0.065)
+    h.type(std::string("\xFF") + static_cast<char>(randomInt(r, 90)));
 }
 
 // Random keys alone almost never clear a row, so now and then a helping hand completes
@@ -64,9 +71,8 @@ class Soak : public ::testing::TestWithParam<int> {};
 
 TEST_P(Soak, RandomKeysOnEveryScreenNeverFault) {
   const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zephalox_soak_" + std::to_string(getpid()) + "_" +
-                                                std::to_string(GetParam()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("zephalox_soak_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   std::filesystem::create_directories(dir);
   Random keys;
   seedRandom(keys, 7919.0 * (GetParam() + 1));
@@ -103,14 +109,14 @@ TEST_P(Soak, RandomKeysOnEveryScreenNeverFault) {
   const bool invasionFile = std::filesystem::exists(dir / "hi_score_file.dat");
   const bool classicFile = std::filesystem::exists(dir / "classic_score_file.dat");
   std::filesystem::remove_all(dir);
-  std::printf("shard %d: score files written: invasion %s, classic %s\n", GetParam(),
-              invasionFile ? "yes" : "no", classicFile ? "yes" : "no");
+  std::printf("shard %d: score files written: invasion %s, classic %s\n", GetParam(), invasionFile ? "yes" : "no",
+              classicFile ? "yes" : "no");
   EXPECT_TRUE(invasionFile || classicFile) << "the run never reached name entry";
   const long rssEnd = statusKb("VmRSS:");
-  std::printf("shard %d: %d frames in %d runs (last modes: %d campaign, %d classic; %d named), "
-              "RSS after first run %ld kB, at the end %ld kB, peak %ld kB\n",
-              GetParam(), frames, runs, campaigns, classics, names, rssAfterFirstRun, rssEnd,
-              statusKb("VmHWM:"));
+  std::printf(
+      "shard %d: %d frames in %d runs (last modes: %d campaign, %d classic; %d named), "
+      "RSS after first run %ld kB, at the end %ld kB, peak %ld kB\n",
+      GetParam(), frames, runs, campaigns, classics, names, rssAfterFirstRun, rssEnd, statusKb("VmHWM:"));
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizer keeps freed memory in quarantine, so only the plain build judges growth.
   EXPECT_LT(rssEnd - rssAfterFirstRun, 16 * 1024) << "memory grew during the run";

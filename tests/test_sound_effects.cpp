@@ -117,8 +117,8 @@ TEST_P(SoundVolumeByLevel, AppliesTheLevelsVolume) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SoundVolumeByLevel,
-                         ::testing::Values(LevelCase{0, 0}, LevelCase{1, 63}, LevelCase{2, 126},
-                                           LevelCase{3, 190}, LevelCase{4, 255}));
+                         ::testing::Values(LevelCase{0, 0}, LevelCase{1, 63}, LevelCase{2, 126}, LevelCase{3, 190},
+                                           LevelCase{4, 255}));
 
 TEST_F(SoundFixture, RaisingTheLevelFromZeroIsHeardAtTheNextEffect) {
   soundStartUp(g);

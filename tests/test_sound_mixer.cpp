@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/sound_mixer.h"
 #include "frontend/sound_effects.h"
+#include "platform/desktop/sound_mixer.h"
 #include "platform/scripted/scripted_host.h"
 #include "support/temp_folder.h"
 
@@ -46,9 +46,11 @@ TEST(SoundMixer, DummyDriverStartsAndLoadsTheFourEffects) {
 }
 
 TEST(SoundMixer, VolumesMapToTheNearestMixerStep) {
-  struct Case { int in, out; };
-  for (Case c : {Case{0, 0}, Case{1, 1}, Case{63, 32}, Case{126, 63}, Case{190, 95},
-                 Case{255, 128}, Case{-5, 0}, Case{300, 128}}) {
+  struct Case {
+    int in, out;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{63, 32}, Case{126, 63}, Case{190, 95}, Case{255, 128}, Case{-5, 0},
+                 Case{300, 128}}) {
     EXPECT_EQ(mixerVolume(c.in), c.out) << c.in;
   }
 }
@@ -142,7 +144,7 @@ TEST(SoundMixer, AnEffectPlaysAtTheChosenLevelOnWhicheverChannelItLands) {
   for (size_t i = 0; i < tone.size(); ++i) {
     tone[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * 441.0 * i / 44100)));
   }
-  writeWav("mp3/2.mp3", tone);                                // the effect measured
+  writeWav("mp3/2.mp3", tone);                                  // the effect measured
   writeWav("mp3/0.mp3", std::vector<int16_t>(44100 * 4 / 10));  // 0.4 s of silence on channel 0
   writeWav("mp3/4.mp3", tone);
   writeWav("mp3/8.mp3", tone);
@@ -162,7 +164,7 @@ TEST(SoundMixer, AnEffectPlaysAtTheChosenLevelOnWhicheverChannelItLands) {
       playSoundEffect(g, SoundEffect::Boom);  // holds channel 0 (and sets the level before the effect)
       playSoundEffect(g, SoundEffect::Zap);   // channel 1
       sleepSeconds(0.55);
-      playSoundEffect(g, SoundEffect::Zap);   // channel 0 again, both are free
+      playSoundEffect(g, SoundEffect::Zap);  // channel 0 again, both are free
       sleepSeconds(0.35);
     }
   }

@@ -138,12 +138,11 @@ TEST_P(SoundClearMoments, FlashEndZapsAndRowsAtOrBelowTheLineBoom) {
   for (const EffectPlay& p : rec.plays()) EXPECT_EQ(p.frame, flashEnd) << describe(rec.plays());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SoundClearMoments,
-    ::testing::Values(ClearCase{"AboveTheLine", {-3}, {2}}, ClearCase{"OnTheLine", {0}, {2, 0}},
-                      ClearCase{"AboveAndBelow", {-2, 1}, {2, 0}},
-                      ClearCase{"TwoBelow", {1, 2}, {2, 0, 0}}),
-    [](const ::testing::TestParamInfo<ClearCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SoundClearMoments,
+                         ::testing::Values(ClearCase{"AboveTheLine", {-3}, {2}}, ClearCase{"OnTheLine", {0}, {2, 0}},
+                                           ClearCase{"AboveAndBelow", {-2, 1}, {2, 0}},
+                                           ClearCase{"TwoBelow", {1, 2}, {2, 0, 0}}),
+                         [](const ::testing::TestParamInfo<ClearCase>& i) { return std::string(i.param.name); });
 
 // The last row conquered: the flash's end and the removal sound, and in the next frame
 // the ship is taken and the waiting piece bursts, all its cells in that one frame.
@@ -169,11 +168,10 @@ TEST_P(SoundShipTaken, ZapThenTheNextPieceBursts) {
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(frame().empty()) << describe(rec.plays());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NextPiece, SoundShipTaken,
-    ::testing::Values(TakenCase{"Normal", PieceKind::Normal, {2, 8, 8, 8, 8}},
-                      TakenCase{"Bomb", PieceKind::Bomb, {2, 2, 2, 2, 2, 2, 2}}),
-    [](const ::testing::TestParamInfo<TakenCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(NextPiece, SoundShipTaken,
+                         ::testing::Values(TakenCase{"Normal", PieceKind::Normal, {2, 8, 8, 8, 8}},
+                                           TakenCase{"Bomb", PieceKind::Bomb, {2, 2, 2, 2, 2, 2, 2}}),
+                         [](const ::testing::TestParamInfo<TakenCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SoundMoments, EveryFlashThatFindsASlotZapsAndAFullPoolIsSilent) {
   rec.frame = 0;
@@ -188,8 +186,8 @@ TEST_F(SoundMoments, EveryFlashThatFindsASlotZapsAndAFullPoolIsSilent) {
 TEST_F(SoundMoments, EachBombCellSpentZapsInItsFrame) {
   skipOpening();
   gs.nextPieceKind = PieceKind::Bomb;
-  gs.nextBombSize = 3;  // six cells
-  gs.phase = Phase::NextPiece;         // the next frame brings the bomb in
+  gs.nextBombSize = 3;          // six cells
+  gs.phase = Phase::NextPiece;  // the next frame brings the bomb in
   frame();
   ASSERT_EQ(gs.pieceKind, PieceKind::Bomb);
   tg.host.press(Key::Down);

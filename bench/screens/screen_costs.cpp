@@ -61,17 +61,15 @@ double pageUnitMicros(int count = 3000) {
 // Runs a screen on a fresh, started game; times the frames from `skip` on for `count`
 // frames (the time between two frame starts: drawing, presenting; sleeping is virtual).
 struct Run {
-  std::function<void(Game&)> setUp;           // after start-up, before the screen
-  std::function<void(Game&)> screen;          // the screen loop
+  std::function<void(Game&)> setUp;                          // after start-up, before the screen
+  std::function<void(Game&)> screen;                         // the screen loop
   std::function<void(Game&, ScriptedHost&, int)> eachFrame;  // keys, effects top-up
   int skip = 60;
   int count = 300;
 };
 
 // Score files written by a screen go to a scratch folder, never the build folder's.
-std::filesystem::path scratchDir() {
-  return std::filesystem::temp_directory_path() / "zephalox_bench_scores";
-}
+std::filesystem::path scratchDir() { return std::filesystem::temp_directory_path() / "zephalox_bench_scores"; }
 
 void runFrames(const Run& run, std::vector<double>& samples) {
   const auto home = std::filesystem::current_path();
@@ -124,26 +122,67 @@ void heaviestShip(Game& g) {
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const double unit = pageUnitMicros();
-  struct Row { const char* name; Run run; };
+  struct Row {
+    const char* name;
+    Run run;
+  };
   std::vector<Row> rows = {
       {"main menu", {nullptr, runMainMenu, nullptr, 60, 300}},
-      {"options", {[](Game& g) { g.gs.slidingIn = true; g.gs.viewOffsetY = 0; }, runOptions, nullptr, 60, 300}},
-      {"high scores", {[](Game& g) { g.gs.slidingIn = true; g.gs.viewOffsetY = 0; }, runHighScores, nullptr, 60, 300}},
+      {"options",
+       {[](Game& g) {
+          g.gs.slidingIn = true;
+          g.gs.viewOffsetY = 0;
+        },
+        runOptions, nullptr, 60, 300}},
+      {"high scores",
+       {[](Game& g) {
+          g.gs.slidingIn = true;
+          g.gs.viewOffsetY = 0;
+        },
+        runHighScores, nullptr, 60, 300}},
       {"campaign intro", {startCampaign, runGame, nullptr, 200, 300}},
-      {"campaign play, heaviest", {heaviestShip, runGame,
-                                  [](Game& g, ScriptedHost&, int) { fillParticles(g); }, 10, 300}},
-      {"ship change", {[](Game& g) { heaviestShip(g); g.gs.shipTakenTimer = 2; g.gs.conquerRow = 0; },
-                       runGame, nullptr, 1, 40}},
-      {"ending", {[](Game& g) { heaviestShip(g); g.gs.level = 6; g.gs.viewOffsetY = 490; },
-                  runGame, nullptr, 20, 300}},
-      {"game over, campaign", {[](Game& g) { heaviestShip(g); loseGame(g); }, runGame, nullptr, 50, 100}},
+      {"campaign play, heaviest",
+       {heaviestShip, runGame, [](Game& g, ScriptedHost&, int) { fillParticles(g); }, 10, 300}},
+      {"ship change",
+       {[](Game& g) {
+          heaviestShip(g);
+          g.gs.shipTakenTimer = 2;
+          g.gs.conquerRow = 0;
+        },
+        runGame, nullptr, 1, 40}},
+      {"ending",
+       {[](Game& g) {
+          heaviestShip(g);
+          g.gs.level = 6;
+          g.gs.viewOffsetY = 490;
+        },
+        runGame, nullptr, 20, 300}},
+      {"game over, campaign",
+       {[](Game& g) {
+          heaviestShip(g);
+          loseGame(g);
+        },
+        runGame, nullptr, 50, 100}},
       {"classic play", {startClassicGame, runGame, nullptr, 40, 300}},
-      {"name entry, campaign", {[](Game& g) { startCampaign(g); g.gs.viewOffsetY = 0; g.gs.slidingIn = false; },
-                                [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
-      {"name entry, classic", {[](Game& g) { startClassicGame(g); g.gs.viewOffsetX = 0; },
-                               [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
-      {"play again", {[](Game& g) { startClassicGame(g); g.gs.viewOffsetX = 0; }, runPlayAgain,
-                      nullptr, 10, 300}},
+      {"name entry, campaign",
+       {[](Game& g) {
+          startCampaign(g);
+          g.gs.viewOffsetY = 0;
+          g.gs.slidingIn = false;
+        },
+        [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
+      {"name entry, classic",
+       {[](Game& g) {
+          startClassicGame(g);
+          g.gs.viewOffsetX = 0;
+        },
+        [](Game& g) { runNameEntry(g, 1); }, nullptr, 10, 300}},
+      {"play again",
+       {[](Game& g) {
+          startClassicGame(g);
+          g.gs.viewOffsetX = 0;
+        },
+        runPlayAgain, nullptr, 10, 300}},
   };
 
   const auto scratch = scratchDir();
@@ -171,7 +210,9 @@ int main(int argc, char** argv) {
     } host;
     host.keepPresented = false;
     Game g(host);
-    host.onFrame = [&](ScriptedHost& h, int f) { if (f == 2) h.closeAt(f + 1); };
+    host.onFrame = [&](ScriptedHost& h, int f) {
+      if (f == 2) h.closeAt(f + 1);
+    };
     auto t0 = Clock::now();
     startUp(g);
     runMainMenu(g);

@@ -1,7 +1,7 @@
 // zephalox: the game with its sound effects through SDL2_mixer.
 #include "core/startup.h"
-#include "platform/desktop/sound_mixer.h"
 #include "platform/desktop/sdl_host.h"
+#include "platform/desktop/sound_mixer.h"
 
 int main() {
   SdlHost host;

@@ -22,8 +22,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pixel_convert.h"
 #include "platform/desktop/quiet_stderr.h"
+#include "platform/pixel_convert.h"
 
 namespace {
 
@@ -40,40 +40,110 @@ struct KeyMap {
 };
 constexpr KeyMap kKeyMap[] = {
     {SDL_SCANCODE_ESCAPE, 1},
-    {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
-    {SDL_SCANCODE_5, 6}, {SDL_SCANCODE_6, 7}, {SDL_SCANCODE_7, 8}, {SDL_SCANCODE_8, 9},
-    {SDL_SCANCODE_9, 10}, {SDL_SCANCODE_0, 11}, {SDL_SCANCODE_MINUS, 12}, {SDL_SCANCODE_EQUALS, 13},
-    {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
-    {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
-    {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23},
-    {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26},
-    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_LCTRL, 29},
-    {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_S, 31}, {SDL_SCANCODE_D, 32}, {SDL_SCANCODE_F, 33},
-    {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35}, {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37},
-    {SDL_SCANCODE_L, 38}, {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
-    {SDL_SCANCODE_GRAVE, 41}, {SDL_SCANCODE_LSHIFT, 42}, {SDL_SCANCODE_BACKSLASH, 43},
-    {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_X, 45}, {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_V, 47},
-    {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_N, 49}, {SDL_SCANCODE_M, 50}, {SDL_SCANCODE_COMMA, 51},
-    {SDL_SCANCODE_PERIOD, 52}, {SDL_SCANCODE_SLASH, 53}, {SDL_SCANCODE_RSHIFT, 54},
-    {SDL_SCANCODE_KP_MULTIPLY, 55}, {SDL_SCANCODE_LALT, 56}, {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},
+    {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57},
     {SDL_SCANCODE_CAPSLOCK, 58},
-    {SDL_SCANCODE_F1, 59}, {SDL_SCANCODE_F2, 60}, {SDL_SCANCODE_F3, 61}, {SDL_SCANCODE_F4, 62},
-    {SDL_SCANCODE_F5, 63}, {SDL_SCANCODE_F6, 64}, {SDL_SCANCODE_F7, 65}, {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67}, {SDL_SCANCODE_F10, 68},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 69}, {SDL_SCANCODE_SCROLLLOCK, 70},
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_MINUS, 74}, {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_5, 76},
-    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_PLUS, 78}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_NONUSBACKSLASH, 86},
-    {SDL_SCANCODE_F11, 87}, {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_F1, 59},
+    {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},
+    {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},
+    {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},
+    {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+    {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71},
+    {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88},
     // Extended keys.
-    {SDL_SCANCODE_KP_ENTER, 28}, {SDL_SCANCODE_RCTRL, 29}, {SDL_SCANCODE_KP_DIVIDE, 53},
-    {SDL_SCANCODE_PRINTSCREEN, 55}, {SDL_SCANCODE_RALT, 56}, {SDL_SCANCODE_HOME, 71},
-    {SDL_SCANCODE_UP, 72}, {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77}, {SDL_SCANCODE_END, 79}, {SDL_SCANCODE_DOWN, 80},
-    {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82}, {SDL_SCANCODE_DELETE, 83},
-    {SDL_SCANCODE_LGUI, 91}, {SDL_SCANCODE_RGUI, 92}, {SDL_SCANCODE_APPLICATION, 93},
+    {SDL_SCANCODE_KP_ENTER, 28},
+    {SDL_SCANCODE_RCTRL, 29},
+    {SDL_SCANCODE_KP_DIVIDE, 53},
+    {SDL_SCANCODE_PRINTSCREEN, 55},
+    {SDL_SCANCODE_RALT, 56},
+    {SDL_SCANCODE_HOME, 71},
+    {SDL_SCANCODE_UP, 72},
+    {SDL_SCANCODE_PAGEUP, 73},
+    {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},
+    {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_DOWN, 80},
+    {SDL_SCANCODE_PAGEDOWN, 81},
+    {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83},
+    {SDL_SCANCODE_LGUI, 91},
+    {SDL_SCANCODE_RGUI, 92},
+    {SDL_SCANCODE_APPLICATION, 93},
 };
 
 struct ScancodeTable {
@@ -89,12 +159,19 @@ const ScancodeTable& scancodeTable() {
 
 bool isModifierOrLock(SDL_Keycode k) {
   switch (k) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
-    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK: case SDLK_MODE:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_MODE: return true;
+    default: return false;
   }
 }
 
@@ -137,7 +214,7 @@ bool isSoftwareGl(const char* name) {
 // Without a GPU device node there is none to find, and the question is not asked: Mesa's
 // software driver, once loaded, stays mapped (some 60 MB) for the rest of the run.
 bool glHasRealGpu() {
-  struct stat st{};
+  struct stat st {};
   if (::stat("/dev/dri", &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!probe) return false;
@@ -273,8 +350,10 @@ bool SdlHost::openScreen(bool fullScreen) {
   }
   if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
   // SDL starts with text input on; only name entry wants it.
-  if (textInput) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (textInput)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
   return true;
 }
 
@@ -299,7 +378,8 @@ bool windowCoversDisplay(SDL_Window* window, const SDL_Rect& display) {
     Window child;
     if (!XGetWindowAttributes(dpy, xwin, &a) || !XTranslateCoordinates(dpy, xwin, a.root, 0, 0, &x, &y, &child))
       return true;
-    if (x <= display.x && y <= display.y && x + a.width >= display.x + display.w && y + a.height >= display.y + display.h)
+    if (x <= display.x && y <= display.y && x + a.width >= display.x + display.w &&
+        y + a.height >= display.y + display.h)
       return true;
     SDL_Delay(10);
   }
@@ -383,8 +463,10 @@ void SdlHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, i
     forgetShown();
     return;
   }
-  if (renderer) presentToTexture(pixels, pitchBytes);
-  else presentToSurface(pixels, previous, pitchBytes);
+  if (renderer)
+    presentToTexture(pixels, pitchBytes);
+  else
+    presentToSurface(pixels, previous, pitchBytes);
 }
 
 void SdlHost::presentToTexture(const uint16_t* pixels, int pitchBytes) {
@@ -406,8 +488,8 @@ void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous,
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s || s->w <= 0 || s->h <= 0) return;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
-                    s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
+  const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u && s->format->Gmask == 0xFF00u &&
+                    s->format->Bmask == 0xFFu;
   const PictureRect p = fitPicture(s->w, s->h, kPageW, kPageH);
 
   const bool fresh = s != lastSurface || s->w != lastW || s->h != lastH;
@@ -470,13 +552,14 @@ void SdlHost::pumpEvents() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
-      case SDL_QUIT:
-        closed = true;
-        break;
+      case SDL_QUIT: closed = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: closed = true; break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: fitScale(); forgetShown(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitScale();
+            forgetShown();
+            break;
           case SDL_WINDOWEVENT_EXPOSED: forgetShown(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -484,9 +567,7 @@ void SdlHost::pumpEvents() {
           default: break;
         }
         break;
-      case SDL_KEYDOWN:
-        onKeyDown(&e.key);
-        break;
+      case SDL_KEYDOWN: onKeyDown(&e.key); break;
       case SDL_KEYUP:
         if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
           swallowed[e.key.keysym.scancode] = false;
@@ -498,8 +579,7 @@ void SdlHost::pumpEvents() {
           if (c >= 32 && c < 127 && typed.size() < kTypedMax) typed.emplace_back(1, static_cast<char>(c));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   const Uint8* state = SDL_GetKeyboardState(nullptr);
@@ -511,9 +591,7 @@ void SdlHost::pumpEvents() {
     if (latched[c]) held[c] = true;
 }
 
-bool SdlHost::keyHeld(int scanCode) const {
-  return scanCode >= 0 && scanCode < 256 && held[scanCode];
-}
+bool SdlHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
 
 std::string SdlHost::typedKey() {
   if (typed.empty()) return "";
@@ -564,8 +642,10 @@ void SdlHost::hideMouseCursor() {
 void SdlHost::setTextInput(bool on) {
   textInput = on;
   if (!videoUp) return;
-  if (on) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void SdlHost::startUpDone() {
@@ -595,7 +675,7 @@ std::string SdlHost::programFolder() const {
 }
 
 bool SdlHost::fileExists(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -614,7 +694,7 @@ bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
       return false;
     }
   }
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     why = "not a folder";
     return false;

@@ -64,8 +64,8 @@ class SdlHost : public Host {
   void closeScreen();
   bool switchMode(bool fullScreen);  // the open window to full screen or back
   bool openTexturePath(int driverIndex);
-  void forgetShown();    // the window is to be drawn whole again
-  void fitScale();  // texture path: integer scale only when the window holds one whole page
+  void forgetShown();  // the window is to be drawn whole again
+  void fitScale();     // texture path: integer scale only when the window holds one whole page
   void presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes);
   void presentToTexture(const uint16_t* pixels, int pitchBytes);
   void onKeyDown(const void* keyEvent);
@@ -83,14 +83,16 @@ class SdlHost : public Host {
   // Full screen made by sizing a borderless window over the display, where no window
   // manager did it; and the window's place to return to.
   bool ownFullScreen = false;
-  struct { int x = 0, y = 0, w = 0, h = 0; } windowedRect;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowedRect;
   // Window surface path: the surface last drawn and whether its bars are still to clear.
   const void* lastSurface = nullptr;
   int lastW = 0, lastH = 0;
-  bool surfaceCurrent = false;  // the surface shows the last page presented
+  bool surfaceCurrent = false;      // the surface shows the last page presented
   std::vector<uint32_t> oddFormat;  // only for a surface that is not 32-bit xRGB
   std::array<bool, 256> held{};
-  std::array<bool, 256> latched{};  // went down since the last pump
+  std::array<bool, 256> latched{};    // went down since the last pump
   std::array<bool, 512> swallowed{};  // by SDL scancode: a shortcut's key, kept from the game until released
   std::deque<std::string> typed;
 };

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/desktop/sound_mixer.h"
 #include "platform/desktop/quiet_stderr.h"
+#include "platform/desktop/sound_mixer.h"
 
 static_assert(MIX_MAX_VOLUME == kMixerVolumeMax, "the mixer's volume steps");
 

@@ -83,10 +83,12 @@ void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previo
   if (previous != nullptr) {
     ++presentsWithPrevious;
     const auto* bytes = reinterpret_cast<const uint8_t*>(previous);
-    if (presentCount == 0) ++wrongPrevious;  // nothing was shown yet
+    if (presentCount == 0)
+      ++wrongPrevious;  // nothing was shown yet
     else if (keepPresented) {
       for (int y = 0; y < 480; ++y)
-        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2) != 0) {
+        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes,
+                        640 * 2) != 0) {
           ++wrongPrevious;
           break;
         }

@@ -16,10 +16,10 @@ class ScriptedHost : public Host {
   // Scripting, before or during a run.
   void holdKey(int scanCode, int fromFrame, int toFrame);  // held in frames from..to inclusive
   void tapKey(int scanCode, int frame) { holdKey(scanCode, frame, frame); }
-  void typeText(int frame, const std::string& text);       // queued when that frame begins
-  void closeAt(int frame);                                  // the window is closed then
-  void toggleFullScreenAt(int frame);  // F11 is pressed then
-  void loseFocusAt(int frame);         // another window takes the focus then
+  void typeText(int frame, const std::string& text);  // queued when that frame begins
+  void closeAt(int frame);                            // the window is closed then
+  void toggleFullScreenAt(int frame);                 // F11 is pressed then
+  void loseFocusAt(int frame);                        // another window takes the focus then
   // Called at every pumpEvents after the script is applied; may press/release/type.
   std::function<void(ScriptedHost&, int frame)> onFrame;
   // Held from now on (no pump needed) until released; adds to the script's holds.
@@ -47,10 +47,10 @@ class ScriptedHost : public Host {
   std::string workingFolder;  // "" until changeFolder
 
   // Behaviour knobs.
-  double now = 1000.0;          // the virtual clock, seconds
-  double frameCost = 0.0;       // seconds each frame's drawing takes (added at pumpEvents)
-  bool failOpen = false;        // openScreen fails
-  bool keepPresented = true;    // copy each presented page (off for speed)
+  double now = 1000.0;        // the virtual clock, seconds
+  double frameCost = 0.0;     // seconds each frame's drawing takes (added at pumpEvents)
+  bool failOpen = false;      // openScreen fails
+  bool keepPresented = true;  // copy each presented page (off for speed)
 
   // Host
   bool openScreen(bool fullScreen) override;
@@ -77,7 +77,9 @@ class ScriptedHost : public Host {
   void setTextInput(bool on) override { textInput = on; }
 
  private:
-  struct Hold { int code, from, to; };
+  struct Hold {
+    int code, from, to;
+  };
   std::vector<Hold> holds;
   std::vector<std::pair<int, std::string>> typed;
   std::set<int> manualHeld;

@@ -10,7 +10,8 @@ void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
 int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
 int zxHostTakeTyped();
-void zxHostTypedRead();         // counts the game's reads, for the page and its tests          // a character code, 256 + set-1 code for a key without one, -1
+void zxHostTypedRead();  // counts the game's reads, for the page and its tests          // a character code, 256 +
+                         // set-1 code for a key without one, -1
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
@@ -45,8 +46,10 @@ void WebHost::pumpEvents() {
   if (flags & 2) focusLost = true;
   for (int c = zxHostTakeTyped(); c >= 0; c = zxHostTakeTyped()) {
     if (typed.size() >= kTypedMax) continue;
-    if (c >= 256) typed.push_back(std::string{static_cast<char>(255), static_cast<char>(c - 256)});
-    else typed.push_back(std::string(1, static_cast<char>(c)));
+    if (c >= 256)
+      typed.push_back(std::string{static_cast<char>(255), static_cast<char>(c - 256)});
+    else
+      typed.push_back(std::string(1, static_cast<char>(c)));
   }
 }
 

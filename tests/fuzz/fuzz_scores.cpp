@@ -24,8 +24,8 @@ namespace {
 struct Scratch {
   std::filesystem::path dir;
   Scratch() {
-    std::string templ = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/zephalox-fuzz-XXXXXX"
-                                                                   : "/tmp/zephalox-fuzz-XXXXXX";
+    std::string templ =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/zephalox-fuzz-XXXXXX" : "/tmp/zephalox-fuzz-XXXXXX";
     if (!mkdtemp(templ.data())) std::abort();
     dir = templ;
   }

@@ -32,9 +32,7 @@ void RecordingSound::play(int handle) {
   calls.push_back({SoundCall::Play, now(), handle, 0, "", effect});
 }
 
-void RecordingSound::setMasterVolume(int volume) {
-  calls.push_back({SoundCall::Master, now(), volume, 0, "", -1});
-}
+void RecordingSound::setMasterVolume(int volume) { calls.push_back({SoundCall::Master, now(), volume, 0, "", -1}); }
 
 void RecordingSound::setChannelVolume(int channel, int volume) {
   calls.push_back({SoundCall::Channel, now(), channel, volume, "", -1});

@@ -12,10 +12,10 @@ struct SoundCall {
   enum Kind { Init, Load, Play, Master, Channel };
   Kind kind = Init;
   int frame = 0;
-  int a = 0;          // Init: rate; Play: handle; Master: volume; Channel: channel
-  int b = 0;          // Init: channels; Channel: volume
-  std::string path;   // Load: the file asked for
-  int effect = -1;    // Play: the effect number of the file behind the handle, -1 if none
+  int a = 0;         // Init: rate; Play: handle; Master: volume; Channel: channel
+  int b = 0;         // Init: channels; Channel: volume
+  std::string path;  // Load: the file asked for
+  int effect = -1;   // Play: the effect number of the file behind the handle, -1 if none
   bool operator==(const SoundCall&) const = default;
 };
 
