@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev
 if [ "$what" = test ]; then
   pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
          x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium
-         desktop-file-utils appstream dpkg-dev man-db)
+         desktop-file-utils appstream dpkg-dev man-db clang-format-14)
   # Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.
   command -v node >/dev/null || pkgs+=(nodejs)
   command -v npm >/dev/null || pkgs+=(npm)

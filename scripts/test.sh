@@ -89,6 +89,9 @@ summary() {
 
 step "installing packages" bash scripts/install-deps.sh test || { summary; exit 1; }
 
+# Every source as the project's .clang-format has it.
+step "formatting (scripts/check-format.sh)" bash scripts/check-format.sh
+
 # The same folder, configured the same way, as scripts/run.sh and the README.
 if step "configuring build/" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON &&
   build "building build/" build; then
