@@ -12,9 +12,10 @@ bool isPresentable(const Image& page) {
 
 }  // namespace
 
-void beginFrame(Game& g) {
+void beginFrame(Game& g, InputContext context) {
   g.clock.frameStart = g.host.timerSeconds();
   // Input is read once here; everything in the frame sees this snapshot.
+  g.host.setInputContext(context);
   g.host.pumpEvents();
   if (g.host.closeRequested()) g.quitRequested = true;
   // Every screen passes here, so F11 and Alt+Enter work on all of them.

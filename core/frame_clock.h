@@ -4,9 +4,10 @@
 
 constexpr double kFramePeriod = 0.0196078431372549;  // 1/51 s
 
-// Reads the timer into frameStart, pumps the host's events (sets quitRequested when
-// the window was closed) and selects workPage as the page drawn on.
-void beginFrame(Game& g);
+// Reads the timer into frameStart, tells the host what the screen reads and pumps its
+// events (sets quitRequested when the window was closed) and selects workPage as the
+// page drawn on.
+void beginFrame(Game& g, InputContext context = InputContext::Menu);
 // Shows the page just drawn, flips workPage and sleeps out the rest of the period.
 void endFrame(Game& g);
 // The sleep for a frame that started at frameStart when the timer now reads now:

@@ -192,7 +192,7 @@ bool exitTest(Game& g) {
 enum class Answer { Ask, Continue, Quit };
 Answer quitQuestionFrame(Game& g) {
   GameState& gs = g.gs;
-  beginFrame(g);
+  beginFrame(g, InputContext::Question);
   if (g.quitRequested) return Answer::Quit;
   const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
   drawLabel(g, g.labelImages[8], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
@@ -235,7 +235,7 @@ void playPhases(Game& g) {
 
 bool gameFrame(Game& g) {
   GameState& gs = g.gs;
-  beginFrame(g);
+  beginFrame(g, InputContext::Play);
   if (g.quitRequested) return true;
   advanceCounters(gs);
   clearPage(workImage(g));

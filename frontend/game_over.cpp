@@ -33,7 +33,7 @@ void runPlayAgain(Game& g) {
   gs.playAgain = false;
   gs.slidingIn = false;
   for (;;) {
-    beginFrame(g);
+    beginFrame(g, InputContext::Question);
     if (g.quitRequested) return;
     drawPlayAgain(g);
     endFrame(g);

@@ -13,7 +13,7 @@ void runHighScores(Game& g) {
   loadScoreTable(g, kInvasionScoreFile, 4);
 
   for (;;) {
-    beginFrame(g);
+    beginFrame(g, InputContext::Menu);
     if (g.quitRequested) return;
     Image& page = workImage(g);
     clearPage(page);

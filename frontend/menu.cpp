@@ -79,7 +79,7 @@ void runMainMenu(Game& g) {
   showAfresh(g, zoom);
 
   for (;;) {
-    beginFrame(g);
+    beginFrame(g, InputContext::Menu);
     if (g.quitRequested) return;
     drawMenu(g);
     readCursorKeys(g);

@@ -23,7 +23,7 @@ void runNameEntry(Game& g, int row) {
   std::string name;
 
   for (;;) {
-    beginFrame(g);
+    beginFrame(g, InputContext::NameEntry);
     if (g.quitRequested) {
       g.host.setTextInput(false);
       return;

@@ -73,7 +73,7 @@ void runOptions(Game& g) {
   int arrowOffset = 0;
 
   for (;;) {
-    beginFrame(g);
+    beginFrame(g, InputContext::Menu);
     if (g.quitRequested) return;
     drawOptions(g, arrowOffset);
 

@@ -7,7 +7,15 @@
 // PC set-1 scan codes the game reads.
 namespace Key {
 constexpr int Esc = 1, Y = 21, Enter = 28, N = 49, Up = 72, Left = 75, Right = 77, Down = 80;
-}
+// P, and Pause: set 1 gives Pause no code of its own (E1 1D 45 E1 9D C5), so the game
+// calls it by the sequence's last byte.
+constexpr int P = 25, Pause = 0xC5;
+}  // namespace Key
+
+// What the screen in front of the player reads, told to the host every frame: a host
+// gives a pad's or a touch screen's buttons the keys that mean the same there (A turns
+// the piece in play, is Enter in a menu and Y at a question).
+enum class InputContext { Menu, Play, Question, Paused, NameEntry };
 
 class Host {
  public:
@@ -22,6 +30,8 @@ class Host {
   virtual void presentChanges(const uint16_t* pixels, const uint16_t* /*previous*/, int pitchBytes) {
     present(pixels, pitchBytes);
   }
+  // Called once when a frame begins, just before pumpEvents: what this frame's screen reads.
+  virtual void setInputContext(InputContext /*context*/) {}
   // Called once when a frame begins: snapshots held keys and queues typed characters.
   virtual void pumpEvents() = 0;
   // True while the key is down in this frame's snapshot, or it went down since the last one.

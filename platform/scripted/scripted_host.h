@@ -37,6 +37,7 @@ class ScriptedHost : public Host {
   bool fullScreen = false;
   bool cursorHidden = false;
   bool textInput = false;
+  InputContext context = InputContext::Menu;  // the last one the game told
   // Files and folders: the files that exist, the program's folder, the environment,
   // and every folder made or changed to, in order.
   std::set<std::string> files;
@@ -60,6 +61,7 @@ class ScriptedHost : public Host {
   void presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) override;
   int presentsWithPrevious = 0;
   int wrongPrevious = 0;
+  void setInputContext(InputContext c) override { context = c; }
   void pumpEvents() override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;
