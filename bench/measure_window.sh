@@ -2,7 +2,9 @@
 # The real program in a real window under Xvfb, side by side with LTris in the same X
 # server: CPU time per second and memory (RSS, PSS) on the campaign's opening at 1x and
 # in a 1280x960 window, against LTris on its first screen; then zephalox alone in
-# campaign and classic play.
+# campaign and classic play. Memory is shown three ways: Anonymous (the heap, stacks and
+# every page the process wrote: what it really costs the system), RSS and PSS (which also
+# count shared file pages the kernel can take back at will).
 # Usage: bench/measure_window.sh BUILD_DIR [program] [seconds]   (default zephalox, 10 s)
 # LTris (Debian's ltris package, /usr/games/ltris) is only run as a yardstick; without it
 # its rows are left out.
@@ -16,7 +18,7 @@ e2e_start_xvfb 1600x1200
 hz=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-mem_mb() {  # PID FIELD (Rss or Pss) in MB
+mem_mb() {  # PID FIELD (Rss, Pss or Anonymous) in MB
   awk -v f="$2:" '$1 == f {print $2 / 1024}' "/proc/$1/smaps_rollup"
 }
 # Both programs over the same seconds: one row each.
@@ -37,7 +39,8 @@ measure() {  # NAME_Z NAME_L
 ratios=()
 row() {  # NAME T0 T1 PID
   awk -v n="$1" -v a="$2" -v b="$3" -v hz="$hz" -v s="$secs" -v rss="$(mem_mb "$4" Rss)" -v pss="$(mem_mb "$4" Pss)" \
-    'BEGIN { printf "| %s | %.2f %% | %.1f MB | %.1f MB |\n", n, (b - a) * 100 / hz / s, rss, pss }'
+    -v anon="$(mem_mb "$4" Anonymous)" \
+    'BEGIN { printf "| %s | %.2f %% | %.1f MB | %.1f MB | %.1f MB |\n", n, (b - a) * 100 / hz / s, anon, rss, pss }'
 }
 
 lpid=""
@@ -52,8 +55,8 @@ zpid=$E2E_PID
 wid=$(e2e_find_window "$zpid")
 e2e_focus "$wid"
 
-echo "| program, screen | CPU per second | RSS | PSS |"
-echo "|---|---:|---:|---:|"
+echo "| program, screen | CPU per second | anonymous | RSS | PSS |"
+echo "|---|---:|---:|---:|---:|"
 sleep 2
 e2e_hold Return          # START NEW GAME: the campaign's opening dialogue
 sleep 2

@@ -264,9 +264,10 @@ struct Game {
   std::array<Image, 27> blockImages;         // 1..26
   std::array<Image, 21> classicBlockImages;  // 1..20
   std::array<Image, 13> labelImages;         // 1..12
-  Image backdropImage;
-  std::array<Image, 3> sidePanelImages;     // 1..2
-  std::array<OpaqueRuns, 3> sidePanelRuns;  // 1..2: the panels' drawn pixels, made with them
+  Image backdropImage;                       // built by the artwork, let go after start-up
+  OpaqueRuns backdropRuns;                   // the backdrop's drawn pixels, made with it
+  std::array<Image, 3> sidePanelImages;      // 1..2: built by the artwork, let go after start-up
+  std::array<OpaqueRuns, 3> sidePanelRuns;   // 1..2: the panels' drawn pixels, made with them
 
   // Sound
   bool soundAvailable = false;

@@ -32,6 +32,7 @@ void releaseImages(Game& g) {
   for (auto& img : g.labelImages) destroyImage(img);
   destroyImage(g.backdropImage);
   for (auto& img : g.sidePanelImages) destroyImage(img);
+  g.backdropRuns = {};
   for (auto& runs : g.sidePanelRuns) runs = {};
 }
 }  // namespace
@@ -54,6 +55,10 @@ bool startUp(Game& g) {
   g.gs.viewOffsetX = 0;  // the artwork is built unshifted
   g.gs.viewOffsetY = 0;
   buildArtwork(g);
+  // Frames draw the backdrop and the side panels from their runs; the Images would be a
+  // second copy of them, mostly mask, for the whole run.
+  destroyImage(g.backdropImage);
+  for (int i : {1, 2}) destroyImage(g.sidePanelImages[i]);
   setDefaultSettings(g);
   initStarfield(g);
   g.host.startUpDone();

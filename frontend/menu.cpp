@@ -39,7 +39,7 @@ void drawMenu(Game& g) {
   drawStarfield(g, 2);
   const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
   putImage(page, 105 - vx, 61 - vy, g.labelImages[9], PutMode::Transparent);
-  putImage(page, -40 - vx, 50 - vy, g.backdropImage, PutMode::Transparent);
+  putOpaqueRuns(page, -40 - vx, 50 - vy, g.backdropRuns);
   drawText(page, 490 - vx, 471 - vy, kVersionLine, g.font, 1, 1);
 }
 

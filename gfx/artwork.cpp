@@ -238,6 +238,7 @@ void buildArtwork(Game& g) {
   buildLabels(g, page);
   buildBackdrop(g, page);
   buildSidePanels(g, page);
+  g.backdropRuns = opaqueRuns(g.backdropImage);
   for (int i : {1, 2}) g.sidePanelRuns[i] = opaqueRuns(g.sidePanelImages[i]);
   buildTitle(g, page);
   buildHeadings(g, page);

@@ -341,6 +341,17 @@ OpaqueRuns opaqueRuns(const Image& src) {
   return r;
 }
 
+Image imageFromRuns(const OpaqueRuns& runs) {
+  Image img = createImage(runs.width, runs.height);
+  if (runs.rowFirstRun.empty()) return img;
+  for (int y = 0; y < runs.height; ++y)
+    for (uint32_t i = runs.rowFirstRun[y]; i < runs.rowFirstRun[y + 1]; ++i) {
+      const OpaqueRuns::Run& run = runs.runs[i];
+      std::copy_n(runs.pixels.data() + run.first, run.count, row16(img, y) + run.x);
+    }
+  return img;
+}
+
 void putOpaqueRuns(Image& target, double x, double y, const OpaqueRuns& src) {
   if (target.bytesPerPixel != 2 || src.rowFirstRun.empty()) return;
   const int64_t px = pixelCoord(x), py = pixelCoord(y);

@@ -46,6 +46,8 @@ struct OpaqueRuns {
   std::vector<uint16_t> pixels;
 };
 OpaqueRuns opaqueRuns(const Image& src);
+// The Image the runs were made from: mask wherever no run is (for checks and pictures).
+Image imageFromRuns(const OpaqueRuns& runs);
 // Exactly putImage(target, x, y, src, PutMode::Transparent) for the Image the runs were
 // made from.
 void putOpaqueRuns(Image& target, double x, double y, const OpaqueRuns& src);

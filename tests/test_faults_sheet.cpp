@@ -33,8 +33,8 @@ uint64_t artworkPrint(const Game& g) {
   for (const Image& i : g.blockImages) h = fnv(h, i);
   for (const Image& i : g.classicBlockImages) h = fnv(h, i);
   for (const Image& i : g.labelImages) h = fnv(h, i);
-  h = fnv(h, g.backdropImage);
-  for (const Image& i : g.sidePanelImages) h = fnv(h, i);
+  h = fnv(h, imageFromRuns(g.backdropRuns));
+  for (const OpaqueRuns& r : g.sidePanelRuns) h = fnv(h, imageFromRuns(r));
   return h;
 }
 

@@ -188,8 +188,8 @@ TEST(MainMenu, TheTitleAndTheBackdropSitInTheirPlaces) {
   const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
   FrontGame t;
   ASSERT_TRUE(t.started);
-  EXPECT_GT(imageShownAt(page, t.g.labelImages[9], 105, 61, 361, 639), 0);  // right of the backdrop
-  EXPECT_GT(imageShownAt(page, t.g.backdropImage, -40, 50, 0, 349), 0);     // left of the items
+  EXPECT_GT(imageShownAt(page, t.g.labelImages[9], 105, 61, 361, 639), 0);             // right of the backdrop
+  EXPECT_GT(imageShownAt(page, imageFromRuns(t.g.backdropRuns), -40, 50, 0, 349), 0);  // left of the items
 }
 
 // Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others

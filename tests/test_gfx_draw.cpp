@@ -527,6 +527,12 @@ TEST(GfxPut, OpaqueRunsPutExactlyAsTheTransparentPut) {
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 20; ++x) ASSERT_EQ(at(got, x, y), at(want, x, y)) << x << "," << y;
   }
+  // And the runs alone give the sprite back, for whoever let the sprite go.
+  const Image back = imageFromRuns(runs);
+  ASSERT_EQ(back.width, sprite.width);
+  ASSERT_EQ(back.height, sprite.height);
+  for (int y = 0; y < sprite.height; ++y)
+    for (int x = 0; x < sprite.width; ++x) ASSERT_EQ(at(back, x, y), at(sprite, x, y)) << x << "," << y;
 }
 
 TEST(GfxPut, XorTwiceRestoresTheTarget) {

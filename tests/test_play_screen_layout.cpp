@@ -157,9 +157,10 @@ TEST_F(Layout, TheSidePanelsRiseIntoPlaceAndScroll) {
   auto panelsShown = [&](int slide, int scroll) {
     Image ref = createImage(kScreenW, kScreenH);
     clearPage(ref);
+    const Image left = imageFromRuns(g.sidePanelRuns[1]), right = imageFromRuns(g.sidePanelRuns[2]);
     for (int y : {scroll, scroll + 480}) {
-      putImage(ref, -slide, y, g.sidePanelImages[1], PutMode::Transparent);
-      putImage(ref, 540 + slide, y, g.sidePanelImages[2], PutMode::Transparent);
+      putImage(ref, -slide, y, left, PutMode::Transparent);
+      putImage(ref, 540 + slide, y, right, PutMode::Transparent);
     }
     int same = 0;
     for (int y = 0; y < kScreenH; ++y)

@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
   {
     Canvas cv(2500, 1470, grey);
     Shelf s{cv};
-    s.add(g.backdropImage);
-    s.add(g.sidePanelImages[1]);
-    s.add(g.sidePanelImages[2]);
+    s.add(imageFromRuns(g.backdropRuns));
+    s.add(imageFromRuns(g.sidePanelRuns[1]));
+    s.add(imageFromRuns(g.sidePanelRuns[2]));
     ok = save(cv, prefix + "_large") && ok;
   }
   const auto asStarted = [](Game&) {};
