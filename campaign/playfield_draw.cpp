@@ -123,8 +123,8 @@ void drawPlayField(Game& g) {
         pen.filled(left, top, left + s, top + s, fill);
       }
       if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.themeColour4);
-      if (tiled && campaign) pen.put(left, top, g.blockImages[1]);
-      if (tiled && classic) pen.put(left, top, g.classicBlockImages[1]);
+      if (tiled && campaign) pen.put(left, top, g.blockImages[kPlainTile]);
+      if (tiled && classic) pen.put(left, top, g.classicBlockImages[kPlainTile]);
     }
   }
 
@@ -177,6 +177,6 @@ void drawBombPiece(Game& g) {
     const BombCell& b = gs.bombCells[i];
     if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
-             g.blockImages[17], PutMode::Transparent);
+             g.blockImages[kBombTile], PutMode::Transparent);
   }
 }

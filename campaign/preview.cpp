@@ -24,10 +24,10 @@ void drawNextPiece(Game& g) {
       const PieceCell& c = gs.pieceCells[i];
       const int tile = gs.nextPieceImage;
       if (gs.gameMode == GameMode::Classic) {
-        if (tile >= 1 && tile <= 20)
+        if (tile >= 1 && tile < static_cast<int>(g.classicBlockImages.size()))
           putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY,
                    g.classicBlockImages[tile], PutMode::Transparent);
-      } else if (tile >= 1 && tile <= 26) {
+      } else if (tile >= 1 && tile < static_cast<int>(g.blockImages.size())) {
         putImage(page, cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY,
                  g.blockImages[tile], PutMode::Transparent);
       }
@@ -38,8 +38,8 @@ void drawNextPiece(Game& g) {
     for (int i = 7; i <= 12; ++i) {
       const BombCell& b = gs.bombCells[i];
       if (b.state != BombCellState::Live) continue;
-      putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY, g.blockImages[17],
-               PutMode::Transparent);
+      putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
+               g.blockImages[kBombTile], PutMode::Transparent);
     }
   }
 }

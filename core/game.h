@@ -230,6 +230,25 @@ struct Screen {
   bool fullScreen = false;
 };
 
+// ---- Artwork slots (every Image array counts from 1) ---------------------------------------
+// blockImages: the plain tile of each style (style one's is also a landed piece's cell), the
+// seven piece colours in style one and, kSecondStyle further on, in style two; then the
+// sheet's cut-outs. classicBlockImages holds the classic tile of each of slots 1..16.
+constexpr int kPlainTile = 1, kPlainTileStyleTwo = 2;
+constexpr int kFirstColourTile = 3;  // 3..9 in style one
+constexpr int kSecondStyle = 7;      // from a style-one slot to the same colour in style two
+constexpr int kLastTile = 16;
+constexpr int kBombTile = 17, kBlastTile = 18;
+constexpr int kFirstSpareCut = 19;  // 19..22, the sheet's spare cut-outs
+constexpr int kSquidLordTile = 23;
+// labelImages: the main menu's five items in their order, then HELP, and the play screen's
+// and the menu's own words.
+constexpr int kFirstMenuLabel = 1;
+constexpr int kGameOverLabel = 7, kQuitQuestionLabel = 8, kTitleLabel = 9;
+constexpr int kOptionsHeading = 10, kHighScoresHeading = 11, kTheEndLabel = 12;
+// sidePanelImages / sidePanelRuns (the left slot holds the sheet's strip until the build).
+constexpr int kLeftPanel = 1, kRightPanel = 2;
+
 // ---- The whole run -------------------------------------------------------------------------
 struct Game {
   explicit Game(Host& h) : host(h) {}

@@ -47,10 +47,10 @@ void drawSidePanels(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
   // Transparent puts of the panels, through their runs: the page is not read at all.
-  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll, g.sidePanelRuns[1]);
-  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[1]);
-  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelRuns[2]);
-  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[2]);
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll, g.sidePanelRuns[kLeftPanel]);
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[kLeftPanel]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelRuns[kRightPanel]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[kRightPanel]);
   gs.panelScroll -= 1;
   if (gs.panelScroll <= -480) gs.panelScroll = 0;
   if (gs.panelSlide > 0 && gs.endingTimer == 0) gs.panelSlide -= 5;
@@ -143,7 +143,8 @@ void ending(Game& g) {
   gs.viewOffsetY = 490;
   gs.endingTimer += 1;
   growLabel(gs, 0.2, 2.0f);
-  drawLabel(g, g.labelImages[12], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX, gs.labelScaleY);
+  drawLabel(g, g.labelImages[kTheEndLabel], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX,
+            gs.labelScaleY);
   postFarewell(g);
   if (gs.endingTimer >= 831) {
     gs.panelSlide += 20;
@@ -159,7 +160,8 @@ void gameOverCountdown(Game& g) {
   gs.gameOverTimer += 1;
   gs.phase = Phase::FindLines;  // keeps the line check running under the label
   const double x = (classic ? 450.0 : 320.0) - gs.viewOffsetX + 40.0 * gs.labelScaleX;
-  drawLabel(g, g.labelImages[7], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX, gs.labelScaleY);
+  drawLabel(g, g.labelImages[kGameOverLabel], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX,
+            gs.labelScaleY);
 }
 
 
@@ -195,7 +197,7 @@ Answer quitQuestionFrame(Game& g) {
   beginFrame(g, InputContext::Question);
   if (g.quitRequested) return Answer::Quit;
   const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
-  drawLabel(g, g.labelImages[8], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+  drawLabel(g, g.labelImages[kQuitQuestionLabel], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
   endFrame(g);
   if (g.host.keyHeld(Key::N)) return exitTest(g) ? Answer::Ask : Answer::Continue;
   if (g.host.keyHeld(Key::Y)) {
@@ -257,7 +259,8 @@ bool gameFrame(Game& g) {
   if (isCampaign(gs)) {
     drawBanner(g);
     drawShipDecorations(g);
-    drawLabel(g, g.blockImages[23], 500 - gs.viewOffsetX, 200 + gs.panelSlide + gs.bobOffset, 3.0f, 3.0f);
+    drawLabel(g, g.blockImages[kSquidLordTile], 500 - gs.viewOffsetX, 200 + gs.panelSlide + gs.bobOffset, 3.0f,
+              3.0f);
   }
   bob(gs);
   applySpeedUp(g);

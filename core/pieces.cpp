@@ -97,7 +97,7 @@ void layOutPiece(Game& g) {
   gs.rotationCount = pieceRotationCount(gs.pieceType);
   int tile = pieceTile(gs.pieceType);
   // The falling piece blinks into its second tile style for the last 15 frames of 40.
-  gs.pieceImage = gs.blinkTick > 25 ? tile + 7 : tile;
+  gs.pieceImage = gs.blinkTick > 25 ? tile + kSecondStyle : tile;
 }
 
 void layOutBomb(Game& g) {
