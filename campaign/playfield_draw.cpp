@@ -165,7 +165,7 @@ void drawPlayField(Game& g) {
 
   if (campaign) {
     pen.line(cx - 2 * p, ty + s, cx + 2 * p, ty + s, 0xFF414141);
-    if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= 5)
+    if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= kShipCount)
       for (int i = 0; i <= 11; ++i)
         pen.line(cx - 2 * p, ty + s - i, cx + 2 * p, ty + s - i, glowColour(gs.level, i));
   }

@@ -44,7 +44,7 @@ constexpr Choice kQuips[] = {
 
 constexpr uint32_t kCableColour = 0xFFFFFF16;
 
-// The first piece is lowered on a cable through the gate during the last 120 frames.
+// The first piece is lowered on a cable through the gate during the last kCableFrames frames.
 void entryAnimation(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
@@ -89,7 +89,7 @@ void playIntroStep(Game& g) {
     const Choice& cry = kBattleCries[gs.randomDraw - 1];
     postBanner(g, cry.x, 230, cry.text, 100);
   }
-  if (gs.introTimer >= 1 && gs.introTimer <= 120) entryAnimation(g);
+  if (gs.introTimer >= 1 && gs.introTimer <= kCableFrames) entryAnimation(g);
 }
 
 void playDefeat(Game& g) {

@@ -19,7 +19,7 @@ struct ShipHull {
   uint32_t theme1, theme2, theme3, shade1, shade2, shade3;
 };
 
-const ShipHull kShips[6] = {
+const ShipHull kShips[kShipCount + 1] = {
     {},
     {"ENDEAVOR",
      26,
@@ -278,7 +278,7 @@ void startShip(Game& g) {
   resetFieldCounters(gs);
 
   // The first ship has the long opening dialogue.
-  gs.introTimer = gs.level == 1 ? 1200 : 120;
+  gs.introTimer = gs.level == 1 ? kOpeningFrames : kCableFrames;
 
   // The first piece, a square, waits above the gate for the entry cable.
   gs.pieceCells[1] = {26, -5.0f};
@@ -302,7 +302,7 @@ void startShip(Game& g) {
 }
 
 void setUpShip(Game& g, int ship) {
-  if (ship < 1 || ship > 5) return;
+  if (ship < 1 || ship > kShipCount) return;
   GameState& gs = g.gs;
   const ShipHull& s = kShips[ship];
   gs.fieldRows = s.fieldRows;

@@ -94,6 +94,14 @@ struct BombCell {
 };
 
 // ---- Game state -------------------------------------------------------------------
+// Frame counts and levels the rules share (GameState's timers count frames).
+constexpr int kShipCount = 5;
+constexpr int kEndingLevel = kShipCount + 1;  // the level after the last ship: the farewell
+constexpr int kOpeningFrames = 1200;          // ship 1's introduction: the dialogue, then the cable
+constexpr int kCableFrames = 120;             // every introduction ends with the cable lowering the first square
+constexpr int kGameOverFrames = 160;          // the lost game's countdown under GAME OVER
+constexpr int kEndPromptFrame = 831;          // the farewell offers PRESS ESC TO END from this frame
+
 struct GameState {
   // Mode and progress
   GameMode gameMode = GameMode::None;

@@ -128,10 +128,10 @@ void nextShip(Game& g) {
     gs.viewOffsetY = 480;
     gs.level += 1;
     gs.score += 1000;
-    if (gs.level == 6) {
+    if (gs.level == kEndingLevel) {
       gs.labelScaleX = 0.0f;
       gs.labelScaleY = 0.0f;
-    } else if (gs.level < 6) {
+    } else if (gs.level < kEndingLevel) {
       startShip(g);
     }
   }
@@ -139,14 +139,14 @@ void nextShip(Game& g) {
 
 void ending(Game& g) {
   GameState& gs = g.gs;
-  if (gs.level != 6) return;
+  if (gs.level != kEndingLevel) return;
   gs.viewOffsetY = 490;
   gs.endingTimer += 1;
   growLabel(gs, 0.2, 2.0f);
   drawLabel(g, g.labelImages[kTheEndLabel], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX,
             gs.labelScaleY);
   postFarewell(g);
-  if (gs.endingTimer >= 831) {
+  if (gs.endingTimer >= kEndPromptFrame) {
     gs.panelSlide += 20;
     text(g, 270, 405, "PRESS ESC TO END");
   }
@@ -166,7 +166,7 @@ void gameOverCountdown(Game& g) {
 
 
 void slideIn(GameState& gs) {
-  if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer < 121) {
+  if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer <= kCableFrames) {
     gs.viewOffsetY += 10;
     if (gs.viewOffsetY >= 0) {
       gs.viewOffsetY = 0;
@@ -187,7 +187,8 @@ bool exitTest(Game& g) {
   // Losing the window's focus asks the quit question as Esc would, but never records a
   // score on its own, so not during the campaign's ending.
   const bool away = g.focusLost && gs.endingTimer == 0;
-  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer < 121 && !gs.gameOver) || gs.gameOverTimer == 160;
+  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer <= kCableFrames && !gs.gameOver) ||
+         gs.gameOverTimer == kGameOverFrames;
 }
 
 // A frame drawn over the frozen game, without clearing the page.
@@ -245,14 +246,14 @@ bool gameFrame(Game& g) {
   drawStarfield(g, 3);
   if (isClassic(gs)) drawClassicPanel(g);
   gs.scorePad.clear();
-  if (isCampaign(gs) && gs.introTimer < 121 && gs.endingTimer == 0) drawCampaignScore(g);
+  if (isCampaign(gs) && gs.introTimer <= kCableFrames && gs.endingTimer == 0) drawCampaignScore(g);
   if (gs.piecesSinceLine == 10) {
     gs.piecesSinceLine = 0;
     postBanner(g, 438, 230, "STOP WASTING TIME!", 100);
   }
-  if (gs.introTimer > 120 && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
-  if (gs.introTimer > 120 && g.host.keyHeld(Key::Enter)) {
-    gs.introTimer = 120;
+  if (gs.introTimer > kCableFrames && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
+  if (gs.introTimer > kCableFrames && g.host.keyHeld(Key::Enter)) {
+    gs.introTimer = kCableFrames;
     clearBanner(g);
   }
   drawPlayField(g);
@@ -286,7 +287,7 @@ void runGame(Game& g) {
     const bool leave = gameFrame(g);
     if (g.quitRequested) return;
     if (!leave) continue;
-    if (gs.gameOverTimer == 160) {
+    if (gs.gameOverTimer == kGameOverFrames) {
       gs.viewOffsetY = 0;
       gameOverAndRecord(g, gs.gameMode);
       return;

@@ -59,7 +59,7 @@ void actOnRow(Game& g) {
       s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
       break;
     case kFullScreenRow: switchScreenMode(g); break;
-    case 4: startSlideOut(g.gs); break;
+    case kExitRow: startSlideOut(g.gs); break;
     default: break;
   }
 }
