@@ -97,11 +97,7 @@ void playDefeat(Game& g) {
   gs.randomDraw = randomInt(g, 3);
   const Choice& quip = kQuips[gs.randomDraw - 1];
   postBanner(g, quip.x, 230, quip.text, 100);
-  for (int i = 1; i <= 4; ++i) {
-    const PieceCell& c = gs.pieceCells[i];
-    const float x = static_cast<float>(cellLeft(gs, c.col) + 4), y = static_cast<float>(cellTop(gs, c.row) + 4);
-    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
-  }
+  for (int i = 1; i <= 4; ++i) cellSparks(g, gs.pieceCells[i].col, gs.pieceCells[i].row);
 }
 
 void postFarewell(Game& g) {

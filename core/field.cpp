@@ -160,6 +160,11 @@ double cellLeft(const GameState& gs, int col) {
 
 double cellTop(const GameState& gs, double row) { return gs.fieldTopY + row * (gs.cellSize + 1); }
 
+void cellSparks(Game& g, int col, float row) {
+  const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
+  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
+}
+
 int hullSpanFirst(const GameState& gs, int row) { return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1; }
 
 int hullSpanLast(const GameState& gs, int row) { return gs.fieldWidth / 2 + hullWidth(gs, row) / 2; }

@@ -93,8 +93,7 @@ void movePiece(Game& g) {
 
 void sparksAt(Game& g, int col, float row, SoundEffect effect) {
   playSoundEffect(g, effect);
-  const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
-  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
+  cellSparks(g, col, row);
 }
 
 // The hull turns conquered row by row from the target line up while the next piece blows up.
