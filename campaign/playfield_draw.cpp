@@ -102,8 +102,7 @@ void drawPlayField(Game& g) {
   const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
   const double halfW = gs.fieldWidth / 2.0;
   const int H = gs.fieldRows;
-  auto w = [&](int r) { return (r >= 1 && r <= 100) ? gs.hullRowWidth[r] : 0; };
-  auto halfSpan = [&](int r) { return w(r) / 2.0 * p; };
+  auto halfSpan = [&](int r) { return hullWidth(gs, r) / 2.0 * p; };
 
   if (classic && filledStyle)
     pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
@@ -137,7 +136,7 @@ void drawPlayField(Game& g) {
     for (int r = 1; r <= H; ++r) {
       const double y1 = ty + r * p, y2 = ty + r * p + s;
       pen.line(cx - 1 - halfSpan(r), y1, cx - 1 - halfSpan(r), y2, gs.themeColour1);
-      if (r > 1 && w(r) < w(r - 1)) {
+      if (r > 1 && hullWidth(gs, r) < hullWidth(gs, r - 1)) {
         pen.line(cx - 1 - halfSpan(r - 1), y1, cx - 1 - halfSpan(r), y1, gs.themeColour1);
         pen.line(cx + halfSpan(r - 1), y1, cx + halfSpan(r), y1, gs.themeColour1);
       }

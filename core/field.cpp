@@ -113,11 +113,6 @@ void armNextBomb(GameState& gs) {
   for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
-int hullWidth(const GameState& gs, int row) {
-  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
-  return gs.hullRowWidth[row];
-}
-
 // Campaign: the hull with its pre-built lower rows, random gaps and the entry gate.
 void fillHull(Game& g) {
   GameState& gs = g.gs;
@@ -163,6 +158,11 @@ double cellTop(const GameState& gs, double row) { return gs.fieldTopY + row * (g
 void cellSparks(Game& g, int col, float row) {
   const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
   for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
+}
+
+int hullWidth(const GameState& gs, int row) {
+  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
+  return gs.hullRowWidth[row];
 }
 
 int hullSpanFirst(const GameState& gs, int row) { return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1; }
