@@ -170,6 +170,23 @@ void drawPlayField(Game& g) {
   }
 }
 
+void drawPiece(Game& g) {
+  GameState& gs = g.gs;
+  const Image* tile = nullptr;
+  if (gs.gameMode == GameMode::Classic) {
+    if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
+      tile = &g.classicBlockImages[gs.pieceImage];
+  } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {
+    tile = &g.blockImages[gs.pieceImage];
+  }
+  if (!tile) return;
+  for (int k = 1; k <= 4; ++k) {
+    const PieceCell& c = gs.pieceCells[k];
+    putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, *tile,
+             PutMode::Transparent);
+  }
+}
+
 void drawBombPiece(Game& g) {
   const GameState& gs = g.gs;
   for (int i = 1; i <= 6; ++i) {

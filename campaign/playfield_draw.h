@@ -5,5 +5,7 @@
 // Draws the field for the mode and the playfield style at the view offset: the cells, the
 // hull outline and target line (campaign) or the framed well (classic), the gate and its glow.
 void drawPlayField(Game& g);
+// Draws the falling normal piece, classic or campaign tiles by mode, at the view offset.
+void drawPiece(Game& g);
 // Draws the live cells of the falling bomb, drawPiece's twin for bombs.
 void drawBombPiece(Game& g);

@@ -1,9 +1,7 @@
 // The piece tables, the layout of cells around the pivot, spawning and the next piece.
 #include "core/pieces.h"
 
-#include "core/field.h"
 #include "core/numbers.h"
-#include "gfx/draw.h"
 
 namespace {
 
@@ -171,22 +169,5 @@ void spawnBomb(Game& g) {
     gs.nextPieceType = randomInt(g, 7);
     gs.pieceCells[5] = {25, -5.0f};
     if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
-  }
-}
-
-void drawPiece(Game& g) {
-  GameState& gs = g.gs;
-  const Image* tile = nullptr;
-  if (gs.gameMode == GameMode::Classic) {
-    if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
-      tile = &g.classicBlockImages[gs.pieceImage];
-  } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {
-    tile = &g.blockImages[gs.pieceImage];
-  }
-  if (!tile) return;
-  for (int k = 1; k <= 4; ++k) {
-    const PieceCell& c = gs.pieceCells[k];
-    putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, *tile,
-             PutMode::Transparent);
   }
 }

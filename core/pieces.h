@@ -32,7 +32,5 @@ void spawnPiece(Game& g);
 // Brings the next bomb into play in the gate with its cells live, and draws the next bomb
 // size, and the next piece type when the one after it is a normal piece.
 void spawnBomb(Game& g);
-// Draws the falling normal piece, classic or campaign tiles by mode, at the view offset.
-void drawPiece(Game& g);
 // A cell is free when the field cell at (col, row rounded halves to even) has state 1.
 bool cellFree(const GameState& gs, int col, float row);
