@@ -3,6 +3,7 @@
 
 #include "campaign/banner.h"
 #include "campaign/effects.h"
+#include "core/pieces.h"
 #include "frontend/score_file.h"
 
 namespace {
@@ -106,12 +107,6 @@ const LevelColours kClassicColours[12] = {
     {0xFF005E4B, 0xFF008673, 0xFF00725F},
     {0xFF31005E, 0xFF590086, 0xFF450072},
 };
-
-// Bomb cells 1..12 all spent, then the next bomb's cells 7..2*size+6 live.
-void armNextBomb(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
-  for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
-}
 
 // Campaign: the hull with its pre-built lower rows, random gaps and the entry gate.
 void fillHull(Game& g) {

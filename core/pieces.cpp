@@ -56,14 +56,20 @@ void armBombs(GameState& gs, int first, int last) {
   for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
-void spendAllBombs(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
-}
+}  // namespace
 
 bool classicStartsLow(int type) { return type > 2 && type != 5; }
-bool shiftedRight(int type) { return type == 2 || type == 6; }
+bool startsShiftedRight(int type) { return type == 2 || type == 6; }
 
-}  // namespace
+void placeInClassicWell(GameState& gs) {
+  gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
+  gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
+}
+
+void armNextBomb(GameState& gs) {
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
+  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+}
 
 const Offset* pieceOffsets(int type, int rotation) {
   const PieceShape& s = kPieces[pieceIndex(type)];
@@ -134,26 +140,20 @@ void spawnPiece(Game& g) {
     gs.nextBombSize = randomInt(g, 3);
     gs.bombCells[7].col = 25;
     gs.bombCells[7].row = -5.0f;
-    spendAllBombs(gs);
-    armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+    armNextBomb(gs);
   }
   gs.gravityTick = 2;
   gs.pieceRotation = 1;
   gs.pieceType = gs.nextPieceType;
   gs.nextPieceType = randomInt(g, 7);
-  if (gs.gameMode == GameMode::Classic) {
-    // No cell starts above row 1.
-    gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
-    gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
-  }
-  if (shiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
-  if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
+  if (gs.gameMode == GameMode::Classic) placeInClassicWell(gs);
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
   layOutPiece(g);
 }
 
 void spawnBomb(Game& g) {
   GameState& gs = g.gs;
-  spendAllBombs(gs);
   gs.bombCells[1].col = 25;
   gs.bombCells[1].row = -1.0f;
   gs.bombCells[7].col = 25;
@@ -162,12 +162,12 @@ void spawnBomb(Game& g) {
   gs.pieceType = gs.nextBombSize;
   gs.nextBombSize = randomInt(g, 3);
   layOutBomb(g);
+  armNextBomb(gs);
   armBombs(gs, 1, 2 * gs.pieceType);
-  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
   gs.gravityTick = 2;
   if (gs.nextPieceKind == PieceKind::Normal) {
     gs.nextPieceType = randomInt(g, 7);
     gs.pieceCells[5] = {25, -5.0f};
-    if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
+    if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
   }
 }

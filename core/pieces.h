@@ -18,6 +18,17 @@ const Offset* bombOffsets(int size, int rotation);
 // Rotations of a bomb of size 1..3.
 int bombRotationCount(int size);
 
+// Where a new piece starts, for a game start and a spawn alike: in the classic well a
+// piece of a low type starts a row lower, so that no cell starts above row 1; the square
+// and the S start one column right of the others.
+bool classicStartsLow(int type);
+bool startsShiftedRight(int type);
+// The falling piece's and the next piece's pivots at the top of the classic well, for
+// their types (the column shift comes on top).
+void placeInClassicWell(GameState& gs);
+// Bomb cells 1..12 all spent, then the next bomb's cells 7..2*nextBombSize+6 live.
+void armNextBomb(GameState& gs);
+
 // Places cells 2..4 of the falling piece around its pivot (cell 1) for its type and
 // rotation, and picks its tile (the second style for the last 15 of every 40 frames).
 void layOutPiece(Game& g);
