@@ -259,15 +259,11 @@ void setUpClassicGame(Game& g) {
   gs.introTimer = 0;
   gs.gameOverTimer = 0;
 
-  gs.pieceCells[1] = {5, 1.0f};
-  gs.pieceCells[5] = {0, 0.0f};
   firstPieceSquare(g);
-
   gs.nextPieceType = randomInt(g, 7);
-
-  if (gs.pieceType == 2 || gs.pieceType == 6) gs.pieceCells[1].col += 1;
-  if (gs.nextPieceType > 2 && gs.nextPieceType != 5) gs.pieceCells[5].row = 1.0f;
-  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+  placeInClassicWell(gs);
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
 
   armNextBomb(gs);
   fillPlayField(g);
@@ -281,9 +277,10 @@ void startShip(Game& g) {
   gs.introTimer = gs.level == 1 ? kOpeningFrames : kCableFrames;
 
   // The first piece, a square, waits above the gate for the entry cable.
-  gs.pieceCells[1] = {26, -5.0f};
-  gs.pieceCells[5] = {25, -5.0f};
   firstPieceSquare(g);
+  gs.pieceCells[1] = {25, -5.0f};
+  gs.pieceCells[5] = {25, -5.0f};
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
 
   gs.randomDraw = randomInt(g, 12);
   if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
@@ -293,7 +290,7 @@ void startShip(Game& g) {
 
   gs.nextPieceType = randomInt(g, 7);
   gs.nextBombSize = randomInt(g, 3);
-  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
 
   armNextBomb(gs);
 
