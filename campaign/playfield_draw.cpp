@@ -187,9 +187,11 @@ void drawPiece(Game& g) {
   }
 }
 
-void drawBombPiece(Game& g) {
+void drawBombPiece(Game& g) { drawBombCells(g, 1, 6); }
+
+void drawBombCells(Game& g, int first, int last) {
   const GameState& gs = g.gs;
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = first; i <= last; ++i) {
     const BombCell& b = gs.bombCells[i];
     if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,

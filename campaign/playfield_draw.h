@@ -1,4 +1,4 @@
-// Drawing the play field (both modes, both styles) and the falling bomb.
+// Drawing the play field (both modes, both styles) and the falling piece or bomb.
 #pragma once
 #include "core/game.h"
 
@@ -9,3 +9,5 @@ void drawPlayField(Game& g);
 void drawPiece(Game& g);
 // Draws the live cells of the falling bomb, drawPiece's twin for bombs.
 void drawBombPiece(Game& g);
+// Draws the live ones of bomb cells first..last (1..6 falling, 7..12 next) at the view offset.
+void drawBombCells(Game& g, int first, int last);

@@ -1,5 +1,6 @@
 #include "campaign/preview.h"
 
+#include "campaign/playfield_draw.h"
 #include "core/field.h"
 #include "core/pieces.h"
 #include "gfx/draw.h"
@@ -35,12 +36,7 @@ void drawNextPiece(Game& g) {
   } else if (gs.nextPieceKind == PieceKind::Bomb && gs.gameMode == GameMode::Campaign) {
     sink(gs.bombCells[7].row);
     layOutNextBomb(g);
-    for (int i = 7; i <= 12; ++i) {
-      const BombCell& b = gs.bombCells[i];
-      if (b.state != BombCellState::Live) continue;
-      putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
-               g.blockImages[kBombTile], PutMode::Transparent);
-    }
+    drawBombCells(g, 7, 12);
   }
 }
 
