@@ -47,9 +47,7 @@ void layOutNextPiece(Game& g) {
   if (type < 1 || type > 7) return;
   const Offset* off = pieceOffsets(type, 1);
   if (off == nullptr) return;
-  const PieceCell pivot = gs.pieceCells[5];
-  for (int k = 0; k < 3; ++k)
-    gs.pieceCells[6 + k] = PieceCell{pivot.col + off[k].dc, pivot.row + static_cast<float>(off[k].dr)};
+  placeAroundPivot(gs.pieceCells, 5, off, 3);
   gs.nextPieceImage = pieceTile(type);
 }
 
@@ -59,10 +57,5 @@ void layOutNextBomb(Game& g) {
   if (size < 1 || size > 3) return;
   const Offset* off = bombOffsets(size, 1);
   if (off == nullptr) return;
-  const BombCell pivot = gs.bombCells[7];
-  for (int k = 0; k < 2 * size - 1; ++k) {
-    BombCell& b = gs.bombCells[8 + k];
-    b.col = pivot.col + off[k].dc;
-    b.row = pivot.row + static_cast<float>(off[k].dr);
-  }
+  placeAroundPivot(gs.bombCells, 7, off, 2 * size - 1);
 }

@@ -94,10 +94,7 @@ bool cellFree(const GameState& gs, int col, float row) {
 
 void layOutPiece(Game& g) {
   GameState& gs = g.gs;
-  const Offset* off = pieceOffsets(gs.pieceType, gs.pieceRotation);
-  const PieceCell pivot = gs.pieceCells[1];
-  for (int k = 2; k <= 4; ++k)
-    gs.pieceCells[k] = {pivot.col + off[k - 2].dc, pivot.row + static_cast<float>(off[k - 2].dr)};
+  placeAroundPivot(gs.pieceCells, 1, pieceOffsets(gs.pieceType, gs.pieceRotation), 3);
   gs.rotationCount = pieceRotationCount(gs.pieceType);
   int tile = pieceTile(gs.pieceType);
   // The falling piece blinks into its second tile style for the last 15 frames of 40.
@@ -107,12 +104,7 @@ void layOutPiece(Game& g) {
 void layOutBomb(Game& g) {
   GameState& gs = g.gs;
   int size = bombIndex(gs.pieceType);
-  const Offset* off = bombOffsets(size, gs.pieceRotation);
-  const BombCell pivot = gs.bombCells[1];
-  for (int k = 2; k <= 2 * size; ++k) {
-    gs.bombCells[k].col = pivot.col + off[k - 2].dc;
-    gs.bombCells[k].row = pivot.row + static_cast<float>(off[k - 2].dr);
-  }
+  placeAroundPivot(gs.bombCells, 1, bombOffsets(size, gs.pieceRotation), 2 * size - 1);
   gs.rotationCount = bombRotationCount(size);
 }
 

@@ -29,6 +29,17 @@ void placeInClassicWell(GameState& gs);
 // Bomb cells 1..12 all spent, then the next bomb's cells 7..2*nextBombSize+6 live.
 void armNextBomb(GameState& gs);
 
+// Sets the count cells after cells[pivot] to the pivot plus off[0..count-1], column and
+// row only (a bomb cell keeps its state). Every layout of a piece or a bomb goes through it.
+template <typename Cells>
+void placeAroundPivot(Cells& cells, int pivot, const Offset* off, int count) {
+  const auto p = cells[pivot];
+  for (int k = 0; k < count; ++k) {
+    cells[pivot + 1 + k].col = p.col + off[k].dc;
+    cells[pivot + 1 + k].row = p.row + static_cast<float>(off[k].dr);
+  }
+}
+
 // Places cells 2..4 of the falling piece around its pivot (cell 1) for its type and
 // rotation, and picks its tile (the second style for the last 15 of every 40 frames).
 void layOutPiece(Game& g);
