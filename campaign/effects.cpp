@@ -76,7 +76,7 @@ void drawFlashes(Game& g) {
     if (!f.active) continue;
     f.life -= 1;
     if (f.life < 0) f.active = false;
-    putImage(page, double(f.x) - g.gs.viewOffsetX, double(f.y) - g.gs.viewOffsetY, g.blockImages[18],
+    putImage(page, double(f.x) - g.gs.viewOffsetX, double(f.y) - g.gs.viewOffsetY, g.blockImages[kBlastTile],
              PutMode::Transparent);
   }
 }

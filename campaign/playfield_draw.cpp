@@ -102,8 +102,7 @@ void drawPlayField(Game& g) {
   const double cx = gs.fieldCentreX, ty = gs.fieldTopY;
   const double halfW = gs.fieldWidth / 2.0;
   const int H = gs.fieldRows;
-  auto w = [&](int r) { return (r >= 1 && r <= 100) ? gs.hullRowWidth[r] : 0; };
-  auto halfSpan = [&](int r) { return w(r) / 2.0 * p; };
+  auto halfSpan = [&](int r) { return hullWidth(gs, r) / 2.0 * p; };
 
   if (classic && filledStyle)
     pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
@@ -123,8 +122,8 @@ void drawPlayField(Game& g) {
         pen.filled(left, top, left + s, top + s, fill);
       }
       if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.themeColour4);
-      if (tiled && campaign) pen.put(left, top, g.blockImages[1]);
-      if (tiled && classic) pen.put(left, top, g.classicBlockImages[1]);
+      if (tiled && campaign) pen.put(left, top, g.blockImages[kPlainTile]);
+      if (tiled && classic) pen.put(left, top, g.classicBlockImages[kPlainTile]);
     }
   }
 
@@ -137,7 +136,7 @@ void drawPlayField(Game& g) {
     for (int r = 1; r <= H; ++r) {
       const double y1 = ty + r * p, y2 = ty + r * p + s;
       pen.line(cx - 1 - halfSpan(r), y1, cx - 1 - halfSpan(r), y2, gs.themeColour1);
-      if (r > 1 && w(r) < w(r - 1)) {
+      if (r > 1 && hullWidth(gs, r) < hullWidth(gs, r - 1)) {
         pen.line(cx - 1 - halfSpan(r - 1), y1, cx - 1 - halfSpan(r), y1, gs.themeColour1);
         pen.line(cx + halfSpan(r - 1), y1, cx + halfSpan(r), y1, gs.themeColour1);
       }
@@ -165,18 +164,37 @@ void drawPlayField(Game& g) {
 
   if (campaign) {
     pen.line(cx - 2 * p, ty + s, cx + 2 * p, ty + s, 0xFF414141);
-    if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= 5)
+    if (filledStyle && gs.introTimer == 0 && gs.level >= 1 && gs.level <= kShipCount)
       for (int i = 0; i <= 11; ++i)
         pen.line(cx - 2 * p, ty + s - i, cx + 2 * p, ty + s - i, glowColour(gs.level, i));
   }
 }
 
-void drawBombPiece(Game& g) {
+void drawPiece(Game& g) {
+  GameState& gs = g.gs;
+  const Image* tile = nullptr;
+  if (gs.gameMode == GameMode::Classic) {
+    if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
+      tile = &g.classicBlockImages[gs.pieceImage];
+  } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {
+    tile = &g.blockImages[gs.pieceImage];
+  }
+  if (!tile) return;
+  for (int k = 1; k <= 4; ++k) {
+    const PieceCell& c = gs.pieceCells[k];
+    putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, *tile,
+             PutMode::Transparent);
+  }
+}
+
+void drawBombPiece(Game& g) { drawBombCells(g, 1, 6); }
+
+void drawBombCells(Game& g, int first, int last) {
   const GameState& gs = g.gs;
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = first; i <= last; ++i) {
     const BombCell& b = gs.bombCells[i];
     if (b.state != BombCellState::Live) continue;
     putImage(workImage(g), cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY,
-             g.blockImages[17], PutMode::Transparent);
+             g.blockImages[kBombTile], PutMode::Transparent);
   }
 }

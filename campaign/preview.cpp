@@ -1,5 +1,6 @@
 #include "campaign/preview.h"
 
+#include "campaign/playfield_draw.h"
 #include "core/field.h"
 #include "core/pieces.h"
 #include "gfx/draw.h"
@@ -24,10 +25,10 @@ void drawNextPiece(Game& g) {
       const PieceCell& c = gs.pieceCells[i];
       const int tile = gs.nextPieceImage;
       if (gs.gameMode == GameMode::Classic) {
-        if (tile >= 1 && tile <= 20)
+        if (tile >= 1 && tile < static_cast<int>(g.classicBlockImages.size()))
           putImage(page, p * c.col + 165 - gs.viewOffsetX, p * c.row + 32 - gs.viewOffsetY,
                    g.classicBlockImages[tile], PutMode::Transparent);
-      } else if (tile >= 1 && tile <= 26) {
+      } else if (tile >= 1 && tile < static_cast<int>(g.blockImages.size())) {
         putImage(page, cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY,
                  g.blockImages[tile], PutMode::Transparent);
       }
@@ -35,12 +36,7 @@ void drawNextPiece(Game& g) {
   } else if (gs.nextPieceKind == PieceKind::Bomb && gs.gameMode == GameMode::Campaign) {
     sink(gs.bombCells[7].row);
     layOutNextBomb(g);
-    for (int i = 7; i <= 12; ++i) {
-      const BombCell& b = gs.bombCells[i];
-      if (b.state != BombCellState::Live) continue;
-      putImage(page, cellLeft(gs, b.col) - gs.viewOffsetX, cellTop(gs, b.row) - gs.viewOffsetY, g.blockImages[17],
-               PutMode::Transparent);
-    }
+    drawBombCells(g, 7, 12);
   }
 }
 
@@ -51,9 +47,7 @@ void layOutNextPiece(Game& g) {
   if (type < 1 || type > 7) return;
   const Offset* off = pieceOffsets(type, 1);
   if (off == nullptr) return;
-  const PieceCell pivot = gs.pieceCells[5];
-  for (int k = 0; k < 3; ++k)
-    gs.pieceCells[6 + k] = PieceCell{pivot.col + off[k].dc, pivot.row + static_cast<float>(off[k].dr)};
+  placeAroundPivot(gs.pieceCells, 5, off, 3);
   gs.nextPieceImage = pieceTile(type);
 }
 
@@ -63,10 +57,5 @@ void layOutNextBomb(Game& g) {
   if (size < 1 || size > 3) return;
   const Offset* off = bombOffsets(size, 1);
   if (off == nullptr) return;
-  const BombCell pivot = gs.bombCells[7];
-  for (int k = 0; k < 2 * size - 1; ++k) {
-    BombCell& b = gs.bombCells[8 + k];
-    b.col = pivot.col + off[k].dc;
-    b.row = pivot.row + static_cast<float>(off[k].dr);
-  }
+  placeAroundPivot(gs.bombCells, 7, off, 2 * size - 1);
 }

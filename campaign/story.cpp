@@ -44,7 +44,7 @@ constexpr Choice kQuips[] = {
 
 constexpr uint32_t kCableColour = 0xFFFFFF16;
 
-// The first piece is lowered on a cable through the gate during the last 120 frames.
+// The first piece is lowered on a cable through the gate during the last kCableFrames frames.
 void entryAnimation(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
@@ -89,7 +89,7 @@ void playIntroStep(Game& g) {
     const Choice& cry = kBattleCries[gs.randomDraw - 1];
     postBanner(g, cry.x, 230, cry.text, 100);
   }
-  if (gs.introTimer >= 1 && gs.introTimer <= 120) entryAnimation(g);
+  if (gs.introTimer >= 1 && gs.introTimer <= kCableFrames) entryAnimation(g);
 }
 
 void playDefeat(Game& g) {
@@ -97,11 +97,7 @@ void playDefeat(Game& g) {
   gs.randomDraw = randomInt(g, 3);
   const Choice& quip = kQuips[gs.randomDraw - 1];
   postBanner(g, quip.x, 230, quip.text, 100);
-  for (int i = 1; i <= 4; ++i) {
-    const PieceCell& c = gs.pieceCells[i];
-    const float x = static_cast<float>(cellLeft(gs, c.col) + 4), y = static_cast<float>(cellTop(gs, c.row) + 4);
-    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
-  }
+  for (int i = 1; i <= 4; ++i) cellSparks(g, gs.pieceCells[i].col, gs.pieceCells[i].row);
 }
 
 void postFarewell(Game& g) {

@@ -3,6 +3,7 @@
 
 #include "campaign/banner.h"
 #include "campaign/effects.h"
+#include "core/pieces.h"
 #include "frontend/score_file.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct ShipHull {
   uint32_t theme1, theme2, theme3, shade1, shade2, shade3;
 };
 
-const ShipHull kShips[6] = {
+const ShipHull kShips[kShipCount + 1] = {
     {},
     {"ENDEAVOR",
      26,
@@ -107,17 +108,6 @@ const LevelColours kClassicColours[12] = {
     {0xFF31005E, 0xFF590086, 0xFF450072},
 };
 
-// Bomb cells 1..12 all spent, then the next bomb's cells 7..2*size+6 live.
-void armNextBomb(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
-  for (int i = 7; i <= 2 * gs.nextBombSize + 6 && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
-}
-
-int hullWidth(const GameState& gs, int row) {
-  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
-  return gs.hullRowWidth[row];
-}
-
 // Campaign: the hull with its pre-built lower rows, random gaps and the entry gate.
 void fillHull(Game& g) {
   GameState& gs = g.gs;
@@ -159,6 +149,16 @@ double cellLeft(const GameState& gs, int col) {
 }
 
 double cellTop(const GameState& gs, double row) { return gs.fieldTopY + row * (gs.cellSize + 1); }
+
+void cellSparks(Game& g, int col, float row) {
+  const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
+  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
+}
+
+int hullWidth(const GameState& gs, int row) {
+  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
+  return gs.hullRowWidth[row];
+}
 
 int hullSpanFirst(const GameState& gs, int row) { return (gs.fieldWidth - hullWidth(gs, row)) / 2 + 1; }
 
@@ -259,15 +259,11 @@ void setUpClassicGame(Game& g) {
   gs.introTimer = 0;
   gs.gameOverTimer = 0;
 
-  gs.pieceCells[1] = {5, 1.0f};
-  gs.pieceCells[5] = {0, 0.0f};
   firstPieceSquare(g);
-
   gs.nextPieceType = randomInt(g, 7);
-
-  if (gs.pieceType == 2 || gs.pieceType == 6) gs.pieceCells[1].col += 1;
-  if (gs.nextPieceType > 2 && gs.nextPieceType != 5) gs.pieceCells[5].row = 1.0f;
-  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+  placeInClassicWell(gs);
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
 
   armNextBomb(gs);
   fillPlayField(g);
@@ -278,12 +274,13 @@ void startShip(Game& g) {
   resetFieldCounters(gs);
 
   // The first ship has the long opening dialogue.
-  gs.introTimer = gs.level == 1 ? 1200 : 120;
+  gs.introTimer = gs.level == 1 ? kOpeningFrames : kCableFrames;
 
   // The first piece, a square, waits above the gate for the entry cable.
-  gs.pieceCells[1] = {26, -5.0f};
-  gs.pieceCells[5] = {25, -5.0f};
   firstPieceSquare(g);
+  gs.pieceCells[1] = {25, -5.0f};
+  gs.pieceCells[5] = {25, -5.0f};
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
 
   gs.randomDraw = randomInt(g, 12);
   if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
@@ -293,7 +290,7 @@ void startShip(Game& g) {
 
   gs.nextPieceType = randomInt(g, 7);
   gs.nextBombSize = randomInt(g, 3);
-  if (gs.nextPieceType == 2 || gs.nextPieceType == 6) gs.pieceCells[5].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
 
   armNextBomb(gs);
 
@@ -302,7 +299,7 @@ void startShip(Game& g) {
 }
 
 void setUpShip(Game& g, int ship) {
-  if (ship < 1 || ship > 5) return;
+  if (ship < 1 || ship > kShipCount) return;
   GameState& gs = g.gs;
   const ShipHull& s = kShips[ship];
   gs.fieldRows = s.fieldRows;

@@ -28,6 +28,11 @@ void setClassicLevelColours(GameState& gs, int level);
 // Top-left of a cell's tile in field coordinates (before the view offset).
 double cellLeft(const GameState& gs, int col);
 double cellTop(const GameState& gs, double row);
+// Eight sparks from the middle of a cell's tile (a lost piece's cells, the piece that
+// waited when a ship was taken), three draws each.
+void cellSparks(Game& g, int col, float row);
+// The hull's width in row r; 0 outside rows 1..100.
+int hullWidth(const GameState& gs, int row);
 // First and last column of the hull span of row r.
 int hullSpanFirst(const GameState& gs, int row);
 int hullSpanLast(const GameState& gs, int row);

@@ -94,6 +94,14 @@ struct BombCell {
 };
 
 // ---- Game state -------------------------------------------------------------------
+// Frame counts and levels the rules share (GameState's timers count frames).
+constexpr int kShipCount = 5;
+constexpr int kEndingLevel = kShipCount + 1;  // the level after the last ship: the farewell
+constexpr int kOpeningFrames = 1200;          // ship 1's introduction: the dialogue, then the cable
+constexpr int kCableFrames = 120;             // every introduction ends with the cable lowering the first square
+constexpr int kGameOverFrames = 160;          // the lost game's countdown under GAME OVER
+constexpr int kEndPromptFrame = 831;          // the farewell offers PRESS ESC TO END from this frame
+
 struct GameState {
   // Mode and progress
   GameMode gameMode = GameMode::None;
@@ -229,6 +237,25 @@ struct Screen {
   bool open = false;
   bool fullScreen = false;
 };
+
+// ---- Artwork slots (every Image array counts from 1) ---------------------------------------
+// blockImages: the plain tile of each style (style one's is also a landed piece's cell), the
+// seven piece colours in style one and, kSecondStyle further on, in style two; then the
+// sheet's cut-outs. classicBlockImages holds the classic tile of each of slots 1..16.
+constexpr int kPlainTile = 1, kPlainTileStyleTwo = 2;
+constexpr int kFirstColourTile = 3;  // 3..9 in style one
+constexpr int kSecondStyle = 7;      // from a style-one slot to the same colour in style two
+constexpr int kLastTile = 16;
+constexpr int kBombTile = 17, kBlastTile = 18;
+constexpr int kFirstSpareCut = 19;  // 19..22, the sheet's spare cut-outs
+constexpr int kSquidLordTile = 23;
+// labelImages: the main menu's five items in their order, then HELP, and the play screen's
+// and the menu's own words.
+constexpr int kFirstMenuLabel = 1;
+constexpr int kGameOverLabel = 7, kQuitQuestionLabel = 8, kTitleLabel = 9;
+constexpr int kOptionsHeading = 10, kHighScoresHeading = 11, kTheEndLabel = 12;
+// sidePanelImages / sidePanelRuns (the left slot holds the sheet's strip until the build).
+constexpr int kLeftPanel = 1, kRightPanel = 2;
 
 // ---- The whole run -------------------------------------------------------------------------
 struct Game {

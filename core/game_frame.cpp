@@ -47,10 +47,10 @@ void drawSidePanels(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
   // Transparent puts of the panels, through their runs: the page is not read at all.
-  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll, g.sidePanelRuns[1]);
-  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[1]);
-  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelRuns[2]);
-  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[2]);
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll, g.sidePanelRuns[kLeftPanel]);
+  putOpaqueRuns(page, -gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[kLeftPanel]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll, g.sidePanelRuns[kRightPanel]);
+  putOpaqueRuns(page, 540 + gs.panelSlide, gs.panelScroll + 480, g.sidePanelRuns[kRightPanel]);
   gs.panelScroll -= 1;
   if (gs.panelScroll <= -480) gs.panelScroll = 0;
   if (gs.panelSlide > 0 && gs.endingTimer == 0) gs.panelSlide -= 5;
@@ -93,8 +93,7 @@ void movePiece(Game& g) {
 
 void sparksAt(Game& g, int col, float row, SoundEffect effect) {
   playSoundEffect(g, effect);
-  const float x = static_cast<float>(cellLeft(g.gs, col) + 4), y = static_cast<float>(cellTop(g.gs, row) + 4);
-  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);
+  cellSparks(g, col, row);
 }
 
 // The hull turns conquered row by row from the target line up while the next piece blows up.
@@ -128,10 +127,10 @@ void nextShip(Game& g) {
     gs.viewOffsetY = 480;
     gs.level += 1;
     gs.score += 1000;
-    if (gs.level == 6) {
+    if (gs.level == kEndingLevel) {
       gs.labelScaleX = 0.0f;
       gs.labelScaleY = 0.0f;
-    } else if (gs.level < 6) {
+    } else if (gs.level < kEndingLevel) {
       startShip(g);
     }
   }
@@ -139,13 +138,14 @@ void nextShip(Game& g) {
 
 void ending(Game& g) {
   GameState& gs = g.gs;
-  if (gs.level != 6) return;
+  if (gs.level != kEndingLevel) return;
   gs.viewOffsetY = 490;
   gs.endingTimer += 1;
   growLabel(gs, 0.2, 2.0f);
-  drawLabel(g, g.labelImages[12], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX, gs.labelScaleY);
+  drawLabel(g, g.labelImages[kTheEndLabel], roundHalfAway(40.0 * gs.labelScaleX + 350), 167, gs.labelScaleX,
+            gs.labelScaleY);
   postFarewell(g);
-  if (gs.endingTimer >= 831) {
+  if (gs.endingTimer >= kEndPromptFrame) {
     gs.panelSlide += 20;
     text(g, 270, 405, "PRESS ESC TO END");
   }
@@ -159,12 +159,13 @@ void gameOverCountdown(Game& g) {
   gs.gameOverTimer += 1;
   gs.phase = Phase::FindLines;  // keeps the line check running under the label
   const double x = (classic ? 450.0 : 320.0) - gs.viewOffsetX + 40.0 * gs.labelScaleX;
-  drawLabel(g, g.labelImages[7], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX, gs.labelScaleY);
+  drawLabel(g, g.labelImages[kGameOverLabel], roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX,
+            gs.labelScaleY);
 }
 
 
 void slideIn(GameState& gs) {
-  if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer < 121) {
+  if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer <= kCableFrames) {
     gs.viewOffsetY += 10;
     if (gs.viewOffsetY >= 0) {
       gs.viewOffsetY = 0;
@@ -185,7 +186,8 @@ bool exitTest(Game& g) {
   // Losing the window's focus asks the quit question as Esc would, but never records a
   // score on its own, so not during the campaign's ending.
   const bool away = g.focusLost && gs.endingTimer == 0;
-  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer < 121 && !gs.gameOver) || gs.gameOverTimer == 160;
+  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer <= kCableFrames && !gs.gameOver) ||
+         gs.gameOverTimer == kGameOverFrames;
 }
 
 // A frame drawn over the frozen game, without clearing the page.
@@ -195,7 +197,7 @@ Answer quitQuestionFrame(Game& g) {
   beginFrame(g, InputContext::Question);
   if (g.quitRequested) return Answer::Quit;
   const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
-  drawLabel(g, g.labelImages[8], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+  drawLabel(g, g.labelImages[kQuitQuestionLabel], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
   endFrame(g);
   if (g.host.keyHeld(Key::N)) return exitTest(g) ? Answer::Ask : Answer::Continue;
   if (g.host.keyHeld(Key::Y)) {
@@ -243,21 +245,22 @@ bool gameFrame(Game& g) {
   drawStarfield(g, 3);
   if (isClassic(gs)) drawClassicPanel(g);
   gs.scorePad.clear();
-  if (isCampaign(gs) && gs.introTimer < 121 && gs.endingTimer == 0) drawCampaignScore(g);
+  if (isCampaign(gs) && gs.introTimer <= kCableFrames && gs.endingTimer == 0) drawCampaignScore(g);
   if (gs.piecesSinceLine == 10) {
     gs.piecesSinceLine = 0;
     postBanner(g, 438, 230, "STOP WASTING TIME!", 100);
   }
-  if (gs.introTimer > 120 && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
-  if (gs.introTimer > 120 && g.host.keyHeld(Key::Enter)) {
-    gs.introTimer = 120;
+  if (gs.introTimer > kCableFrames && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
+  if (gs.introTimer > kCableFrames && g.host.keyHeld(Key::Enter)) {
+    gs.introTimer = kCableFrames;
     clearBanner(g);
   }
   drawPlayField(g);
   if (isCampaign(gs)) {
     drawBanner(g);
     drawShipDecorations(g);
-    drawLabel(g, g.blockImages[23], 500 - gs.viewOffsetX, 200 + gs.panelSlide + gs.bobOffset, 3.0f, 3.0f);
+    drawLabel(g, g.blockImages[kSquidLordTile], 500 - gs.viewOffsetX, 200 + gs.panelSlide + gs.bobOffset, 3.0f,
+              3.0f);
   }
   bob(gs);
   applySpeedUp(g);
@@ -283,7 +286,7 @@ void runGame(Game& g) {
     const bool leave = gameFrame(g);
     if (g.quitRequested) return;
     if (!leave) continue;
-    if (gs.gameOverTimer == 160) {
+    if (gs.gameOverTimer == kGameOverFrames) {
       gs.viewOffsetY = 0;
       gameOverAndRecord(g, gs.gameMode);
       return;

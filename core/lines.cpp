@@ -10,11 +10,6 @@
 
 namespace {
 
-int rowWidth(const GameState& gs, int row) {
-  if (row < 1 || row >= static_cast<int>(gs.hullRowWidth.size())) return 0;
-  return gs.hullRowWidth[row];
-}
-
 // Records full row r as the k-th row examined and empties it at once.
 void recordFullRow(GameState& gs, int k, int r) {
   gs.clearedRows[k] = r;
@@ -139,7 +134,7 @@ void flashClearedRows(Game& g) {
   for (int k = 1; k < static_cast<int>(gs.clearedRows.size()); ++k) {
     int r = gs.clearedRows[k];
     if (r <= 0) continue;
-    int half = rowWidth(gs, r) / 2 * p;
+    int half = hullWidth(gs, r) / 2 * p;
     int y = gs.fieldTopY + r * p;
     // Drawn at the field's resting place: no view offset.
     drawLine(workImage(g), gs.fieldCentreX - half, y, gs.fieldCentreX - 1 + half, y + gs.cellSize, colour,

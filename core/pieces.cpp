@@ -1,9 +1,7 @@
 // The piece tables, the layout of cells around the pivot, spawning and the next piece.
 #include "core/pieces.h"
 
-#include "core/field.h"
 #include "core/numbers.h"
-#include "gfx/draw.h"
 
 namespace {
 
@@ -58,14 +56,20 @@ void armBombs(GameState& gs, int first, int last) {
   for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
-void spendAllBombs(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
-}
+}  // namespace
 
 bool classicStartsLow(int type) { return type > 2 && type != 5; }
-bool shiftedRight(int type) { return type == 2 || type == 6; }
+bool startsShiftedRight(int type) { return type == 2 || type == 6; }
 
-}  // namespace
+void placeInClassicWell(GameState& gs) {
+  gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
+  gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
+}
+
+void armNextBomb(GameState& gs) {
+  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
+  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+}
 
 const Offset* pieceOffsets(int type, int rotation) {
   const PieceShape& s = kPieces[pieceIndex(type)];
@@ -90,25 +94,17 @@ bool cellFree(const GameState& gs, int col, float row) {
 
 void layOutPiece(Game& g) {
   GameState& gs = g.gs;
-  const Offset* off = pieceOffsets(gs.pieceType, gs.pieceRotation);
-  const PieceCell pivot = gs.pieceCells[1];
-  for (int k = 2; k <= 4; ++k)
-    gs.pieceCells[k] = {pivot.col + off[k - 2].dc, pivot.row + static_cast<float>(off[k - 2].dr)};
+  placeAroundPivot(gs.pieceCells, 1, pieceOffsets(gs.pieceType, gs.pieceRotation), 3);
   gs.rotationCount = pieceRotationCount(gs.pieceType);
   int tile = pieceTile(gs.pieceType);
   // The falling piece blinks into its second tile style for the last 15 frames of 40.
-  gs.pieceImage = gs.blinkTick > 25 ? tile + 7 : tile;
+  gs.pieceImage = gs.blinkTick > 25 ? tile + kSecondStyle : tile;
 }
 
 void layOutBomb(Game& g) {
   GameState& gs = g.gs;
   int size = bombIndex(gs.pieceType);
-  const Offset* off = bombOffsets(size, gs.pieceRotation);
-  const BombCell pivot = gs.bombCells[1];
-  for (int k = 2; k <= 2 * size; ++k) {
-    gs.bombCells[k].col = pivot.col + off[k - 2].dc;
-    gs.bombCells[k].row = pivot.row + static_cast<float>(off[k - 2].dr);
-  }
+  placeAroundPivot(gs.bombCells, 1, bombOffsets(size, gs.pieceRotation), 2 * size - 1);
   gs.rotationCount = bombRotationCount(size);
 }
 
@@ -136,26 +132,20 @@ void spawnPiece(Game& g) {
     gs.nextBombSize = randomInt(g, 3);
     gs.bombCells[7].col = 25;
     gs.bombCells[7].row = -5.0f;
-    spendAllBombs(gs);
-    armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+    armNextBomb(gs);
   }
   gs.gravityTick = 2;
   gs.pieceRotation = 1;
   gs.pieceType = gs.nextPieceType;
   gs.nextPieceType = randomInt(g, 7);
-  if (gs.gameMode == GameMode::Classic) {
-    // No cell starts above row 1.
-    gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
-    gs.pieceCells[5] = {0, classicStartsLow(gs.nextPieceType) ? 1.0f : 0.0f};
-  }
-  if (shiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
-  if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
+  if (gs.gameMode == GameMode::Classic) placeInClassicWell(gs);
+  if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
+  if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
   layOutPiece(g);
 }
 
 void spawnBomb(Game& g) {
   GameState& gs = g.gs;
-  spendAllBombs(gs);
   gs.bombCells[1].col = 25;
   gs.bombCells[1].row = -1.0f;
   gs.bombCells[7].col = 25;
@@ -164,29 +154,12 @@ void spawnBomb(Game& g) {
   gs.pieceType = gs.nextBombSize;
   gs.nextBombSize = randomInt(g, 3);
   layOutBomb(g);
+  armNextBomb(gs);
   armBombs(gs, 1, 2 * gs.pieceType);
-  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
   gs.gravityTick = 2;
   if (gs.nextPieceKind == PieceKind::Normal) {
     gs.nextPieceType = randomInt(g, 7);
     gs.pieceCells[5] = {25, -5.0f};
-    if (shiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
-  }
-}
-
-void drawPiece(Game& g) {
-  GameState& gs = g.gs;
-  const Image* tile = nullptr;
-  if (gs.gameMode == GameMode::Classic) {
-    if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.classicBlockImages.size()))
-      tile = &g.classicBlockImages[gs.pieceImage];
-  } else if (gs.pieceImage >= 1 && gs.pieceImage < static_cast<int>(g.blockImages.size())) {
-    tile = &g.blockImages[gs.pieceImage];
-  }
-  if (!tile) return;
-  for (int k = 1; k <= 4; ++k) {
-    const PieceCell& c = gs.pieceCells[k];
-    putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, *tile,
-             PutMode::Transparent);
+    if (startsShiftedRight(gs.nextPieceType)) gs.pieceCells[5].col += 1;
   }
 }

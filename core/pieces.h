@@ -18,6 +18,28 @@ const Offset* bombOffsets(int size, int rotation);
 // Rotations of a bomb of size 1..3.
 int bombRotationCount(int size);
 
+// Where a new piece starts, for a game start and a spawn alike: in the classic well a
+// piece of a low type starts a row lower, so that no cell starts above row 1; the square
+// and the S start one column right of the others.
+bool classicStartsLow(int type);
+bool startsShiftedRight(int type);
+// The falling piece's and the next piece's pivots at the top of the classic well, for
+// their types (the column shift comes on top).
+void placeInClassicWell(GameState& gs);
+// Bomb cells 1..12 all spent, then the next bomb's cells 7..2*nextBombSize+6 live.
+void armNextBomb(GameState& gs);
+
+// Sets the count cells after cells[pivot] to the pivot plus off[0..count-1], column and
+// row only (a bomb cell keeps its state). Every layout of a piece or a bomb goes through it.
+template <typename Cells>
+void placeAroundPivot(Cells& cells, int pivot, const Offset* off, int count) {
+  const auto p = cells[pivot];
+  for (int k = 0; k < count; ++k) {
+    cells[pivot + 1 + k].col = p.col + off[k].dc;
+    cells[pivot + 1 + k].row = p.row + static_cast<float>(off[k].dr);
+  }
+}
+
 // Places cells 2..4 of the falling piece around its pivot (cell 1) for its type and
 // rotation, and picks its tile (the second style for the last 15 of every 40 frames).
 void layOutPiece(Game& g);
@@ -32,7 +54,5 @@ void spawnPiece(Game& g);
 // Brings the next bomb into play in the gate with its cells live, and draws the next bomb
 // size, and the next piece type when the one after it is a normal piece.
 void spawnBomb(Game& g);
-// Draws the falling normal piece, classic or campaign tiles by mode, at the view offset.
-void drawPiece(Game& g);
 // A cell is free when the field cell at (col, row rounded halves to even) has state 1.
 bool cellFree(const GameState& gs, int col, float row);

@@ -13,16 +13,16 @@
 #include "gfx/draw.h"
 
 void createImageSlots(Game& g) {
-  for (int i = 1; i <= 26; ++i) {
+  for (size_t i = 1; i < g.blockImages.size(); ++i) {
     g.blockImages[i] = createImage(32, 32);
-    if (i <= 20) g.classicBlockImages[i] = createImage(32, 32);
+    if (i < g.classicBlockImages.size()) g.classicBlockImages[i] = createImage(32, 32);
   }
-  for (int i = 1; i <= 7; ++i) g.labelImages[i] = createImage(210, 26);
-  for (int i = 8; i <= 11; ++i) g.labelImages[i] = createImage(450, 100);
-  g.labelImages[12] = createImage(250, 100);
+  for (int i = kFirstMenuLabel; i <= kGameOverLabel; ++i) g.labelImages[i] = createImage(210, 26);
+  for (int i = kQuitQuestionLabel; i <= kHighScoresHeading; ++i) g.labelImages[i] = createImage(450, 100);
+  g.labelImages[kTheEndLabel] = createImage(250, 100);
   g.backdropImage = createImage(640, 480);
-  g.sidePanelImages[1] = createImage(300, 480);
-  g.sidePanelImages[2] = createImage(300, 480);
+  g.sidePanelImages[kLeftPanel] = createImage(300, 480);
+  g.sidePanelImages[kRightPanel] = createImage(300, 480);
 }
 
 namespace {
@@ -58,7 +58,7 @@ bool startUp(Game& g) {
   // Frames draw the backdrop and the side panels from their runs; the Images would be a
   // second copy of them, mostly mask, for the whole run.
   destroyImage(g.backdropImage);
-  for (int i : {1, 2}) destroyImage(g.sidePanelImages[i]);
+  for (int i : {kLeftPanel, kRightPanel}) destroyImage(g.sidePanelImages[i]);
   setDefaultSettings(g);
   initStarfield(g);
   g.host.startUpDone();

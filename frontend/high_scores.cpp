@@ -20,7 +20,7 @@ void runHighScores(Game& g) {
     drawStarfield(g, 2);
 
     const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
-    putImage(page, 240 - vx, 105 - vy, g.labelImages[11], PutMode::Transparent);
+    putImage(page, 240 - vx, 105 - vy, g.labelImages[kHighScoresHeading], PutMode::Transparent);
     for (int k = 1; k <= 4; ++k) drawText(page, 270 - vx, 140 + 12 * k - vy, g.scoreTable[k], g.font, 1, 1);
     for (int k = 5; k <= 8; ++k) drawText(page, 340 - vx, 92 + 12 * k - vy, g.scoreTable[k], g.font, 1, 1);
     drawText(page, 205 - vx, 270 - vy, "PRESS ENTER TO RETURN TO MAIN MENU", g.font, 1, 1);

@@ -38,7 +38,7 @@ void drawMenu(Game& g) {
   clearPage(page);
   drawStarfield(g, 2);
   const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
-  putImage(page, 105 - vx, 61 - vy, g.labelImages[9], PutMode::Transparent);
+  putImage(page, 105 - vx, 61 - vy, g.labelImages[kTitleLabel], PutMode::Transparent);
   putOpaqueRuns(page, -40 - vx, 50 - vy, g.backdropRuns);
   drawText(page, 490 - vx, 471 - vy, kVersionLine, g.font, 1, 1);
 }
@@ -65,8 +65,8 @@ void drawItems(Game& g, const Zooms& zoom) {
   const int vx = g.gs.viewOffsetX, vy = g.gs.viewOffsetY;
   for (int i = 1; i <= kItems; ++i) {
     const int cx = roundHalfEven(93.0 * zoom[i] + 370.0);
-    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[i], zoom[i], zoom[i], 0.0f, false,
-                      skipMaskPixel, 0);
+    drawScaledRotated(&workImage(g), cx - vx, 181 + 20 * i - vy, &g.labelImages[kFirstMenuLabel + i - 1], zoom[i],
+                      zoom[i], 0.0f, false, skipMaskPixel, 0);
   }
 }
 

@@ -38,7 +38,7 @@ void drawOptions(Game& g, int arrowOffset) {
   const std::string full = s.screenMode == ScreenMode::FullScreen ? "YES" : "NO";
 
   const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
-  putImage(page, 233 - vx, 128 - vy, g.labelImages[10], PutMode::Transparent);
+  putImage(page, 233 - vx, 128 - vy, g.labelImages[kOptionsHeading], PutMode::Transparent);
   const std::string rows[4] = {"PLAYFIELD: " + style, "SFX VOLUME: " + volume, "FULL SCREEN: " + full, "EXIT"};
   for (int r = 0; r < 4; ++r) drawText(page, 260 - vx, 190 + 10 * r - vy, rows[r], g.font, 2, 1);
   drawText(page, 230 - vx, 180 + arrowOffset - vy, "->>", g.font, 2, 1);
@@ -59,7 +59,7 @@ void actOnRow(Game& g) {
       s.sfxVolume = sfxVolumeForLevel(s.sfxLevel);
       break;
     case kFullScreenRow: switchScreenMode(g); break;
-    case 4: startSlideOut(g.gs); break;
+    case kExitRow: startSlideOut(g.gs); break;
     default: break;
   }
 }

@@ -89,11 +89,11 @@ void cutSheet(Game& g, Image& page) {
     SheetCut r;
   };
   const Cut cuts[] = {
-      {&g.blockImages[1], {8, 0, 15, 7}},      {&g.blockImages[2], {8, 8, 15, 15}},
-      {&g.blockImages[17], {112, 9, 120, 16}}, {&g.blockImages[18], {75, 0, 82, 7}},
-      {&g.blockImages[19], {34, 0, 45, 7}},    {&g.blockImages[20], {34, 8, 45, 15}},
-      {&g.blockImages[21], {18, 0, 28, 7}},    {&g.blockImages[22], {18, 8, 28, 15}},
-      {&g.blockImages[23], {47, 0, 64, 8}},    {&g.sidePanelImages[1], {24, 48, 39, 55}},
+      {&g.blockImages[kPlainTile], {8, 0, 15, 7}},          {&g.blockImages[kPlainTileStyleTwo], {8, 8, 15, 15}},
+      {&g.blockImages[kBombTile], {112, 9, 120, 16}},       {&g.blockImages[kBlastTile], {75, 0, 82, 7}},
+      {&g.blockImages[kFirstSpareCut], {34, 0, 45, 7}},     {&g.blockImages[kFirstSpareCut + 1], {34, 8, 45, 15}},
+      {&g.blockImages[kFirstSpareCut + 2], {18, 0, 28, 7}}, {&g.blockImages[kFirstSpareCut + 3], {18, 8, 28, 15}},
+      {&g.blockImages[kSquidLordTile], {47, 0, 64, 8}},     {&g.sidePanelImages[kLeftPanel], {24, 48, 39, 55}},
   };
   for (const Cut& c : cuts) grabImage(page, c.r.x1, c.r.y1, c.r.x2, c.r.y2, *c.dst);
 }
@@ -103,15 +103,15 @@ void buildStyleOneTiles(Game& g, Image& page) {
   static const int kLegs[10][2] = {{10, 5}, {9, 6},  {8, 7},  {11, 6}, {10, 7},
                                    {12, 6}, {13, 7}, {13, 5}, {14, 6}, {15, 7}};
   const uint32_t border = static_cast<uint32_t>(g.sheetKeyColour);
-  putImage(page, 8, 0, g.blockImages[1], PutMode::Copy);
+  putImage(page, 8, 0, g.blockImages[kPlainTile], PutMode::Copy);
   setPixel(page, 12, 3, kWhite);
-  grabImage(page, 8, 0, 15, 7, g.blockImages[1]);
+  grabImage(page, 8, 0, 15, 7, g.blockImages[kPlainTile]);
   for (int c = 0; c < 7; ++c) {
-    putImage(page, 8, 0, g.blockImages[1], PutMode::Copy);
+    putImage(page, 8, 0, g.blockImages[kPlainTile], PutMode::Copy);
     setPixel(page, 12, 3, kWhite);
     floodFill(page, 12, 1, kTileColours[c], border);
     setPixels(page, kLegs, 10, kTileColours[c]);
-    grabImage(page, 8, 0, 15, 7, g.blockImages[3 + c]);
+    grabImage(page, 8, 0, 15, 7, g.blockImages[kFirstColourTile + c]);
   }
 }
 
@@ -120,16 +120,16 @@ void buildStyleTwoTiles(Game& g, Image& page) {
   static const int kClaws[6][2] = {{9, 5}, {8, 6}, {9, 7}, {14, 5}, {15, 6}, {14, 7}};
   const uint32_t border = static_cast<uint32_t>(g.sheetKeyColour);
   for (int c = 0; c < 7; ++c) {
-    putImage(page, 8, 0, g.blockImages[2], PutMode::Copy);
+    putImage(page, 8, 0, g.blockImages[kPlainTileStyleTwo], PutMode::Copy);
     floodFill(page, 12, 1, kTileColours[c], border);
     setPixels(page, kClaws, 6, kTileColours[c]);
-    grabImage(page, 8, 0, 15, 7, g.blockImages[10 + c]);
+    grabImage(page, 8, 0, 15, 7, g.blockImages[kFirstColourTile + kSecondStyle + c]);
   }
 }
 
 // The classic tiles: each campaign tile doubled and shaded.
 void buildClassicTiles(Game& g, Image& page) {
-  for (int i = 1; i <= 16; ++i) {
+  for (int i = 1; i <= kLastTile; ++i) {
     Image& tile = g.classicBlockImages[i];
     clearToMask(page, 400, 400);
     putImage(page, 8, 8, g.blockImages[i], PutMode::Copy);
@@ -137,7 +137,7 @@ void buildClassicTiles(Game& g, Image& page) {
     clearToMask(page, 400, 400);
     drawEnlarged(page, 8, 8, tile, 2.0f, 2.0f, 0.0f);
     grabImage(page, 0, 0, 23, 16, tile);
-    blockGradient(tile, i <= 9 ? i : i - 7, 17, 17, g.sheetKeyColour);
+    blockGradient(tile, i < kFirstColourTile + kSecondStyle ? i : i - kSecondStyle, 17, 17, g.sheetKeyColour);
   }
 }
 
@@ -151,10 +151,10 @@ void buildLabels(Game& g, Image& page) {
 // The menu backdrop: a piece on its cable over a stack of crates, enlarged and turned.
 void buildBackdrop(Game& g, Image& page) {
   clearToMask(page, 640, 480);
-  putImage(page, 90, 90, g.blockImages[5], PutMode::Xor);
-  putImage(page, 99, 90, g.blockImages[7], PutMode::Xor);
-  putImage(page, 108, 90, g.blockImages[6], PutMode::Xor);
-  putImage(page, 99, 99, g.blockImages[3], PutMode::Xor);
+  putImage(page, 90, 90, g.blockImages[kFirstColourTile + 2], PutMode::Xor);
+  putImage(page, 99, 90, g.blockImages[kFirstColourTile + 4], PutMode::Xor);
+  putImage(page, 108, 90, g.blockImages[kFirstColourTile + 3], PutMode::Xor);
+  putImage(page, 99, 99, g.blockImages[kFirstColourTile], PutMode::Xor);
   drawLine(page, 103, 111, 103, 115, kWhite, LineMode::FilledBox);
   drawLine(page, 103, 117, 103, 121, kWhite, LineMode::FilledBox);
   for (const Crate& c : kCrates) {
@@ -172,18 +172,18 @@ void buildBackdrop(Game& g, Image& page) {
 // one is the left one turned by half a turn.
 void buildSidePanels(Game& g, Image& page) {
   clearToMask(page, 640, 480);
-  drawEnlarged(page, 48, 211, g.sidePanelImages[1], 32.0f, 12.0f, 1.5707965f);
-  grabImage(page, 1, 0, 200, 479, g.sidePanelImages[1]);
-  panelGradient(g.sidePanelImages[1], 480, 199, g.sheetKeyColour);
+  drawEnlarged(page, 48, 211, g.sidePanelImages[kLeftPanel], 32.0f, 12.0f, 1.5707965f);
+  grabImage(page, 1, 0, 200, 479, g.sidePanelImages[kLeftPanel]);
+  panelGradient(g.sidePanelImages[kLeftPanel], 480, 199, g.sheetKeyColour);
   clearToMask(page, 640, 480);
-  drawEnlarged(page, 0, 240, g.sidePanelImages[1], 1.0f, 1.0f, 3.141593f);
-  grabImage(page, 0, 0, 199, 479, g.sidePanelImages[2]);
+  drawEnlarged(page, 0, 240, g.sidePanelImages[kLeftPanel], 1.0f, 1.0f, 3.141593f);
+  grabImage(page, 0, 0, 199, 479, g.sidePanelImages[kRightPanel]);
 }
 
 // The title: four times enlarged, then stamped grey, near-white and black so
 // that black letters come out edged.
 void buildTitle(Game& g, Image& page) {
-  Image& title = g.labelImages[9];
+  Image& title = g.labelImages[kTitleLabel];
   clearToMask(page, 640, 480);
   drawEnlarged(page, 460 - g.gs.viewOffsetX, 80 - g.gs.viewOffsetY, title, 4.0f, 4.0f, 0.0f);
   grabImage(page, 77, 61, 497, 106, title);
@@ -207,7 +207,7 @@ void buildTitle(Game& g, Image& page) {
 
 // The two headings, doubled and shaded like brushed metal.
 void buildHeadings(Game& g, Image& page) {
-  for (int i = 10; i <= 11; ++i) {
+  for (int i : {kOptionsHeading, kHighScoresHeading}) {
     clearToMask(page, 640, 480);
     drawEnlarged(page, 300, 100, g.labelImages[i], 2.0f, 2.0f, 0.0f);
     grabImage(page, 105, 88, 292, 114, g.labelImages[i]);
@@ -239,7 +239,7 @@ void buildArtwork(Game& g) {
   buildBackdrop(g, page);
   buildSidePanels(g, page);
   g.backdropRuns = opaqueRuns(g.backdropImage);
-  for (int i : {1, 2}) g.sidePanelRuns[i] = opaqueRuns(g.sidePanelImages[i]);
+  for (int i : {kLeftPanel, kRightPanel}) g.sidePanelRuns[i] = opaqueRuns(g.sidePanelImages[i]);
   buildTitle(g, page);
   buildHeadings(g, page);
   clearPage(page);

@@ -26,6 +26,38 @@ inline void expandEight(__m128i p, __m128i& lo, __m128i& hi) {
   lo = _mm_unpacklo_epi16(gb, ar);
   hi = _mm_unpackhi_epi16(gb, ar);
 }
+
+inline __m128i load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Eight page pixels as they go onto one screen row: as they are (kFactor 1, two vectors)
+// or each twice side by side (kFactor 2, four). Every unaligned SSE2 store of the
+// conversions goes through storeWide.
+template <int kFactor>
+inline void widenEight(__m128i p, __m128i (&v)[2 * kFactor]) {
+  __m128i lo, hi;
+  expandEight(p, lo, hi);
+  if constexpr (kFactor == 1) {
+    v[0] = lo;
+    v[1] = hi;
+  } else {
+    v[0] = _mm_unpacklo_epi32(lo, lo);
+    v[1] = _mm_unpackhi_epi32(lo, lo);
+    v[2] = _mm_unpacklo_epi32(hi, hi);
+    v[3] = _mm_unpackhi_epi32(hi, hi);
+  }
+}
+
+template <int kFactor>
+inline void storeWide(const __m128i (&v)[2 * kFactor], uint32_t* out) {
+  for (int q = 0; q < 2 * kFactor; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + q, v[q]);
+}
+
+template <int kFactor>
+inline void storeEight(__m128i p, uint32_t* out) {
+  __m128i v[2 * kFactor];
+  widenEight<kFactor>(p, v);
+  storeWide<kFactor>(v, out);
+}
 #endif
 
 }  // namespace
@@ -37,12 +69,7 @@ void convertRow565ToArgbScalar(const uint16_t* src, uint32_t* dst, int count) {
 void convertRow565ToArgb(const uint16_t* src, uint32_t* dst, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  for (; i + 8 <= count; i += 8) {
-    __m128i lo, hi;
-    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), hi);
-  }
+  for (; i + 8 <= count; i += 8) storeEight<1>(load8(src + i), dst + i);
 #endif
   convertRow565ToArgbScalar(src + i, dst + i, count - i);
 }
@@ -95,17 +122,8 @@ void convertRow565ToArgbWidened(const uint16_t* src, uint32_t* dst, int count, i
   }
   int i = 0;
 #if defined(__SSE2__)
-  if (factor == 2) {
-    for (; i + 8 <= count; i += 8) {
-      __m128i lo, hi;
-      expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
-      auto* out = reinterpret_cast<__m128i*>(dst + 2 * i);
-      _mm_storeu_si128(out, _mm_unpacklo_epi32(lo, lo));
-      _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(lo, lo));
-      _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(hi, hi));
-      _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(hi, hi));
-    }
-  }
+  if (factor == 2)
+    for (; i + 8 <= count; i += 8) storeEight<2>(load8(src + i), dst + 2 * i);
 #endif
   for (; i < count; ++i) {
     const uint32_t v = expand565ToArgb(src[i]);
@@ -166,26 +184,6 @@ inline bool sameRun(const uint16_t* a, const uint16_t* b, int n) {
 
 // Pixels [x, x + n) of one source row, factor x factor each, into the screen rows.
 void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch, int factor) {
-#if defined(__SSE2__)
-  if (n == 8 && factor <= 2) {
-    auto* row0 = reinterpret_cast<uint32_t*>(firstRow);
-    __m128i lo, hi;
-    expandEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), lo, hi);
-    if (factor == 1) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
-      return;
-    }
-    const __m128i wide[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
-                             _mm_unpackhi_epi32(hi, hi)};
-    for (int k = 0; k < 2; ++k) {
-      auto* out = reinterpret_cast<__m128i*>(
-          reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch) + 2 * x);
-      for (int q = 0; q < 4; ++q) _mm_storeu_si128(out + q, wide[q]);
-    }
-    return;
-  }
-#endif
   for (int k = 0; k < factor; ++k) {
     auto* out = reinterpret_cast<uint32_t*>(firstRow + static_cast<size_t>(k) * dstPitch);
     for (int i = x; i < x + n; ++i) {
@@ -200,27 +198,14 @@ void writeRun(const uint16_t* src, int x, int n, uint8_t* firstRow, int dstPitch
 namespace {
 
 #if defined(__SSE2__)
+// Eight pixels from column x onto their kFactor screen rows.
 template <int kFactor>
 void writeEight(__m128i p, uint32_t* row0, uint32_t* row1, int x) {
-  __m128i lo, hi;
-  expandEight(p, lo, hi);
-  if (kFactor == 1) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + x + 4), hi);
-    return;
-  }
-  const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
-  const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
-  for (uint32_t* r : {row0, row1}) {
-    auto* out = reinterpret_cast<__m128i*>(r + 2 * x);
-    _mm_storeu_si128(out, w0);
-    _mm_storeu_si128(out + 1, w1);
-    _mm_storeu_si128(out + 2, w2);
-    _mm_storeu_si128(out + 3, w3);
-  }
+  __m128i v[2 * kFactor];
+  widenEight<kFactor>(p, v);
+  storeWide<kFactor>(v, row0 + kFactor * x);
+  if constexpr (kFactor == 2) storeWide<kFactor>(v, row1 + kFactor * x);
 }
-
-inline __m128i load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // One row's changed runs of 8 for factor 1 or 2, the compare and the conversion sharing
 // one load. Returns whether anything changed; the last width % 8 pixels are left.

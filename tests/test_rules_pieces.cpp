@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/playfield_draw.h"
 #include "core/field.h"
 #include "core/game.h"
 #include "core/pieces.h"

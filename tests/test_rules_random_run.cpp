@@ -6,6 +6,7 @@
 #include "core/control.h"
 #include "core/field.h"
 #include "core/game.h"
+#include "core/game_frame.h"
 #include "core/lines.h"
 #include "core/pieces.h"
 #include "platform/scripted/scripted_host.h"
@@ -113,12 +114,7 @@ struct RandomRun {
   void frame() {
     chooseKeys();
     host.pumpEvents();
-    auto tick = [](int32_t& x, int n) { x = x % n + 1; };
-    tick(gs.blinkTick, 40);
-    tick(gs.gravityTick, gs.fallPeriod);
-    tick(gs.tick8, 8);
-    tick(gs.softDropTick, 3);
-    tick(gs.repeatTick, 5);
+    advanceCounters(gs);
     applySpeedUp(g);
     if (gs.phase == Phase::PieceInPlay && !gs.gameOver && gs.shipTakenTimer == 0) {
       if (gs.pieceKind == PieceKind::Normal) {
@@ -130,16 +126,10 @@ struct RandomRun {
       }
     }
     if (gs.gameOver) gs.phase = Phase::FindLines;  // the countdown keeps the line check running
-    if (gs.phase == Phase::FindLines) findFullLines(g);
-    if (gs.phase == Phase::ClearFlash) flashClearedRows(g);
-    if (gs.phase == Phase::RemoveRows) removeClearedRows(g);
-    if (gs.phase == Phase::RecheckLines) recheckFullLines(g);
-    if (gs.phase == Phase::NextPiece) {
-      gs.score += gs.pendingScore;
-      gs.pendingScore = 0;
-      gs.linesInClear = 0;
-      chooseNextPiece(g);
-      gs.phase = Phase::PieceInPlay;
+    // The phases reach PieceInPlay only through the next piece.
+    const bool cycleRunning = gs.phase != Phase::PieceInPlay;
+    playPhases(g);
+    if (cycleRunning && gs.phase == Phase::PieceInPlay) {
       aimNewPiece();
       ++pieces;
       bombs += gs.pieceKind == PieceKind::Bomb;

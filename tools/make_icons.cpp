@@ -36,8 +36,8 @@ void drawIcon(Game& g, Image& page) {
   setPixel(page, kSize - 2, 1, kRim);
   setPixel(page, 1, kSize - 2, kRim);
   setPixel(page, kSize - 2, kSize - 2, kRim);
-  putImage(page, 7, 3, g.blockImages[23], PutMode::Transparent);  // the squid lord, 18x9
-  const Image& tile = g.blockImages[6];                           // cyan, 8x8
+  putImage(page, 7, 3, g.blockImages[kSquidLordTile], PutMode::Transparent);  // 18x9
+  const Image& tile = g.blockImages[kFirstColourTile + 3];                    // cyan, 8x8
   for (int i = 0; i < 3; ++i) putImage(page, 3 + 9 * i, 14, tile, PutMode::Transparent);
   putImage(page, 12, 23, tile, PutMode::Transparent);
 }

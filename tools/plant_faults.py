@@ -11,8 +11,12 @@ afterwards.
 
     tools/plant_faults.py [--scratch DIR] [--jobs N] [--set first|held-out|all] [--only ID,ID]
                           [--out report.txt]
+    tools/plant_faults.py --check [--set ...] [--only ...]
 
 Never run it on your own worktree's files: it refuses to plant outside the scratch copy.
+--check only reads this worktree's sources and lists every fault whose text is no longer
+found exactly once (the code moved on); it builds and changes nothing, and fails when one
+does not plant.
 """
 import argparse
 import concurrent.futures
@@ -32,18 +36,18 @@ EXCLUDED_BINARIES = {"test_golden_frames", "test_soak"}
 # (id, area, file, [(old, new), ...], what the fault breaks)
 FAULTS = [
     # ---- core: ship and classic tables ----
-    ("F01", "core", "core/field.cpp", [("{11, 28, 14}}, 20, 22, 55, 5", "{11, 28, 14}}, 20, 22, 50, 5")], "ship 2 fall period 55 -> 50"),
-    ("F02", "core", "core/field.cpp", [("19, 22, 45, 4,", "19, 22, 45, 5,")], "ship 3 lines per level 4 -> 5"),
-    ("F03", "core", "core/field.cpp", [("0xFFF5F5F5, 0xFF414141, 0xFFAAAAAA", "0xFFF5F5F5, 0xFF414141, 0xFFA0A0A0")], "ship 1 third theme colour"),
-    ("F04", "core", "core/field.cpp", [("0xFF007800, 0xFF009600, 0xFF00AA00", "0xFF007800, 0xFF008C00, 0xFF00AA00")], "ship 4 hull shade 2"),
+    ("F01", "core", "core/field.cpp", [("{11, 28, 14}},\n     20,\n     22,\n     55,", "{11, 28, 14}},\n     20,\n     22,\n     50,")], "ship 2 fall period 55 -> 50"),
+    ("F02", "core", "core/field.cpp", [("     19,\n     22,\n     45,\n     4,", "     19,\n     22,\n     45,\n     5,")], "ship 3 lines per level 4 -> 5"),
+    ("F03", "core", "core/field.cpp", [("0xFFF5F5F5,\n     0xFF414141,\n     0xFFAAAAAA,", "0xFFF5F5F5,\n     0xFF414141,\n     0xFFA0A0A0,")], "ship 1 third theme colour"),
+    ("F04", "core", "core/field.cpp", [("0xFF007800,\n     0xFF009600,\n     0xFF00AA00}", "0xFF007800,\n     0xFF008C00,\n     0xFF00AA00}")], "ship 4 hull shade 2"),
     ("F05", "core", "core/field.cpp", [("0xFF005AAF", "0xFF005AA0")], "ship 5 hull shade 3"),
     ("F06", "core", "core/field.cpp", [("0xFFB9A500", "0xFFB9A000")], "ship 2 hull shade 1"),
     ("F07", "core", "core/field.cpp", [("0xFF7C3000", "0xFF7C3400")], "classic level 5 colour 2"),
     ("F08", "core", "core/field.cpp", [("0xFF004E6E", "0xFF004E60")], "classic level 9 colour 4"),
     ("F09", "core", "core/field.cpp", [("0xFF31005E", "0xFF310050")], "classic level 11 colour 1"),
     ("F10", "core", "core/field.cpp", [("{3, 4, 22}", "{3, 4, 20}")], "ship 4 row widths 3-4"),
-    ("F11", "core", "core/field.cpp", [("33, {{1, 36, 12}}, 17, 20", "33, {{1, 36, 12}}, 18, 20")], "ship 5 first pre-built row"),
-    ("F12", "core", "core/field.cpp", [("gs.level == 1 ? 1200 : 120", "gs.level == 1 ? 1200 : 110")], "later ships' intro length"),
+    ("F11", "core", "core/field.cpp", [("{{1, 36, 12}},\n     17,", "{{1, 36, 12}},\n     18,")], "ship 5 first pre-built row"),
+    ("F12", "core", "core/field.cpp", [("gs.level == 1 ? kOpeningFrames : kCableFrames", "gs.level == 1 ? kOpeningFrames : kCableFrames - 10")], "later ships' intro length"),
     ("F13", "core", "core/field.cpp", [("  gs.nextPieceType = randomInt(g, 7);\n  gs.nextBombSize = randomInt(g, 3);",
                                         "  gs.nextBombSize = randomInt(g, 3);\n  gs.nextPieceType = randomInt(g, 7);")], "ship start: bomb size drawn before the follower's type"),
     ("F14", "core", "core/field.cpp", [("gs.fallPeriod = 55;", "gs.fallPeriod = 50;")], "classic start fall period"),
@@ -62,23 +66,23 @@ FAULTS = [
     ("F26", "core", "core/pieces.cpp", [("gs.pieceCells[1] = {25, -1.0f};", "gs.pieceCells[1] = {24, -1.0f};")], "campaign spawn column"),
     ("F27", "core", "core/pieces.cpp", [("return type > 2 && type != 5;", "return type > 2 && type != 4;")], "classic spawn row rule"),
     ("F28", "core", "core/pieces.cpp", [("    gs.nextBombSize = randomInt(g, 3);\n    gs.bombCells[7].col = 25;", "    gs.bombCells[7].col = 25;"),
-                                         ("  gs.nextPieceType = randomInt(g, 7);\n  if (gs.gameMode == GameMode::Classic) {",
-                                          "  gs.nextPieceType = randomInt(g, 7);\n  if (gs.nextPieceKind == PieceKind::Bomb) {\n    gs.nextBombSize = randomInt(g, 3);\n    spendAllBombs(gs);\n    armBombs(gs, 7, 2 * gs.nextBombSize + 6);\n  }\n  if (gs.gameMode == GameMode::Classic) {")],
+                                         ("  gs.nextPieceType = randomInt(g, 7);\n  if (gs.gameMode == GameMode::Classic) placeInClassicWell(gs);",
+                                          "  gs.nextPieceType = randomInt(g, 7);\n  if (gs.nextPieceKind == PieceKind::Bomb) {\n    gs.nextBombSize = randomInt(g, 3);\n    armNextBomb(gs);\n  }\n  if (gs.gameMode == GameMode::Classic) placeInClassicWell(gs);")],
      "spawn: bomb size drawn after the follower's type"),
     ("F29", "core", "core/pieces.cpp", [("  if (gs.gameMode == GameMode::Classic) gs.nextPieceKind = PieceKind::Normal;\n", "")], "classic game can get bombs"),
     ("F30", "core", "core/pieces.cpp", [("if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;", "if (gs.randomDraw == 11) gs.nextPieceKind = PieceKind::Bomb;")], "bomb chance draw value"),
     # ---- core: control ----
     ("F31", "core", "core/control.cpp", [("gs.repeatTick = 2;", "gs.repeatTick = 3;")], "first auto-repeat delay"),
     ("F32", "core", "core/control.cpp", [("playSoundEffect(g, SoundEffect::Thud);", "playSoundEffect(g, SoundEffect::Pop);")], "landing sound"),
-    ("F33", "core", "core/control.cpp", [("  sparks(g, left + 4, top + 4);\n  spawnFlash", "  sparks(g, left + 4, top);\n  spawnFlash")], "sparks of a blast"),
+    ("F33", "core", "core/control.cpp", [("  burst(g, b, 4);\n  setCellState", "  burst(g, b, 0);\n  setCellState")], "sparks of a blast from the corner"),
     ("F34", "core", "core/control.cpp", [("gs.bombMoveLock = 10;\n  b.state = BombCellState::Spent;", "gs.bombMoveLock = 8;\n  b.state = BombCellState::Spent;")], "move lock after a blast"),
     ("F35", "core", "core/control.cpp", [("if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::OutsideHull) {", "if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Solid) {")], "sideways bomb stopped by the hull wall"),
-    ("F36", "core", "core/control.cpp", [("sparks(g, left, top);  // at the corner", "sparks(g, left + 4, top + 4);  // at the corner")], "sparks of a bomb cell stopped by a wall"),
+    ("F36", "core", "core/control.cpp", [("state == CellState::Conquered)) burstAbove(g, i, 0);", "state == CellState::Conquered)) burstAbove(g, i, 4);")], "sparks of a bomb cell stopped by a wall"),
     ("F37", "core", "core/control.cpp", [("  playSoundEffect(g, SoundEffect::Zap);\n  playSoundEffect(g, SoundEffect::Boom);", "  playSoundEffect(g, SoundEffect::Boom);\n  playSoundEffect(g, SoundEffect::Zap);")], "order of the two defeat sounds"),
     ("F38", "core", "core/control.cpp", [("  if (moveWanted(g, Key::Right)) shiftPiece(g, 1);\n  if (moveWanted(g, Key::Left)) shiftPiece(g, -1);",
                                           "  if (moveWanted(g, Key::Left)) shiftPiece(g, -1);\n  if (moveWanted(g, Key::Right)) shiftPiece(g, 1);")], "Right before Left"),
     ("F39", "core", "core/control.cpp", [("(held(g, Key::Down) && g.gs.softDropTick == 1)", "(held(g, Key::Down) && g.gs.softDropTick == 2)")], "soft drop phase"),
-    ("F40", "core", "core/control.cpp", [("    // The other cells keep falling from an unchanged pivot.\n    if (i == 1) b.row += 1.0f;", "")], "bomb pivot spent at the bottom moves back"),
+    ("F40", "core", "core/control.cpp", [("  if (i == 1) b.row += 1.0f;\n", "")], "bomb pivot spent at the bottom moves back"),
     # ---- core: lines and scoring ----
     ("F41", "core", "core/lines.cpp", [("100 + 50 * gs.linesInClear", "100 + 40 * gs.linesInClear")], "line points"),
     ("F42", "core", "core/lines.cpp", [("gs.clearAnimStep == 50", "gs.clearAnimStep == 49")], "flash length 50"),
@@ -96,19 +100,19 @@ FAULTS = [
     # ---- core: game frame and main loop ----
     ("F54", "core", "core/game_frame.cpp", [("gs.piecesSinceLine == 10", "gs.piecesSinceLine == 9")], "STOP WASTING TIME trigger count"),
     ("F55", "core", "core/game_frame.cpp", [("postBanner(g, 438, 230, \"STOP WASTING TIME!\"", "postBanner(g, 440, 230, \"STOP WASTING TIME!\"")], "STOP WASTING TIME x"),
-    ("F56", "core", "core/game_frame.cpp", [("gs.introTimer > 120 && gs.blinkTick > 20", "gs.introTimer > 120 && gs.blinkTick > 19")], "PRESS ENTER TO SKIP blink"),
+    ("F56", "core", "core/game_frame.cpp", [("gs.introTimer > kCableFrames && gs.blinkTick > 20", "gs.introTimer > kCableFrames && gs.blinkTick > 19")], "PRESS ENTER TO SKIP blink"),
     ("F57", "core", "core/game_frame.cpp", [("(classic ? 450.0 : 320.0)", "(classic ? 450.0 : 330.0)")], "campaign GAME OVER centre"),
     ("F58", "core", "core/game_frame.cpp", [("classic ? 3.0f : 5.0f", "classic ? 3.0f : 4.0f")], "campaign GAME OVER size"),
-    ("F59", "core", "core/game_frame.cpp", [("gs.slidingIn && gs.introTimer < 121)", "gs.slidingIn && gs.introTimer < 120)")], "slide starts one frame late"),
+    ("F59", "core", "core/game_frame.cpp", [("gs.slidingIn && gs.introTimer <= kCableFrames)", "gs.slidingIn && gs.introTimer < kCableFrames)")], "slide starts one frame late"),
     ("F60", "core", "core/startup.cpp", [("g.gs.gameMode == GameMode::Classic && g.gs.playAgain", "false")], "play-again loop of the main loop"),
     ("F61", "core", "core/game_frame.cpp", [("normal ? SoundEffect::Pop : SoundEffect::Zap", "normal ? SoundEffect::Thud : SoundEffect::Zap")], "ship-taken burst sound"),
     ("F62", "core", "core/game_frame.cpp", [("gs.tick8 == 1 || gs.tick8 == 3", "gs.tick8 == 1 || gs.tick8 == 5")], "conquest sweep frames"),
     ("F63", "core", "core/game_frame.cpp", [("gs.score += 1000;", "gs.score += 500;")], "next-ship bonus"),
     ("F64", "core", "core/game_frame.cpp", [("if (gs.viewOffsetY <= 0) gs.viewOffsetY -= 10;", "if (gs.viewOffsetY <= 0) gs.viewOffsetY -= 20;")], "ship sinks 10 px a frame"),
-    ("F65", "core", "core/game_frame.cpp", [("gs.endingTimer >= 831", "gs.endingTimer >= 830")], "PRESS ESC TO END frame"),
+    ("F65", "core", "core/game.h", [("kEndPromptFrame = 831;", "kEndPromptFrame = 830;")], "PRESS ESC TO END frame"),
     ("F66", "core", "core/game_frame.cpp", [("40.0 * gs.labelScaleX + 350", "40.0 * gs.labelScaleX + 340")], "THE END centre"),
     ("F67", "core", "core/game_frame.cpp", [("text(g, 70, 220, \"INVADING: \"", "text(g, 70, 230, \"INVADING: \"")], "INVADING line y"),
-    ("F68", "core", "core/game_frame.cpp", [("text(g, 405 - ox, 320 - oy, \"LEVEL:\"", "text(g, 405 - ox, 330 - oy, \"LEVEL:\"")], "classic LEVEL y"),
+    ("F68", "core", "core/classic_panel.cpp", [('text(g, 405 - ox, 320 - oy, "LEVEL:"', 'text(g, 405 - ox, 330 - oy, "LEVEL:"')], "classic LEVEL y"),
     ("F69", "core", "core/game_frame.cpp", [("(isClassic(gs) ? 598 : 455)", "(isClassic(gs) ? 590 : 455)")], "classic QUIT(Y/N)? centre"),
     ("F70", "core", "core/game_frame.cpp", [("500 - gs.viewOffsetX, 200 + gs.panelSlide", "505 - gs.viewOffsetX, 200 + gs.panelSlide")], "squid portrait centre"),
     ("F71", "core", "core/game_frame.cpp", [("  movePiece(g);\n  if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);\n  if (gs.introTimer > 0) gs.introTimer -= 1;",
@@ -122,7 +126,7 @@ FAULTS = [
     ("F77", "campaign", "campaign/story.cpp", [("{490, \"NIPPY", "{480, \"NIPPY")], "farewell line frame"),
     ("F78", "campaign", "campaign/story.cpp", [("+ 0.024)", "+ 0.025)")], "cable speed"),
     ("F79", "campaign", "campaign/story.cpp", [("gs.introTimer < 80 && gs.tick8 == 1", "gs.introTimer < 90 && gs.tick8 == 1")], "cable sparks start"),
-    ("F80", "campaign", "campaign/story.cpp", [("    for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);", "    for (int k = 0; k < 4; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);")], "defeat sparks per cell"),
+    ("F80", "core", "core/field.cpp", [("  for (int k = 0; k < 8; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);", "  for (int k = 0; k < 4; ++k) spawnParticle(g, x, y, ParticleKind::Spark, 100);")], "sparks per cell of a lost piece and of the piece a taken ship blows up"),
     ("F81", "campaign", "campaign/story.cpp", [("2 * p + 2 * k)", "2 * p + 3 * k)")], "gate sparks spacing"),
     # ---- campaign: decorations ----
     ("F82", "campaign", "campaign/decorations.cpp", [("{393, 237, FinTapering}", "{393, 247, FinTapering}")], "ship 4 fin position"),
@@ -140,16 +144,16 @@ FAULTS = [
     ("F92", "campaign", "campaign/effects.cpp", [("double(f.x) - g.gs.viewOffsetX, double(f.y) - g.gs.viewOffsetY", "double(f.x), double(f.y)")], "flashes drawn without the view offset"),
     ("F93", "campaign", "campaign/effects.cpp", [("if (p.y < 5.0f) p.active = false;", "if (p.y < 4.0f) p.active = false;")], "particles end above y 5"),
     # ---- campaign: play field, preview, starfield ----
-    ("F94", "campaign", "campaign/playfield_draw.cpp", [("r = 64 - f; gr = 55 - f;", "r = 64 - f; gr = 50 - f;")], "ship 2 gate glow"),
+    ("F94", "campaign", "campaign/playfield_draw.cpp", [("      r = 64 - f;\n      gr = 55 - f;", "      r = 64 - f;\n      gr = 50 - f;")], "ship 2 gate glow"),
     ("F95", "campaign", "campaign/playfield_draw.cpp", [("y, 0xFFFFFF00);", "y, 0xFFFFFF80);")], "target line colour"),
     ("F96", "campaign", "campaign/playfield_draw.cpp", [("0xFF414141);", "0xFF515151);")], "gate colour"),
-    ("F97", "campaign", "campaign/playfield_draw.cpp", [("i <= 11; ++i) pen.line", "i <= 10; ++i) pen.line")], "gate glow height"),
+    ("F97", "campaign", "campaign/playfield_draw.cpp", [("for (int i = 0; i <= 11; ++i)\n        pen.line", "for (int i = 0; i <= 10; ++i)\n        pen.line")], "gate glow height"),
     ("F98", "campaign", "campaign/preview.cpp", [("double(row) + 0.01)", "double(row) + 0.02)")], "preview sink speed"),
     ("F99", "campaign", "campaign/preview.cpp", [("p * c.col + 165 - gs.viewOffsetX", "p * c.col + 160 - gs.viewOffsetX")], "classic preview x"),
     ("F100", "campaign", "campaign/preview.cpp", [("gs.nextPieceImage = pieceTile(type);", "gs.nextPieceImage = pieceTile(type) + 7;")], "preview tile style"),
     ("F101", "campaign", "campaign/starfield.cpp", [("    s.x = static_cast<float>(randomInt(g, 640));\n    s.y = static_cast<float>(randomInt(g, 480));\n    newLook",
                                                      "    s.y = static_cast<float>(randomInt(g, 480));\n    s.x = static_cast<float>(randomInt(g, 640));\n    newLook")], "star draws: y before x"),
-    ("F102", "campaign", "campaign/starfield.cpp", [("s.kind == 5 ? 0xFF5A5A5A : 0xFF323232);", "s.kind == 5 ? 0xFF5A5A5A : 0xFF5A5A5A);")], "kind-6 star arms"),
+    ("F102", "campaign", "campaign/starfield.cpp", [("s.kind == 5 ? 0xFF5A5A5A : 0xFF323232;", "s.kind == 5 ? 0xFF5A5A5A : 0xFF5A5A5A;")], "kind-6 star arms"),
     ("F103", "campaign", "campaign/starfield.cpp", [("randomInt(g, 20) + 484", "randomInt(g, 20) + 494")], "star renewed below the screen"),
     # ---- front end ----
     ("F104", "frontend", "frontend/menu.cpp", [("static_cast<double>(zoom[sel]) + 0.08", "static_cast<double>(zoom[sel]) + 0.1")], "menu zoom step"),
@@ -159,11 +163,11 @@ FAULTS = [
     ("F108", "frontend", "frontend/cursor_keys.cpp", [("  if (g.host.keyHeld(Key::Down) && gs.keysReleased) {\n    ++gs.menuCursor;\n    gs.keysReleased = false;\n  }\n  if (g.host.keyHeld(Key::Up) && gs.keysReleased) {\n    --gs.menuCursor;\n    gs.keysReleased = false;\n  }",
                                                        "  if (g.host.keyHeld(Key::Up) && gs.keysReleased) {\n    --gs.menuCursor;\n    gs.keysReleased = false;\n  }\n  if (g.host.keyHeld(Key::Down) && gs.keysReleased) {\n    ++gs.menuCursor;\n    gs.keysReleased = false;\n  }")], "Down wins over Up"),
     ("F109", "frontend", "frontend/menu.cpp", [("GameMode::Classic ? kClassicItem : kNewGameItem", "GameMode::Classic ? kNewGameItem : kNewGameItem")], "menu cursor after a classic game"),
-    ("F110", "frontend", "frontend/game_over.cpp", [("405 - vx, 400, \"PLAY AGAIN(Y/N)\"", "405 - vx, 410, \"PLAY AGAIN(Y/N)\"")], "PLAY AGAIN y"),
+    ("F110", "frontend", "frontend/game_over.cpp", [('405 - gs.viewOffsetX, 400, "PLAY AGAIN(Y/N)"', '405 - gs.viewOffsetX, 410, "PLAY AGAIN(Y/N)"')], "PLAY AGAIN y"),
     ("F111", "frontend", "frontend/game_over.cpp", [("rowScore[p] >= gs.score", "rowScore[p] > gs.score")], "equal score goes below"),
     ("F112", "frontend", "frontend/game_over.cpp", [("    if (g.host.keyHeld(Key::Y)) {\n      gs.slidingIn = true;\n      gs.playAgain = true;\n    }\n    if (g.host.keyHeld(Key::N)) {  // N wins when both are held\n      gs.slidingIn = true;\n      gs.playAgain = false;\n    }",
                                                      "    if (g.host.keyHeld(Key::N)) {\n      gs.slidingIn = true;\n      gs.playAgain = false;\n    }\n    if (g.host.keyHeld(Key::Y)) {\n      gs.slidingIn = true;\n      gs.playAgain = true;\n    }")], "N wins over Y"),
-    ("F113", "frontend", "frontend/game_over.cpp", [("drawText(page, 475 - vx, 60 + 15 * k - vy", "drawText(page, 470 - vx, 60 + 15 * k - vy")], "play-again score column x"),
+    ("F113", "core", "core/classic_panel.cpp", [("text(g, 475 - ox, 15 * i - 90 - oy", "text(g, 470 - ox, 15 * i - 90 - oy")], "classic score table's second column x"),
     ("F114", "frontend", "frontend/name_entry.cpp", [("blink >= 9 ?", "blink >= 8 ?")], "name cursor blink"),
     ("F115", "frontend", "frontend/name_entry.cpp", [("drawText(page, 205 - vx, 220 - vy", "drawText(page, 200 - vx, 220 - vy")], "name prompt x"),
     ("F116", "frontend", "frontend/name_entry.cpp", [("nextSlot <= 8", "nextSlot <= 7")], "eight letters"),
@@ -176,7 +180,7 @@ FAULTS = [
     ("F123", "frontend", "frontend/sound_effects.cpp", [("{SoundEffect::Zap, SoundEffect::Thud,", "{SoundEffect::Thud, SoundEffect::Zap,")], "effect load order"),
     ("F124", "frontend", "frontend/sound_effects.cpp", [("  g.sound->setMasterVolume(g.settings.sfxVolume);\n  g.sound->setChannelVolume(1, g.settings.sfxVolume);",
                                                           "  g.sound->setChannelVolume(1, g.settings.sfxVolume);\n  g.sound->setMasterVolume(g.settings.sfxVolume);")], "master volume before channel volume"),
-    ("F125", "frontend", "frontend/score_file.cpp", [("case 'H': case 'h': base = 16;", "case 'H': case 'h': base = 10;")], "&H scores"),
+    ("F125", "frontend", "frontend/score_file.cpp", [("case 'h': base = 16;", "case 'h': base = 10;")], "&H scores"),
     # ---- gfx ----
     ("F126", "gfx", "gfx/font.cpp", [("font.advance[slot] = 6;", "font.advance[slot] = 7;")], "glyph advance"),
     ("F127", "gfx", "gfx/font.cpp", [("8 * s + 6, 22 + 8 * r", "8 * s + 6, 21 + 8 * r")], "glyph height"),
@@ -194,10 +198,10 @@ FAULTS = [
 # A second set, written after the tests for the first set's survivors: it measures how far
 # the tests reach beyond the faults they were written against.
 HELD_OUT = [
-    ("H01", "core", "core/field.cpp", [('{"SEELIAN", 28,', '{"SEELIAN", 27,')], "ship 3 rows"),
+    ("H01", "core", "core/field.cpp", [('{"SEELIAN",\n     28,', '{"SEELIAN",\n     27,')], "ship 3 rows"),
     ("H02", "core", "core/field.cpp", [("0xFFE6D200", "0xFFE6C000")], "ship 2 third theme colour"),
     ("H03", "core", "core/field.cpp", [("0xFF0080BC", "0xFF0080A0")], "ship 5 edge colour"),
-    ("H04", "core", "core/field.cpp", [("18, 20, 40, 3,", "18, 20, 40, 4,")], "ship 4 lines per level"),
+    ("H04", "core", "core/field.cpp", [("     18,\n     20,\n     40,\n     3,", "     18,\n     20,\n     40,\n     4,")], "ship 4 lines per level"),
     ("H05", "core", "core/field.cpp", [("0xFF28780A", "0xFF28700A")], "classic level 3 colour 4"),
     ("H06", "core", "core/field.cpp", [("0xFF4A4900", "0xFF4A4000")], "classic level 7 colour 1"),
     ("H07", "core", "core/field.cpp", [("gs.panelSlide = 480;", "gs.panelSlide = 470;")], "panels start below"),
@@ -206,10 +210,10 @@ HELD_OUT = [
     ("H10", "core", "core/pieces.cpp", [("{7, 2, {{{-1, 0}, {-1, -1}", "{6, 2, {{{-1, 0}, {-1, -1}")], "S tile"),
     ("H11", "core", "core/pieces.cpp", [("gs.bombCells[1].col = 25;", "gs.bombCells[1].col = 26;")], "bomb spawn column"),
     ("H12", "core", "core/pieces.cpp", [("classicStartsLow(gs.pieceType) ? 2.0f : 1.0f", "classicStartsLow(gs.pieceType) ? 3.0f : 1.0f")], "classic spawn row"),
-    ("H13", "core", "core/pieces.cpp", [("tile + 7 : tile", "tile + 6 : tile")], "second tile style"),
-    ("H14", "core", "core/control.cpp", [("    b.row -= 1.0f;\n    gs.bombMoveLock = 10;", "    b.row -= 1.0f;\n    gs.bombMoveLock = 5;")], "lock after leaving the bottom"),
+    ("H13", "core", "core/pieces.cpp", [("tile + kSecondStyle : tile", "tile + kSecondStyle - 1 : tile")], "second tile style"),
+    ("H14", "core", "core/control.cpp", [("    burstAbove(g, i, 4);\n", "    burstAbove(g, i, 4);\n    gs.bombMoveLock = 5;\n")], "lock after leaving the bottom"),
     ("H15", "core", "core/control.cpp", [("gs.piecesSinceLine += 1;", "gs.piecesSinceLine += 2;")], "pieces counted per landing"),
-    ("H16", "core", "core/control.cpp", [("FlashKind::Blast, 10);\n  setCellState", "FlashKind::Blast, 12);\n  setCellState")], "blast flash life"),
+    ("H16", "core", "core/control.cpp", [("FlashKind::Blast, 10);", "FlashKind::Blast, 12);")], "blast flash life"),
     ("H17", "core", "core/control.cpp", [("  gs.labelScaleX = 0.0f;\n  gs.labelScaleY = 0.0f;\n  gs.gameOverTimer = 0;", "  gs.labelScaleX = 1.0f;\n  gs.labelScaleY = 0.0f;\n  gs.gameOverTimer = 0;")], "GAME OVER grows from nothing"),
     ("H18", "core", "core/lines.cpp", [("  playSoundEffect(g, SoundEffect::Boom);\n  for (int c = first", "  playSoundEffect(g, SoundEffect::Thud);\n  for (int c = first")], "row removal sound"),
     ("H19", "core", "core/lines.cpp", [("case 350:", "case 300:")], "DOUBLE LINE points"),
@@ -234,7 +238,7 @@ HELD_OUT = [
     ("H38", "campaign", "campaign/decorations.cpp", [("{x + 5, y - 5}, {x + 15, y - 5}", "{x + 5, y - 6}, {x + 15, y - 6}")], "engine shape"),
     ("H39", "campaign", "campaign/effects.cpp", [("0xFFE35601", "0xFFE35001")], "spark colour 2"),
     ("H40", "campaign", "campaign/effects.cpp", [("if (f.life < 0) f.active = false;", "if (f.life <= 0) f.active = false;")], "flash frames"),
-    ("H41", "campaign", "campaign/playfield_draw.cpp", [("gr = 51 - f; b = 84 - f;", "gr = 51 - f; b = 80 - f;")], "ship 5 glow"),
+    ("H41", "campaign", "campaign/playfield_draw.cpp", [("      gr = 51 - f;\n      b = 84 - f;", "      gr = 51 - f;\n      b = 80 - f;")], "ship 5 glow"),
     ("H42", "campaign", "campaign/playfield_draw.cpp", [("filledStyle && gs.introTimer == 0 &&", "filledStyle &&")], "glow during the intro"),
     ("H43", "campaign", "campaign/preview.cpp", [("if (row < -1.0f) row =", "if (row < -2.0f) row =")], "preview resting row"),
     ("H44", "campaign", "campaign/preview.cpp", [("p * c.row + 32 - gs.viewOffsetY", "p * c.row + 30 - gs.viewOffsetY")], "classic preview y"),
@@ -246,7 +250,7 @@ HELD_OUT = [
     ("H50", "frontend", "frontend/high_scores.cpp", [("205 - vx, 270 - vy", "200 - vx, 270 - vy")], "return prompt x"),
     ("H51", "frontend", "frontend/options.cpp", [("233 - vx, 128 - vy", "233 - vx, 120 - vy")], "options heading"),
     ("H52", "frontend", "frontend/options.cpp", [("260 - vx, 190 + 10 * r", "262 - vx, 190 + 10 * r")], "options rows x"),
-    ("H53", "frontend", "frontend/game_over.cpp", [('405 - vx, 280 - vy, "SCORE: "', '405 - vx, 285 - vy, "SCORE: "')], "play-again score y"),
+    ("H53", "core", "core/classic_panel.cpp", [('text(g, 405 - ox, 280 - oy, "SCORE: "', 'text(g, 405 - ox, 285 - oy, "SCORE: "')], "classic SCORE y"),
     ("H54", "frontend", "frontend/name_entry.cpp", [("405 - vx, 60 + 15 * row - vy", "405 - vx, 61 + 15 * row - vy")], "classic name row"),
     ("H55", "frontend", "frontend/name_entry.cpp", [('405 - vx, 400, "PLEASE INPUT YOUR NAME"', '405 - vx, 405, "PLEASE INPUT YOUR NAME"')], "classic prompt y"),
     ("H56", "frontend", "frontend/game_over.cpp", [("const int n = classicTable ? 10 : 4;", "const int n = classicTable ? 10 : 5;")], "invasion table rows"),
@@ -257,6 +261,30 @@ HELD_OUT = [
     ("H61", "gfx", "gfx/artwork.cpp", [("grabImage(page, 105, 88, 292, 114", "grabImage(page, 105, 89, 292, 115")], "heading grab"),
     ("H62", "gfx", "gfx/artwork.cpp", [("70.0 - x / 4.0", "72.0 - x / 4.0")], "panel gradient blue"),
 ]
+
+
+def apply_edits(text, edits):
+    """The text with every (old, new) edit made, or None when an old text is not found once."""
+    for old, new in edits:
+        if text.count(old) != 1:
+            return None
+        text = text.replace(old, new)
+    return text
+
+
+def check(faults):
+    dead = []
+    for fid, area, rel, edits, what in faults:
+        try:
+            with open(os.path.join(REPO, rel)) as f:
+                planted = apply_edits(f.read(), edits)
+        except OSError:
+            planted = None
+        if planted is None:
+            dead.append(fid)
+            print(f"{fid} [{area}] {rel}: {what}: does not plant (text not found once)")
+    print(f"{len(faults) - len(dead)} of {len(faults)} faults plant")
+    return 1 if dead else 0
 
 
 def run(cmd, cwd, timeout=None):
@@ -319,7 +347,14 @@ def main():
     ap.add_argument("--only", default="")
     ap.add_argument("--out", default="")
     ap.add_argument("--set", choices=["first", "held-out", "all"], default="first")
+    ap.add_argument("--check", action="store_true", help="only list the faults that no longer plant")
     args = ap.parse_args()
+
+    only = set(filter(None, args.only.split(",")))
+    faults = {"first": FAULTS, "held-out": HELD_OUT, "all": FAULTS + HELD_OUT}[args.set]
+    faults = [f for f in faults if not only or f[0] in only]
+    if args.check:
+        sys.exit(check(faults))
 
     scratch = os.path.abspath(args.scratch)
     if os.path.realpath(scratch).startswith(os.path.realpath(REPO) + os.sep) or os.path.realpath(scratch) == os.path.realpath(REPO):
@@ -332,23 +367,13 @@ def main():
     if base:
         sys.exit("tests fail without any fault: " + ", ".join(base))
 
-    only = set(filter(None, args.only.split(",")))
     results = []
-    faults = {"first": FAULTS, "held-out": HELD_OUT, "all": FAULTS + HELD_OUT}[args.set]
     for fid, area, rel, edits, what in faults:
-        if only and fid not in only:
-            continue
         path = os.path.join(scratch, rel)
         with open(path) as f:
             original = f.read()
-        text = original
-        ok = True
-        for old, new in edits:
-            if text.count(old) != 1:
-                ok = False
-                break
-            text = text.replace(old, new)
-        if not ok:
+        text = apply_edits(original, edits)
+        if text is None:
             results.append((fid, area, what, "NOT PLANTED (text not found once)", []))
             print(f"{fid} {what}: not planted", flush=True)
             continue

@@ -9,9 +9,8 @@ extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
 int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
-int zxHostTakeTyped();
-void zxHostTypedRead();  // counts the game's reads, for the page and its tests          // a character code, 256 +
-                         // set-1 code for a key without one, -1
+int zxHostTakeTyped();          // a character code, 256 + set-1 code for a key without one, -1
+void zxHostTypedRead();         // counts the game's reads, for the page and its tests
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
