@@ -188,7 +188,8 @@ mergeInto(LibraryManager.library, {
         cross = [w * 0.06 + S / 2, mid];
         ok = [w - 16 - D / 2, mid - D * 0.45];
         back = [w - 16 - D * 1.6, mid + D * 0.55];
-        pause = [w / 2 + Math.min(40, w * 0.08), top + 34];
+        // Pause sits above the pad, between the cross and the buttons, out of a thumb's way.
+        pause = [w / 2 + 20, Math.max(top + 34, mid - S / 2 - 30)];
       } else {
         var side = Math.max(156, (w - h * 4 / 3) / 2);
         cw = Math.min(w - 2 * side, h * 4 / 3);

@@ -320,7 +320,7 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
   await ctx.close();
 });
 
-test('one finger holds the drop while another moves the piece', async () => {
+test('one finger holds the drop while another moves the piece; Back and OK answer the quit question', async () => {
   const { ctx, page } = await phonePage();
   await startClassicByTaps(page);
   // The keys each frame read, as the pump passed them to the game.
@@ -358,6 +358,13 @@ test('one finger holds the drop while another moves the piece', async () => {
   // Held Down drops a row every 3 frames; gravity alone would not make two rows here.
   assert.ok(topOf(end) - topOf(start) >= Math.floor(during.length / 3) - 2 && topOf(end) - topOf(start) >= 4,
             `fell ${topOf(end) - topOf(start)} rows in ${during.length} frames`);
+
+  // Back in play asks QUIT(Y/N)?, where OK is YES: the game ends.
+  await tap(page, 'back');
+  await page.waitForFunction(() => Module.zxHost.context === 2, { timeout: 5000, polling: 50 });
+  await tap(page, 'ok');
+  await page.waitForFunction(() => Module.zxHost.context !== 2, { timeout: 5000, polling: 50 });
+  assert.notEqual(await page.evaluate(() => Module.zxHost.context), 1, 'the game went on');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
