@@ -24,12 +24,12 @@ mergeInto(LibraryManager.library, {
     fieldRest: '\u00a0\u00a0\u00a0\u00a0',
 
     css: [
-      'body.zx-touch { position: fixed; inset: 0; overflow: hidden; overscroll-behavior: none;',
-      '  touch-action: none; user-select: none; -webkit-user-select: none; -webkit-touch-callout: none;',
+      'body.zx-touch { position: fixed; top: 0; right: 0; bottom: 0; left: 0; overflow: hidden;',
+      '  overscroll-behavior: none; touch-action: none; user-select: none; -webkit-user-select: none; -webkit-touch-callout: none;',
       '  -webkit-tap-highlight-color: transparent; }',
       'body.zx-touch #title, body.zx-touch #keys { display: none; }',
       'body.zx-touch #notes { position: fixed; left: 0; right: 0; bottom: 0; z-index: 2; pointer-events: none; font-size: 12px; }',
-      'body.zx-touch #screen { position: fixed; inset: 0; display: block; touch-action: none; }',
+      'body.zx-touch #screen { position: fixed; top: 0; right: 0; bottom: 0; left: 0; display: block; touch-action: none; }',
       'body.zx-touch #canvas { position: absolute; left: var(--zx-cx); top: var(--zx-cy);',
       '  width: var(--zx-cw) !important; height: var(--zx-ch) !important; }',
       '.zx-pad { position: absolute; touch-action: none; }',
