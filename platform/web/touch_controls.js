@@ -13,11 +13,12 @@ mergeInto(LibraryManager.library, {
       down: [80, 80, 80, 80, 80],
       ok: [28, 28, 21, 28, 28],      // Enter, Y at a question
       back: [1, 1, 49, 1, 0],        // Esc, N at a question
-      pause: [0xC5, 0xC5, 0xC5, 0xC5, 0xC5]
+      pause: [0xC5, 0xC5, 0xC5, 0xC5, 0]  // name entry: brings the phone's keyboard back
     },
     labels: {
       ok: ['OK', 'OK', 'YES', 'OK', 'OK'],
-      back: ['BACK', 'BACK', 'NO', 'BACK', 'DEL']
+      back: ['BACK', 'BACK', 'NO', 'BACK', 'DEL'],
+      pause: ['PAUSE', 'PAUSE', 'PAUSE', 'PAUSE', 'KEYS']
     },
     contextNameEntry: 4,
     // What the name field holds between letters, so that Backspace has something to delete.
@@ -134,7 +135,7 @@ mergeInto(LibraryManager.library, {
       ['ok', 'back', 'pause'].forEach(function(name) {
         var b = make('div', 'zx-button zx-' + name, screen);
         b.id = 'touch-' + name;
-        b.textContent = name === 'pause' ? 'PAUSE' : T.labels[name][0];
+        b.textContent = T.labels[name][0];
         t.buttons[name] = b;
       });
 
@@ -255,13 +256,13 @@ mergeInto(LibraryManager.library, {
       var T = zxTouch, t = zx.touch;
       if (!t.on) T.show(zx);
       var ended = e.type === 'touchend' || e.type === 'touchcancel';
-      var onControl = false;
+      var lifted = null;  // the control a finger just left, '' for none
       for (var i = 0; i < e.changedTouches.length; i++) {
         var p = e.changedTouches[i];
         var name = ended ? '' : T.hit(t, p.clientX, p.clientY);
         if (!ended) t.fingers[p.identifier] = name;
         else {
-          onControl = onControl || !!t.fingers[p.identifier];
+          lifted = t.fingers[p.identifier] || '';
           delete t.fingers[p.identifier];
         }
       }
@@ -278,10 +279,11 @@ mergeInto(LibraryManager.library, {
       }
       t.pressed = pressed;
       T.paint(t);
-      // The page must not scroll, zoom or select while the game is played. A tap on the
-      // picture during name entry brings the phone's keyboard back (it opens only on a touch).
+      // The page must not scroll, zoom or select while the game is played.
       if (e.cancelable) e.preventDefault();
-      if (ended && !onControl && zx.textInput) T.focusField(t);
+      // A phone may open its keyboard only when a finger leaves the screen (Safari): in
+      // name entry a tap on the picture or on KEYS opens it again.
+      if (e.type === 'touchend' && zx.textInput && (lifted === '' || lifted === 'pause')) T.focusField(t, true);
     },
 
     paint: function(t) {
@@ -292,12 +294,15 @@ mergeInto(LibraryManager.library, {
 
     relabel: function(t, context) {
       t.context = context;
-      t.buttons.ok.textContent = zxTouch.labels.ok[context] || 'OK';
-      t.buttons.back.textContent = zxTouch.labels.back[context] || 'BACK';
+      for (var name in zxTouch.labels) t.buttons[name].textContent = zxTouch.labels[name][context] || zxTouch.labels[name][0];
     },
 
-    focusField: function(t) {
-      if (document.activeElement === t.field) return;
+    // Focuses the name field; again (so the keyboard opens) when reopen is set.
+    focusField: function(t, reopen) {
+      if (document.activeElement === t.field) {
+        if (!reopen) return;
+        t.field.blur();
+      }
       zxTouch.clearField(t);
       try { t.field.focus({ preventScroll: true }); } catch (e) { t.field.focus(); }
     },

@@ -398,6 +398,11 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   await tap(page, 'back');
   await pause(200);
   await typed('X');
+  // The player put the keyboard away: KEYS (the Pause button here) brings it back.
+  await page.evaluate(() => document.activeElement.blur());
+  assert.equal(await page.$eval('#touch-pause', (e) => e.textContent), 'KEYS');
+  await tap(page, 'pause');
+  await page.waitForFunction(() => document.activeElement.id === 'touch-text', { timeout: 2000 });
   await tap(page, 'ok');
   await page.waitForFunction(() => Module.zxStorage.writesDone >= 1, { timeout: 20000, polling: 100 });
   const saved = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')));
