@@ -388,7 +388,7 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
     await pause(120);
   };
   // A letter as a phone keyboard sends it; then a word it composes and commits; Back
-  // deletes the last letter; one more letter, and OK.
+  // deletes the last letter; one more letter.
   await typed('z');
   for (const t of ['o', 'oe']) {
     await page.cdp.send('Input.imeSetComposition', { text: t, selectionStart: t.length, selectionEnd: t.length });
@@ -398,6 +398,10 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   await tap(page, 'back');
   await pause(200);
   await typed('X');
+  // A letter, then the phone keyboard's own Backspace taking it out of the field.
+  await typed('q');
+  await page.evaluate(() => document.execCommand('delete'));
+  await pause(120);
   // The player put the keyboard away: KEYS (the Pause button here) brings it back.
   await page.evaluate(() => document.activeElement.blur());
   assert.equal(await page.$eval('#touch-pause', (e) => e.textContent), 'KEYS');
