@@ -35,9 +35,11 @@ target_link_options(zephalox_web PRIVATE
   -lidbfs.js
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/web_host.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js"
   "-sASYNCIFY_IMPORTS=['zxStorageOpen']"
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")
 set_property(TARGET zephalox_web APPEND PROPERTY LINK_DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS}
-  ${CMAKE_SOURCE_DIR}/platform/web/web_host.js ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/web_host.js ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js
+  ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js)

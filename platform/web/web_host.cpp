@@ -8,12 +8,14 @@
 extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
-int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
-int zxHostTakeTyped();          // a character code, 256 + set-1 code for a key without one, -1
-void zxHostTypedRead();         // counts the game's reads, for the page and its tests
+void zxHostSetContext(int context);  // the InputContext, for the touch controls
+int zxHostPump(uint8_t* held);       // returns flags: 1 full-screen toggle, 2 focus lost
+int zxHostTakeTyped();               // a character code, 256 + set-1 code for a key without one, -1
+void zxHostTypedRead();              // counts the game's reads, for the page and its tests
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
+void zxHostTextInput(int on);  // brings the phone's keyboard up in name entry
 int zxStorageOpen(const char* folder);
 void zxStorageWriteBack();
 void zxHostEnded();
@@ -52,6 +54,8 @@ void WebHost::pumpEvents() {
   }
 }
 
+void WebHost::setInputContext(InputContext context) { zxHostSetContext(static_cast<int>(context)); }
+
 bool WebHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
 
 std::string WebHost::typedKey() {
@@ -88,6 +92,8 @@ bool WebHost::takeFocusLost() {
   focusLost = false;
   return f;
 }
+
+void WebHost::setTextInput(bool on) { zxHostTextInput(on ? 1 : 0); }
 
 void WebHost::fileSaved() { zxStorageWriteBack(); }
 

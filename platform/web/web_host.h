@@ -1,6 +1,7 @@
-// The browser's host: a <canvas> on the page, the keyboard, performance.now() and a
-// folder of the browser's storage. Only this file, its .cpp and web_host.js talk to the
-// browser (the Web Audio device aside). Built only by Emscripten.
+// The browser's host: a <canvas> on the page, the keyboard and a touch screen's controls,
+// performance.now() and a folder of the browser's storage. Only this file, its .cpp,
+// web_host.js and touch_controls.js talk to the browser (the Web Audio device aside).
+// Built only by Emscripten.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -17,6 +18,7 @@ class WebHost : public Host {
   bool openScreen(bool fullScreen) override;
   void present(const uint16_t* pixels, int pitchBytes) override;
   void pumpEvents() override;
+  void setInputContext(InputContext context) override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;
   bool closeRequested() const override { return false; }  // closing the tab just ends it
@@ -27,6 +29,7 @@ class WebHost : public Host {
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
   void fileSaved() override;
+  void setTextInput(bool on) override;
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the

@@ -1,7 +1,8 @@
-// The page side of WebHost: the canvas, the keyboard, the clock and the storage folder.
+// The page side of WebHost: the canvas, the keyboard, the clock and the storage folder
+// (touch controls: touch_controls.js).
 // Everything lives in Module.zxHost, which the page and the browser tests may read.
 mergeInto(LibraryManager.library, {
-  $zxHostState__deps: ['$FS', '$IDBFS'],
+  $zxHostState__deps: ['$FS', '$IDBFS', '$zxTouch'],
   $zxHostState: {
     // KeyboardEvent.code to PC set-1 scan codes, as the desktop host maps SDL's
     // scancodes: extended keys give their base code.
@@ -38,6 +39,8 @@ mergeInto(LibraryManager.library, {
         latched: new Uint8Array(256),  // went down since the last pump
         typed: [],                     // characters since the last pump
         flags: 0,
+        context: 0,                    // the InputContext of the frame being played
+        textInput: false,              // the game wants typed characters (name entry)
         wantFull: false,
         image: null,
         frames: 0,                     // pages presented
@@ -69,6 +72,8 @@ mergeInto(LibraryManager.library, {
       };
 
       window.addEventListener('keydown', function(e) {
+        // A phone's keyboard composing in the name field: its text arrives as input there.
+        if (e.keyCode === 229 || e.key === 'Process') return;
         if (e.code === 'F11' || (e.code.indexOf('Enter') >= 0 && e.altKey)) {
           // Switches the screen mode; the key itself never reaches the game.
           e.preventDefault();
@@ -97,6 +102,7 @@ mergeInto(LibraryManager.library, {
       var away = function() {
         zx.flags |= 2;
         zx.held.fill(0);
+        zx.touch.releaseAll();
       };
       window.addEventListener('blur', away);
       document.addEventListener('visibilitychange', function() {
@@ -114,6 +120,7 @@ mergeInto(LibraryManager.library, {
       });
       window.addEventListener('resize', st.fit);
       st.fit();
+      zxTouch.install(zx);
     },
 
     // The largest whole-pixel scale that fits, 1x below that.
@@ -201,11 +208,23 @@ mergeInto(LibraryManager.library, {
     // A tap shorter than a frame is down and up again between two pumps: still seen once.
     for (var i = 0; i < 256; i++) HEAPU8[held + i] = zx.held[i] | zx.latched[i];
     zx.latched.fill(0);
+    zx.touch.addKeys(HEAPU8.subarray(held, held + 256));
     zx.ready = zx.typed;
     zx.typed = [];
     var f = zx.flags;
     zx.flags = 0;
     return f;
+  },
+
+  zxHostSetContext: function(context) {
+    if (Module.zxHost) Module.zxHost.context = context;
+  },
+
+  zxHostTextInput: function(on) {
+    var zx = Module.zxHost;
+    if (!zx) return;
+    zx.textInput = !!on;
+    zx.touch.textInput(zx.textInput);
   },
 
   zxHostTypedRead: function() {
