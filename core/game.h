@@ -263,7 +263,7 @@ struct Game {
   BitmapFont font;
   std::array<Image, 27> blockImages;         // 1..26
   std::array<Image, 21> classicBlockImages;  // 1..20
-  std::array<Image, 13> labelImages;         // 1..12
+  std::array<Image, 14> labelImages;         // 1..13
   Image backdropImage;
   std::array<Image, 3> sidePanelImages;     // 1..2
   std::array<OpaqueRuns, 3> sidePanelRuns;  // 1..2: the panels' drawn pixels, made with them

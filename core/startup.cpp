@@ -20,6 +20,7 @@ void createImageSlots(Game& g) {
   for (int i = 1; i <= 7; ++i) g.labelImages[i] = createImage(210, 26);
   for (int i = 8; i <= 11; ++i) g.labelImages[i] = createImage(450, 100);
   g.labelImages[12] = createImage(250, 100);
+  g.labelImages[13] = createImage(450, 100);
   g.backdropImage = createImage(640, 480);
   g.sidePanelImages[1] = createImage(300, 480);
   g.sidePanelImages[2] = createImage(300, 480);
