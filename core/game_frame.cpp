@@ -224,11 +224,13 @@ bool holdStill(Game& g, PauseKeys& keys, bool paused) {
     if (g.quitRequested) return false;
     Image& page = workImage(g);
     if (keep && still.pixels.size() == page.pixels.size()) page.pixels = still.pixels;
-    const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
+    const int x = isClassic(gs) ? 598 : 455;
+    // The question moves with the view; the pause stays where the player can read it
+    // while a ship slides in or comes down.
     if (paused)
-      drawLabel(g, g.labelImages[13], x + kPausedShift, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+      drawLabel(g, g.labelImages[13], x + kPausedShift, 430, 2.0f, 2.0f);
     else
-      drawLabel(g, g.labelImages[8], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+      drawLabel(g, g.labelImages[8], x - gs.viewOffsetX, 430 - gs.viewOffsetY, 2.0f, 2.0f);
     endFrame(g);
     const bool goOn = pausePressed(g, keys, true);
     if (paused) {
