@@ -20,7 +20,7 @@ void beginFrame(Game& g, InputContext context) {
   if (g.host.closeRequested()) g.quitRequested = true;
   // Every screen passes here, so F11 and Alt+Enter work on all of them.
   if (g.host.takeFullScreenToggle()) switchScreenMode(g);
-  // Seen by this frame only: the game frame asks its quit question, other screens go on.
+  // Seen by this frame only: play pauses, other screens go on.
   g.focusLost = g.host.takeFocusLost();
   setPages(g, g.clock.workPage, 1 - g.clock.workPage);
 }

@@ -253,7 +253,7 @@ constexpr int kSquidLordTile = 23;
 // and the menu's own words.
 constexpr int kFirstMenuLabel = 1;
 constexpr int kGameOverLabel = 7, kQuitQuestionLabel = 8, kTitleLabel = 9;
-constexpr int kOptionsHeading = 10, kHighScoresHeading = 11, kTheEndLabel = 12;
+constexpr int kOptionsHeading = 10, kHighScoresHeading = 11, kTheEndLabel = 12, kPausedLabel = 13;
 // sidePanelImages / sidePanelRuns (the left slot holds the sheet's strip until the build).
 constexpr int kLeftPanel = 1, kRightPanel = 2;
 
@@ -290,7 +290,7 @@ struct Game {
   BitmapFont font;
   std::array<Image, 27> blockImages;         // 1..26
   std::array<Image, 21> classicBlockImages;  // 1..20
-  std::array<Image, 13> labelImages;         // 1..12
+  std::array<Image, 14> labelImages;         // 1..13
   Image backdropImage;                       // built by the artwork, let go after start-up
   OpaqueRuns backdropRuns;                   // the backdrop's drawn pixels, made with it
   std::array<Image, 3> sidePanelImages;      // 1..2: built by the artwork, let go after start-up

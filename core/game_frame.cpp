@@ -183,29 +183,74 @@ void slideIn(GameState& gs) {
 
 bool exitTest(Game& g) {
   const GameState& gs = g.gs;
-  // Losing the window's focus asks the quit question as Esc would, but never records a
-  // score on its own, so not during the campaign's ending.
-  const bool away = g.focusLost && gs.endingTimer == 0;
-  return ((g.host.keyHeld(Key::Esc) || away) && gs.introTimer <= kCableFrames && !gs.gameOver) ||
+  return (g.host.keyHeld(Key::Esc) && gs.introTimer <= kCableFrames && !gs.gameOver) ||
          gs.gameOverTimer == kGameOverFrames;
 }
 
-// A frame drawn over the frozen game, without clearing the page.
-enum class Answer { Ask, Continue, Quit };
-Answer quitQuestionFrame(Game& g) {
+// Play can stand still wherever Esc would ask to quit; not in the ending, where there is
+// nothing left to play and a pause would only hold up the farewell.
+bool canPause(const GameState& gs) { return gs.introTimer <= kCableFrames && !gs.gameOver && gs.endingTimer == 0; }
+
+// The keys that start and end a pause, as the frame before saw them: a pause starts and
+// ends on a press, never on a key still down from the press before.
+struct PauseKeys {
+  bool p = false, pause = false, enter = false;
+};
+
+// True for P or Pause (and Enter, when enterToo) gone down since the frame before; keeps
+// this frame's keys for the next. Called once in every frame of runGame.
+bool pausePressed(Game& g, PauseKeys& before, bool enterToo) {
+  const PauseKeys now{g.host.keyHeld(Key::P), g.host.keyHeld(Key::Pause), g.host.keyHeld(Key::Enter)};
+  const bool pressed =
+      (now.p && !before.p) || (now.pause && !before.pause) || (enterToo && now.enter && !before.enter);
+  before = now;
+  return pressed;
+}
+
+// Four characters fewer than QUIT(Y/N)?, 7 pixels each before the label's doubling: the
+// word then stands centred where the question does.
+constexpr int kPausedShift = 28;
+
+// The quit question and the pause hold the game still, the page shown last under their
+// label: the picture is kept aside and put into every frame's page, so both pages show the
+// same and nothing on the screen moves. Returns false when the game ends (Y, or the window
+// closed), true when play goes on with its next frame exactly where it stopped.
+bool holdStill(Game& g, PauseKeys& keys, bool paused) {
   GameState& gs = g.gs;
-  beginFrame(g, InputContext::Question);
-  if (g.quitRequested) return Answer::Quit;
-  const int x = (isClassic(gs) ? 598 : 455) - gs.viewOffsetX;
-  drawLabel(g, g.labelImages[kQuitQuestionLabel], x, 430 - gs.viewOffsetY, 2.0f, 2.0f);
-  endFrame(g);
-  if (g.host.keyHeld(Key::N)) return exitTest(g) ? Answer::Ask : Answer::Continue;
-  if (g.host.keyHeld(Key::Y)) {
-    gs.playAgain = false;
-    gs.viewOffsetY = 0;
-    return Answer::Quit;
+  const int shown = g.clock.presentedPage;
+  // Without a page shown yet, the label goes over whatever the work page holds.
+  const bool keep = shown == 0 || shown == 1;
+  const Image still = keep ? g.screen.pages[shown] : Image{};
+  for (;;) {
+    beginFrame(g, paused ? InputContext::Paused : InputContext::Question);
+    if (g.quitRequested) return false;
+    Image& page = workImage(g);
+    if (keep && still.pixels.size() == page.pixels.size()) page.pixels = still.pixels;
+    const int x = isClassic(gs) ? 598 : 455;
+    // The question moves with the view; the pause stays where the player can read it
+    // while a ship slides in or comes down.
+    if (paused)
+      drawLabel(g, g.labelImages[kPausedLabel], x + kPausedShift, 430, 2.0f, 2.0f);
+    else
+      drawLabel(g, g.labelImages[kQuitQuestionLabel], x - gs.viewOffsetX, 430 - gs.viewOffsetY, 2.0f, 2.0f);
+    endFrame(g);
+    const bool goOn = pausePressed(g, keys, true);
+    if (paused) {
+      if (goOn) return true;
+      // Esc asks to quit over the same picture.
+      paused = !g.host.keyHeld(Key::Esc);
+      continue;
+    }
+    if (g.host.keyHeld(Key::N)) {
+      if (!exitTest(g)) return true;
+      continue;
+    }
+    if (g.host.keyHeld(Key::Y)) {
+      gs.playAgain = false;
+      gs.viewOffsetY = 0;
+      return false;
+    }
   }
-  return Answer::Ask;
 }
 
 }  // namespace
@@ -282,25 +327,23 @@ bool gameFrame(Game& g) {
 
 void runGame(Game& g) {
   GameState& gs = g.gs;
+  PauseKeys keys;
   for (;;) {
     const bool leave = gameFrame(g);
     if (g.quitRequested) return;
-    if (!leave) continue;
-    if (gs.gameOverTimer == kGameOverFrames) {
-      gs.viewOffsetY = 0;
-      gameOverAndRecord(g, gs.gameMode);
-      return;
-    }
-    // Esc: the ending records the score at once; otherwise ask.
-    Answer answer = Answer::Ask;
-    while (answer == Answer::Ask) {
-      if (gs.endingTimer > 0) {
+    const bool pause = pausePressed(g, keys, false) || g.focusLost;
+    if (leave) {
+      // The end of the countdown, or Esc in the ending, records the score at once;
+      // Esc anywhere else asks.
+      if (gs.gameOverTimer == kGameOverFrames || gs.endingTimer > 0) {
         gs.viewOffsetY = 0;
         gameOverAndRecord(g, gs.gameMode);
         return;
       }
-      answer = quitQuestionFrame(g);
+      if (!holdStill(g, keys, false)) return;
+    } else if (pause && canPause(gs)) {
+      // A lost focus pauses too: the player is away.
+      if (!holdStill(g, keys, true)) return;
     }
-    if (answer == Answer::Quit) return;
   }
 }

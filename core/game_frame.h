@@ -3,7 +3,9 @@
 #include "core/game.h"
 
 // Plays the game the menu (or play-again) set up until it is lost and recorded, left with
-// Esc and Y at the quit question, or the window closes. Called by the main loop.
+// Esc and Y at the quit question, or the window closes. P or Pause (or a lost focus)
+// pauses play until P, Pause or Enter; the quit question and the pause hold one still
+// picture. Called by the main loop.
 void runGame(Game& g);
 // One frame of play, called by runGame: counters, background, texts and field, the
 // falling piece and the preview, effects, the ship taken and the next one, the ending,

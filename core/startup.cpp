@@ -20,6 +20,7 @@ void createImageSlots(Game& g) {
   for (int i = kFirstMenuLabel; i <= kGameOverLabel; ++i) g.labelImages[i] = createImage(210, 26);
   for (int i = kQuitQuestionLabel; i <= kHighScoresHeading; ++i) g.labelImages[i] = createImage(450, 100);
   g.labelImages[kTheEndLabel] = createImage(250, 100);
+  g.labelImages[kPausedLabel] = createImage(450, 100);
   g.backdropImage = createImage(640, 480);
   g.sidePanelImages[kLeftPanel] = createImage(300, 480);
   g.sidePanelImages[kRightPanel] = createImage(300, 480);

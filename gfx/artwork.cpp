@@ -42,7 +42,7 @@ struct LabelRow {
   int firstRow, lastRow;
 };
 
-constexpr LabelRow kLabels[13] = {
+constexpr LabelRow kLabels[kPausedLabel + 1] = {
     {"", 0, 0, 0},  // slots count from 1
     {"START NEW GAME", 10, 6, 21},
     {"PLAY CLASSIC TETRIS", 30, 24, 41},
@@ -56,6 +56,7 @@ constexpr LabelRow kLabels[13] = {
     {"O P T I O N S", 240, 234, 251},
     {"HIGH SCORES", 280, 274, 291},
     {"T H E  E N D", 380, 374, 391},
+    {"PAUSED", 320, 314, 331},
 };
 
 struct Crate {
@@ -141,11 +142,12 @@ void buildClassicTiles(Game& g, Image& page) {
   }
 }
 
-// The twelve text labels, copied glyph cells and all.
+// The thirteen text labels, copied glyph cells and all.
 void buildLabels(Game& g, Image& page) {
   clearToMask(page, 400, 400);
-  for (int i = 1; i <= 12; ++i) drawText(page, 4, kLabels[i].y, kLabels[i].text, g.font, 1, 2);
-  for (int i = 1; i <= 12; ++i) grabImage(page, 0, kLabels[i].firstRow, 200, kLabels[i].lastRow, g.labelImages[i]);
+  for (int i = 1; i <= kPausedLabel; ++i) drawText(page, 4, kLabels[i].y, kLabels[i].text, g.font, 1, 2);
+  for (int i = 1; i <= kPausedLabel; ++i)
+    grabImage(page, 0, kLabels[i].firstRow, 200, kLabels[i].lastRow, g.labelImages[i]);
 }
 
 // The menu backdrop: a piece on its cable over a stack of crates, enlarged and turned.

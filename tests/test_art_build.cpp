@@ -66,7 +66,7 @@ TEST(ArtworkBuild, EverySlotHasItsBuiltSize) {
   };
   for (int i = 1; i <= 16; ++i) sizes.push_back({"block tile", g.blockImages[i], 8, 8});
   for (int i = 1; i <= 16; ++i) sizes.push_back({"classic tile", g.classicBlockImages[i], 24, 17});
-  for (int i : {2, 3, 4, 5, 6, 7, 8, 12}) sizes.push_back({"label", g.labelImages[i], 201, 18});
+  for (int i : {2, 3, 4, 5, 6, 7, 8, 12, 13}) sizes.push_back({"label", g.labelImages[i], 201, 18});
   for (int i = 24; i <= 26; ++i) sizes.push_back({"spare block", g.blockImages[i], 32, 32});
   for (int i = 17; i <= 20; ++i) sizes.push_back({"spare classic", g.classicBlockImages[i], 32, 32});
   for (const Size& s : sizes) {
@@ -118,6 +118,7 @@ TEST(ArtworkBuild, LabelsHoldTheirTextsAtTheirRows) {
       {7, "G A M E  O V E R", 150, 145, 162},
       {8, "QUIT(Y/N)?", 180, 174, 191},
       {12, "T H E  E N D", 380, 374, 391},
+      {13, "PAUSED", 320, 314, 331},
   };
   for (const Label& l : labels) {
     SCOPED_TRACE(l.text);

@@ -413,6 +413,54 @@ TEST_F(GoldenRun, CampaignIntroAndPlay) {
   EXPECT_GT(escAt, 0);
 }
 
+// The campaign paused by P and gone on with Pause, paused by a lost focus, Esc from the
+// pause to the quit question, N back to play, Esc and Y leave.
+TEST_F(GoldenRun, PausedCampaign) {
+  auto& h = t.host;
+  startCampaign(g);
+  gs.introTimer = 1;  // the dialogue over
+  screen = "campaign play";
+  h.holdKey(Key::Left, 20, 23);
+  h.tapKey(Key::P, 40);
+  h.tapKey(Key::Pause, 70);
+  h.loseFocusAt(90);
+  h.tapKey(Key::Esc, 110);
+  h.tapKey(Key::N, 120);
+  h.tapKey(Key::Esc, 135);
+  h.tapKey(Key::Y, 140);
+  h.closeAt(400);  // a safety net only
+  play([&] { runGame(g); },
+       [&](int frame) {
+         if (frame == 41 || frame == 91) screen = "paused";
+         if (frame == 71 || frame == 121) screen = "campaign play";
+         if (frame == 111 || frame == 136) screen = "quit question";
+       });
+  EXPECT_FALSE(g.quitRequested);
+  EXPECT_EQ(t.host.frame(), 140);
+}
+
+// The classic game paused by Pause and gone on with Enter, paused by P and left by Esc and Y.
+TEST_F(GoldenRun, PausedClassic) {
+  auto& h = t.host;
+  startClassicGame(g);
+  screen = "classic play";
+  h.holdKey(Key::Right, 40, 44);
+  h.tapKey(Key::Pause, 50);
+  h.tapKey(Key::Enter, 75);
+  h.tapKey(Key::P, 100);
+  h.tapKey(Key::Esc, 115);
+  h.tapKey(Key::Y, 125);
+  h.closeAt(400);  // a safety net only
+  play([&] { runGame(g); },
+       [&](int frame) {
+         if (frame == 51 || frame == 101) screen = "paused, classic";
+         if (frame == 76) screen = "classic play";
+         if (frame == 116) screen = "quit question, classic";
+       });
+  EXPECT_FALSE(g.quitRequested);
+  EXPECT_EQ(t.host.frame(), 125);
+}
+
 // The first ship is taken row by row, the view slides to the second ship, shown in the
 // plain playfield style.
 TEST_F(GoldenRun, ShipChange) {

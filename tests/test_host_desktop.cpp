@@ -1,6 +1,6 @@
 // What a desktop asks of the game beyond its screens: finding its files from anywhere,
 // an installed copy keeping its scores in the user's data folder, F11 / Alt+Enter on
-// every screen, and a lost focus asking the quit question in the middle of play.
+// every screen, and a lost focus pausing the game in the middle of play.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,14 +159,16 @@ TEST_F(Desktop, AScreenThatCannotSwitchKeepsShowingTheModeInForce) {
   EXPECT_FALSE(g.screen.fullScreen);
 }
 
-// A classic game in play; the focus goes at frame `lost`. Returns the piece's row and
-// the presented page `after` frames later, and whether the game went on after N.
+// A classic game in play; the focus goes (or P is pressed) at frame `lost`. Returns the
+// piece's row and the presented page `after` frames later, and whether the game went on
+// after Enter.
 struct AwayRun {
-  float rowWhenLost = 0, rowLater = 0, rowAfterN = 0;
+  float rowWhenLost = 0, rowLater = 0, rowAfterEnter = 0;
   std::vector<uint16_t> frozenPage;
+  InputContext contextLater = InputContext::Menu;
   bool stillInGame = false;
 };
-AwayRun awayDuringClassic(bool byEsc) {
+AwayRun awayDuringClassic(bool byP) {
   TestGame t;
   EXPECT_TRUE(t.startUp());
   Game& g = t.g;
@@ -175,18 +177,19 @@ AwayRun awayDuringClassic(bool byEsc) {
   g.gs.slidingIn = 0;
   AwayRun run;
   const int lost = t.host.frame() + 30;
-  if (byEsc)
-    t.host.tapKey(Key::Esc, lost);
+  if (byP)
+    t.host.tapKey(Key::P, lost);
   else
     t.host.loseFocusAt(lost);
-  t.host.tapKey(Key::N, lost + 100);
+  t.host.tapKey(Key::Enter, lost + 100);
   t.host.onFrame = [&](ScriptedHost& host, int frame) {
     if (frame == lost) run.rowWhenLost = g.gs.pieceCells[1].row;
     if (frame == lost + 90) {
       run.rowLater = g.gs.pieceCells[1].row;
       run.frozenPage = host.lastPage();
+      run.contextLater = host.context;
     }
-    if (frame == lost + 400) run.rowAfterN = g.gs.pieceCells[1].row;
+    if (frame == lost + 400) run.rowAfterEnter = g.gs.pieceCells[1].row;
   };
   t.host.closeAt(lost + 401);
   runGame(g);
@@ -194,12 +197,13 @@ AwayRun awayDuringClassic(bool byEsc) {
   return run;
 }
 
-TEST_F(Desktop, LosingFocusInPlayAsksTheQuitQuestionFrozenAsAfterEscAndNGoesOn) {
+TEST_F(Desktop, LosingFocusInPlayPausesAsPDoesAndEnterGoesOn) {
   const AwayRun away = awayDuringClassic(false);
-  const AwayRun esc = awayDuringClassic(true);
+  const AwayRun p = awayDuringClassic(true);
   EXPECT_EQ(away.rowLater, away.rowWhenLost) << "the piece moved while the window was away";
-  EXPECT_EQ(away.frozenPage, esc.frozenPage) << "not the page Esc shows";
-  EXPECT_GT(away.rowAfterN, away.rowLater) << "the game did not go on after N";
+  EXPECT_EQ(away.contextLater, InputContext::Paused);
+  EXPECT_EQ(away.frozenPage, p.frozenPage) << "not the page P shows";
+  EXPECT_GT(away.rowAfterEnter, away.rowLater) << "the game did not go on after Enter";
   EXPECT_TRUE(away.stillInGame);
 }
 

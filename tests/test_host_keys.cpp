@@ -40,6 +40,7 @@ TEST(SdlHostKeys, UsbUsagesMapToSetOneCodes) {
       {"Left", 80, 75},
       {"Down", 81, 80},
       {"Up", 82, 72},
+      {"Pause", 72, 0xC5},
       {"keypad Enter", 88, 28},
       {"left Ctrl", 224, 29},
       {"left Shift", 225, 42},

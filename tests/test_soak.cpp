@@ -33,8 +33,9 @@ void mash(ScriptedHost& h, Random& r) {
     int key;
     double press;
   };
-  static constexpr Odds kKeys[] = {{Key::Esc, 0.002}, {Key::Y, 0.03},    {Key::Enter, 0.04}, {Key::N, 0.03},
-                                   {Key::Up, 0.06},   {Key::Left, 0.08}, {Key::Right, 0.08}, {Key::Down, 0.08}};
+  static constexpr Odds kKeys[] = {{Key::Esc, 0.002}, {Key::Y, 0.03},     {Key::Enter, 0.04}, {Key::N, 0.03},
+                                   {Key::Up, 0.06},   {Key::Left, 0.08},  {Key::Right, 0.08}, {Key::Down, 0.08},
+                                   {Key::P, 0.004},   {Key::Pause, 0.002}};
   for (const Odds& k : kKeys) {
     double u = randomUnit(r);
     if (u < k.press)

@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
         },
         runGame, nullptr, 50, 100}},
       {"classic play", {startClassicGame, runGame, nullptr, 40, 300}},
+      // The pause puts the kept picture into the page and draws its label, every frame.
+      {"paused, campaign",
+       {heaviestShip, runGame,
+        [](Game&, ScriptedHost& h, int n) {
+          if (n == 5) h.tapKey(Key::P, h.frame());
+        },
+        10, 300}},
       {"name entry, campaign",
        {[](Game& g) {
           startCampaign(g);

@@ -144,6 +144,8 @@ constexpr KeyMap kKeyMap[] = {
     {SDL_SCANCODE_LGUI, 91},
     {SDL_SCANCODE_RGUI, 92},
     {SDL_SCANCODE_APPLICATION, 93},
+    // Pause has no set-1 code of its own: the last byte of its sequence (gfx/host.h).
+    {SDL_SCANCODE_PAUSE, 0xC5},
 };
 
 struct ScancodeTable {

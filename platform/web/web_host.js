@@ -22,7 +22,8 @@ mergeInto(LibraryManager.library, {
       NumpadEnter: 28, ControlRight: 29, NumpadDivide: 53, PrintScreen: 55, AltRight: 56,
       Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
       ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83, MetaLeft: 91, MetaRight: 92,
-      ContextMenu: 93
+      ContextMenu: 93,
+      Pause: 197  // no set-1 code of its own: the last byte of its sequence, as on the desktop
     },
     // Keys that type nothing and are no key of their own for the game.
     silent: {

@@ -3,7 +3,7 @@
 # the program, or in an install's data folder, where the scores then go to the user's
 # private data folder), every way of presenting a page (the window surface, a GPU
 # texture) exact on screen at 1x and 2x with the changed runs, F11 and Alt+Enter
-# under a window manager, and a lost focus freezing a classic game.
+# under a window manager, and P, Pause, Esc and a lost focus holding a classic game still.
 # Usage: test_desktop.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -189,7 +189,35 @@ else
   e2e_fail "full-screen keys: no window"
 fi
 
-# A classic game; another window takes the focus: the quit question, nothing moves; N goes on.
+# A classic game paused by P and gone on with Pause, the quit question right after a move
+# and N, then another window takes the focus: paused. While the game stands still the
+# window shows one picture (the label over the frame play stopped on); each way goes on.
+#
+# distinct_pictures NAME: six screenshots over 1.25 s; prints how many differ.
+distinct_pictures() {
+  local n
+  : >"$E2E_TMP/$1.sums"
+  for n in 1 2 3 4 5 6; do
+    e2e_screenshot "$wid" "$E2E_TMP/$1$n.png"
+    "$E2E_CONVERT" "$E2E_TMP/$1$n.png" -depth 8 rgb:- | md5sum >>"$E2E_TMP/$1.sums"
+    sleep 0.25
+  done
+  sort -u "$E2E_TMP/$1.sums" | wc -l
+}
+# lit SHOT W H X Y: the box holds a label's bright letters, not the starfield.
+lit() {
+  [[ $("$E2E_CONVERT" "$1" -crop "$2x$3+$4+$5" +repage -format '%[fx:mean>0.15]' info:) == 1 ]]
+}
+# The classic game's labels: PAUSED from x 435, QUIT(Y/N)? from x 406, both at y 424..440.
+paused_shown() { lit "$1" 80 14 436 425 && ! lit "$1" 24 14 407 425; }
+question_shown() { lit "$1" 24 14 407 425 && lit "$1" 80 14 436 425; }
+goes_on() {  # a picture now and one 0.5 s later differ
+  e2e_screenshot "$wid" "$E2E_TMP/on1.png"
+  sleep 0.5
+  e2e_screenshot "$wid" "$E2E_TMP/on2.png"
+  [ "$(e2e_pixels_differing "$E2E_TMP/on1.png" "$E2E_TMP/on2.png")" -gt 0 ]
+}
+
 e2e_start_program "$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
@@ -203,14 +231,27 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_hold F11
   wait_size "$wid" 640x480 || true
   sleep 0.3
-  for n in 1 2 3 4; do
-    e2e_screenshot "$wid" "$E2E_TMP/toggled$n.png"
-    "$E2E_CONVERT" "$E2E_TMP/toggled$n.png" -depth 8 rgb:- | md5sum >>"$E2E_TMP/toggled.sums"
-    sleep 0.25
-  done
-  pictures=$(sort -u "$E2E_TMP/toggled.sums" | wc -l)
-  e2e_check "F11 twice in play: the game goes on ($pictures different pictures in 1 s)" [ "$pictures" -gt 2 ]
-  e2e_screenshot "$wid" "$E2E_TMP/playing.png"
+  pictures=$(distinct_pictures toggled)
+  e2e_check "F11 twice in play: the game goes on ($pictures different pictures in 1.25 s)" [ "$pictures" -gt 2 ]
+  e2e_focus "$wid"
+  e2e_hold p
+  sleep 0.2
+  pictures=$(distinct_pictures paused)
+  e2e_check "P: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
+  e2e_check "P: PAUSED is over the game" paused_shown "$E2E_TMP/paused1.png"
+  e2e_hold Pause
+  sleep 0.2
+  e2e_check "Pause: the game goes on" goes_on
+  e2e_check "Pause: PAUSED has gone" [ "$(paused_shown "$E2E_TMP/on2.png" && echo yes)" != yes ]
+  e2e_hold Left
+  e2e_hold Escape 0.03
+  sleep 0.2
+  pictures=$(distinct_pictures asked)
+  e2e_check "Esc right after a move: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
+  e2e_check "Esc: the quit question is over the game" question_shown "$E2E_TMP/asked1.png"
+  e2e_hold n
+  sleep 0.2
+  e2e_check "N: the game goes on" goes_on
   xev -geometry 100x100+1400+1000 >/dev/null 2>&1 &
   xev_pid=$!
   E2E_PIDS+=("$xev_pid")
@@ -222,26 +263,15 @@ if wid=$(e2e_find_window "$pid"); then
   done
   e2e_check "another window has the focus" [ -n "$xev_wid" -a "$(xdotool getactivewindow 2>/dev/null)" = "$xev_wid" ]
   sleep 0.3
-  # The question is drawn over the last two frames of play, one on each page, so the
-  # window alternates between two pictures; beyond those two nothing may change.
-  for n in 1 2 3 4 5 6; do
-    e2e_screenshot "$wid" "$E2E_TMP/away$n.png"
-    "$E2E_CONVERT" "$E2E_TMP/away$n.png" -depth 8 rgb:- | md5sum >>"$E2E_TMP/away.sums"
-    sleep 0.25
-  done
-  pictures=$(sort -u "$E2E_TMP/away.sums" | wc -l)
-  e2e_check "focus lost: the game stands still ($pictures different pictures in 1.5 s)" [ "$pictures" -le 2 ]
-  e2e_check "focus lost: the quit question is over the game" \
-    [ "$(e2e_pixels_differing "$E2E_TMP/playing.png" "$E2E_TMP/away1.png")" -gt 0 ]
+  pictures=$(distinct_pictures away)
+  e2e_check "focus lost: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
+  e2e_check "focus lost: PAUSED is over the game" paused_shown "$E2E_TMP/away1.png"
   kill "$xev_pid" 2>/dev/null || true
   timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  e2e_hold n
-  sleep 1.5
-  e2e_screenshot "$wid" "$E2E_TMP/back1.png"
-  sleep 0.8
-  e2e_screenshot "$wid" "$E2E_TMP/back2.png"
-  e2e_check "N: the game goes on" [ "$(e2e_pixels_differing "$E2E_TMP/back1.png" "$E2E_TMP/back2.png")" -gt 0 ]
-  e2e_check "N: still running" kill -0 "$pid"
+  e2e_hold Return
+  sleep 0.2
+  e2e_check "Enter: the game goes on" goes_on
+  e2e_check "Enter: still running" kill -0 "$pid"
   stop_exe "$pid"
 else
   e2e_fail "focus: no window"

@@ -16,7 +16,7 @@ const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
 // Set-1 codes of the keys the scripted runs press, by KeyboardEvent.code.
-const KEY = { Enter: 28, ArrowDown: 80, ArrowLeft: 75, ArrowUp: 72 };
+const KEY = { Enter: 28, ArrowDown: 80, ArrowLeft: 75, ArrowUp: 72, KeyP: 25, Pause: 197 };
 
 let server, browser, baseUrl;
 
@@ -87,28 +87,39 @@ async function pumps(page) {
 }
 
 // Presses keys at exact frames: events is a list of [frame, 'down' | 'up', code], fired as
-// the host begins that frame, before it reads the keys. The canvas is read as frame
-// captureAt begins, that is the page presented just before. Resolves to the frames
-// presented by then and the canvas's RGBA pixels.
+// the host begins that frame, before it reads the keys ([frame, 'hide'] hides the tab for a
+// moment). The canvas is read as frame captureAt begins, that is the page presented just
+// before. Resolves to the frames presented by then and the canvas's RGBA pixels; given a
+// list of frames, to a list of those.
 async function scriptedRun(page, events, captureAt) {
-  await page.evaluate((events, captureAt) => {
+  const at = Array.isArray(captureAt) ? captureAt : [captureAt];
+  await page.evaluate((events, at) => {
     const zx = Module.zxHost;
-    window.zxCaptured = null;
+    window.zxCaptured = [];
+    const hideTab = () => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden;  // visible again
+    };
     zx.beforePump = (n) => {
-      for (const [at, kind, code] of events)
-        if (at === n) window.dispatchEvent(new KeyboardEvent(kind === 'down' ? 'keydown' : 'keyup', { code, key: code }));
-      if (n === captureAt) {
+      for (const [when, kind, code] of events) {
+        if (when !== n) continue;
+        if (kind === 'hide') hideTab();
+        else window.dispatchEvent(new KeyboardEvent(kind === 'down' ? 'keydown' : 'keyup', { code, key: code }));
+      }
+      if (at.includes(n)) {
         const d = zx.ctx.getImageData(0, 0, 640, 480).data;
         let bin = '';
         for (let i = 0; i < d.length; i += 0x8000) bin += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-        window.zxCaptured = { presented: zx.frames, pixels: btoa(bin) };
-        zx.beforePump = null;
+        window.zxCaptured.push({ presented: zx.frames, pixels: btoa(bin) });
+        if (window.zxCaptured.length === at.length) zx.beforePump = null;
       }
     };
-  }, events, captureAt);
-  await page.waitForFunction(() => window.zxCaptured !== null, { timeout: 60000, polling: 100 });
-  const c = await page.evaluate(() => window.zxCaptured);
-  return { presented: c.presented, rgba: Buffer.from(c.pixels, 'base64') };
+  }, events, at);
+  await page.waitForFunction((count) => window.zxCaptured.length === count, { timeout: 60000, polling: 100 }, at.length);
+  const shots = (await page.evaluate(() => window.zxCaptured))
+    .map((c) => ({ presented: c.presented, rgba: Buffer.from(c.pixels, 'base64') }));
+  return Array.isArray(captureAt) ? shots : shots[0];
 }
 
 // The desktop renderer's page of the same frame, run on the scripted host with the same
@@ -152,6 +163,7 @@ function holdsOf(events) {
   // The same keys as dump_page arguments: CODE@FROM-TO in the host's frames.
   const downs = {}, out = [];
   for (const [at, kind, code] of events) {
+    if (kind === 'hide') continue;
     if (kind === 'down') downs[code] = at;
     else out.push(at === downs[code] ? `${KEY[code]}@${at}` : `${KEY[code]}@${downs[code]}-${at - 1}`);
   }
@@ -187,6 +199,30 @@ test('taps shorter than a frame choose the classic game and move its piece, as o
                   'the piece did not move');
   assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, [])).length, 0,
                   'the game did not start');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// A hidden tab pauses as P does on the desktop: one picture until Enter. Then Pause
+// pauses and P goes on; every page is the desktop renderer's of the same frame and keys.
+test('a hidden tab pauses the game on one picture until Enter; Pause and P pause and go on as on the desktop', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx);
+  const p = Math.max(80, (await pumps(page)) + 10);  // keys wait until the menu has slid in
+  const hideAt = p + 81;
+  const keys = [...tap(p, 'ArrowDown'), ...tap(p + 12, 'Enter'), ...tap(p + 80, 'ArrowLeft'), [hideAt, 'hide'],
+                ...tap(p + 110, 'Enter'), ...tap(p + 130, 'Pause'), ...tap(p + 150, 'KeyP')];
+  const shots = await scriptedRun(page, keys, [p + 90, p + 100, p + 110, p + 140, p + 170]);
+  const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
+  const desktopKeys = [...holdsOf(keys), `${KEY.KeyP}@${hideAt}`];
+  for (const [i, what] of ['hidden', 'hidden', 'hidden', 'paused by Pause', 'gone on after P'].entries())
+    assertSamePage(shots[i].rgba, desktopPage(firstNow, shots[i].presented, desktopKeys),
+                   `${what}, frame ${shots[i].presented}`);
+  assertSamePage(shots[1].rgba, shots[0].rgba, 'the hidden game moved');
+  assertSamePage(shots[2].rgba, shots[0].rgba, 'the hidden game moved');
+  assert.notEqual(differingPixels(shots[0].rgba, desktopPage(firstNow, shots[0].presented, holdsOf(keys))).length, 0,
+                  'the hidden tab did not pause the game');
+  assert.notEqual(differingPixels(shots[4].rgba, shots[3].rgba).length, 0, 'P did not go on');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
