@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
     Canvas cv(2500, 1470, grey);
     Shelf s{cv};
     s.add(g.backdropImage);
-    s.add(g.sidePanelImages[1]);
-    s.add(g.sidePanelImages[2]);
+    s.add(g.sidePanelImages[kLeftPanel]);
+    s.add(g.sidePanelImages[kRightPanel]);
     ok = save(cv, prefix + "_large") && ok;
   }
   const auto asStarted = [](Game&) {};
