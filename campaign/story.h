@@ -3,7 +3,7 @@
 #include "core/game.h"
 
 // One frame of a ship's introduction by introTimer, called by controlPiece: the first
-// ship's dialogue, the battle cry at 70, the entry cable in the last 120 frames.
+// ship's dialogue, the battle cry at 70, the entry cable in the last kCableFrames.
 void playIntroStep(Game& g);
 // The lost game's quip and 8 sparks at each cell of the piece (called by loseGame).
 void playDefeat(Game& g);

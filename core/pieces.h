@@ -11,7 +11,7 @@ struct Offset {
 const Offset* pieceOffsets(int type, int rotation);
 // Rotations of type 1..7; out-of-range types read as the square, as in pieceOffsets.
 int pieceRotationCount(int type);
-// The blockImages tile of type 1..7 in the first style (the blink adds 7).
+// The blockImages tile of type 1..7 in the first style (the blink adds kSecondStyle).
 int pieceTile(int type);
 // Offsets of cells 2..2*size, by size 1..3 and rotation 1..2.
 const Offset* bombOffsets(int size, int rotation);

@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
     Canvas cv(2500, 1470, grey);
     Shelf s{cv};
     s.add(imageFromRuns(g.backdropRuns));
-    s.add(imageFromRuns(g.sidePanelRuns[1]));
-    s.add(imageFromRuns(g.sidePanelRuns[2]));
+    s.add(imageFromRuns(g.sidePanelRuns[kLeftPanel]));
+    s.add(imageFromRuns(g.sidePanelRuns[kRightPanel]));
     ok = save(cv, prefix + "_large") && ok;
   }
   const auto asStarted = [](Game&) {};

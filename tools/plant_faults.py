@@ -113,7 +113,7 @@ FAULTS = [
     ("F66", "core", "core/game_frame.cpp", [("40.0 * gs.labelScaleX + 350", "40.0 * gs.labelScaleX + 340")], "THE END centre"),
     ("F67", "core", "core/game_frame.cpp", [("text(g, 70, 220, \"INVADING: \"", "text(g, 70, 230, \"INVADING: \"")], "INVADING line y"),
     ("F68", "core", "core/classic_panel.cpp", [('text(g, 405 - ox, 320 - oy, "LEVEL:"', 'text(g, 405 - ox, 330 - oy, "LEVEL:"')], "classic LEVEL y"),
-    ("F69", "core", "core/game_frame.cpp", [("(isClassic(gs) ? 598 : 455)", "(isClassic(gs) ? 590 : 455)")], "classic QUIT(Y/N)? centre"),
+    ("F69", "core", "core/game_frame.cpp", [("isClassic(gs) ? 598 : 455;", "isClassic(gs) ? 590 : 455;")], "classic QUIT(Y/N)? centre"),
     ("F70", "core", "core/game_frame.cpp", [("500 - gs.viewOffsetX, 200 + gs.panelSlide", "505 - gs.viewOffsetX, 200 + gs.panelSlide")], "squid portrait centre"),
     ("F71", "core", "core/game_frame.cpp", [("  movePiece(g);\n  if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);\n  if (gs.introTimer > 0) gs.introTimer -= 1;",
                                              "  if (gs.introTimer > 0) gs.introTimer -= 1;\n  movePiece(g);\n  if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);")], "intro timer counted before the piece step"),
