@@ -247,6 +247,87 @@ TEST_F(RulesGame, ABlockedTurnDoesNotHappen) {
   }
 }
 
+// Each press of Up, from every rotation of every piece, lands on the next rotation and
+// from the last back on the first. The shapes are written out here as the game describes
+// them (offsets of the cells around the pivot, rows counting downwards), not read from
+// the game's own table.
+TEST_F(RulesGame, UpTurnsEveryPieceThroughItsRotationsAndBackToTheFirst) {
+  using Shape = std::set<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    bool bomb;
+    int type;                    // normal type, or bomb size
+    std::vector<Shape> shapes;   // by rotation, around the pivot
+    std::vector<int> rotations;  // the rotation after 0, 1, 2, ... presses
+  };
+  const std::vector<Case> cases = {
+      {"line", false, 1, {{{-1, 0}, {0, 0}, {1, 0}, {2, 0}}, {{0, -1}, {0, 0}, {0, 1}, {0, 2}}}, {1, 2, 1}},
+      {"square", false, 2, {{{-1, 0}, {0, 0}, {-1, 1}, {0, 1}}}, {1, 1}},
+      {"T",
+       false,
+       3,
+       {{{-1, 0}, {0, 0}, {1, 0}, {0, -1}},
+        {{0, -1}, {0, 0}, {0, 1}, {-1, 0}},
+        {{1, 0}, {0, 0}, {-1, 0}, {0, 1}},
+        {{0, -1}, {0, 0}, {0, 1}, {1, 0}}},
+       {1, 2, 3, 4, 1}},
+      {"L",
+       false,
+       4,
+       {{{-1, 0}, {0, 0}, {1, 0}, {1, -1}},
+        {{-1, -1}, {0, -1}, {0, 0}, {0, 1}},
+        {{-1, 0}, {-1, 1}, {0, 0}, {1, 0}},
+        {{0, -1}, {0, 0}, {0, 1}, {1, 1}}},
+       {1, 2, 3, 4, 1}},
+      {"J",
+       false,
+       5,
+       {{{-1, 0}, {0, 0}, {1, 0}, {1, 1}},
+        {{1, -1}, {0, -1}, {0, 0}, {0, 1}},
+        {{-1, -1}, {-1, 0}, {0, 0}, {1, 0}},
+        {{0, -1}, {0, 0}, {0, 1}, {-1, 1}}},
+       {1, 2, 3, 4, 1}},
+      {"S", false, 6, {{{-1, 0}, {-1, -1}, {0, 0}, {0, 1}}, {{0, 1}, {-1, 1}, {0, 0}, {1, 0}}}, {1, 2, 1}},
+      {"Z", false, 7, {{{-1, -1}, {0, -1}, {0, 0}, {1, 0}}, {{-1, 0}, {-1, 1}, {0, 0}, {0, -1}}}, {1, 2, 1}},
+      {"bomb of 2", true, 1, {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}}, {1, 2, 1}},
+      {"bomb of 4", true, 2, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {1, 1}},
+      {"bomb of 6",
+       true,
+       3,
+       {{{0, 0}, {1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}, {{0, 0}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}},
+       {1, 2, 1}},
+  };
+  const int col = 25, row = 10;  // the empty upper hull of the first ship: room on every side
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    if (c.bomb)
+      placeBomb(c.type, col, static_cast<float>(row));
+    else
+      place(c.type, 1, col, static_cast<float>(row));
+    noGravity();
+    idleFrames(1);
+    for (size_t press = 0; press < c.rotations.size(); ++press) {
+      SCOPED_TRACE(testing::Message() << press << " presses");
+      if (press > 0) {
+        host.press(Key::Up);
+        frame();
+        host.release(Key::Up);
+        frame();
+      }
+      Shape cells;
+      if (c.bomb) {
+        for (int i = 1; i <= 2 * c.type; ++i)
+          cells.insert({gs.bombCells[i].col - col, static_cast<int>(gs.bombCells[i].row) - row});
+      } else {
+        for (auto [cc, cr] : pieceCellSet()) cells.insert({cc - col, cr - row});
+      }
+      ASSERT_EQ(gs.pieceRotation, c.rotations[press]);
+      EXPECT_EQ(cells, c.shapes[gs.pieceRotation - 1]);
+    }
+  }
+}
+
 // ---- Landing and losing ----
 
 TEST_F(RulesGame, LandingPutsThePieceWhereItWasBeforeTheLastStep) {
