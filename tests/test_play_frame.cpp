@@ -6,6 +6,7 @@
 
 #include "campaign/banner.h"
 #include "campaign/preview.h"
+#include "tests/support/recording_sound.h"
 #include "tests/test_play_fixture.h"
 
 namespace play {
@@ -335,6 +336,77 @@ TEST_F(Frame, TheEndingsFarewellAndItsLastWords) {
   EXPECT_EQ(gs.panelSlide, slide + 20);
   EXPECT_EQ(px(272, 407), 0xFFFF);  // "PRESS ESC TO END"
   EXPECT_EQ(gs.viewOffsetY, 480);   // set to 490 each frame, then it sinks 10
+}
+
+// The game-over countdown keeps the line check running under the growing label: a line
+// the losing piece completed is found, scored and emptied, its flash shows for one frame
+// and the rows above it stay where they are. What is heard and told is the loss itself:
+// the landing's thud, the defeat's zap and boom and the squid lord's quip, and nothing
+// of a row removal, which never comes.
+class Countdown : public Frame {
+ protected:
+  RecordingSound rec;
+  void SetUp() override {
+    rec.host = &t.host;
+    g.sound = &rec;  // before start-up, which opens the device
+    Frame::SetUp();
+    g.settings.sfxLevel = 4;
+  }
+};
+
+TEST_F(Countdown, ALineTheLosingPieceCompletesIsStillScored) {
+  campaignOnShip(1);
+  hideStars();
+  // Row 1 full but for the two gate columns, and blocked under them: the square drops
+  // into row 1 with its top half still in the gate, and so lands and loses.
+  fillRow(1);
+  for (int c : {25, 26}) {
+    setCellState(gs.field, c, 1, CellState::Empty);
+    setCell(gs.field, c, 2, Cell{CellState::Filled, 1});
+  }
+  gs.pieceKind = PieceKind::Normal;
+  gs.pieceType = 2;
+  gs.pieceRotation = 1;
+  gs.pieceCells[1] = {26, 0.0f};
+  gs.gravityTick = gs.fallPeriod;  // the next frame's gravity step
+  gs.tick8 = 0;                    // the flash is bright red in the next frame
+  gs.phase = Phase::PieceInPlay;
+  rec.clear();
+  const int flashX = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, 1)));
+  const int flashY = static_cast<int>(cellTop(gs, 1));
+
+  gameFrame(g);  // the piece lands and loses; its line is found at once
+  ASSERT_TRUE(gs.gameOver);
+  EXPECT_EQ(rec.effectsInFrame(t.host.frame()), (std::vector<int>{4, 2, 0}));
+  EXPECT_EQ(gs.linesTotal, 1);
+  EXPECT_EQ(gs.pendingScore, 150);
+  for (int c = hullSpanFirst(gs, 1); c <= hullSpanLast(gs, 1); ++c)
+    EXPECT_EQ(cellAt(gs.field, c, 1).state, CellState::Empty) << c;
+  EXPECT_EQ(px(flashX, flashY), toRgb565(0xFFFF0000));
+  const std::string quip = g.banner.text;
+  EXPECT_TRUE(
+      (std::set<std::string>{"AARGH! STUPID SQUIDS!", "THERE GOES MY MASTERPLAN.", "I BLAME YOU."}.count(quip)))
+      << quip;
+
+  gameFrame(g);  // the check finds nothing more: the points reach the score
+  EXPECT_EQ(gs.score, 150);
+  EXPECT_EQ(gs.pendingScore, 0);
+  EXPECT_NE(px(flashX, flashY), toRgb565(0xFFFF0000));
+  EXPECT_NE(px(flashX, flashY), toRgb565(0xFF370000));
+  for (int c : {25, 26}) {
+    EXPECT_EQ(cellAt(gs.field, c, 0).state, CellState::Filled) << c;  // the gate half stays
+    EXPECT_EQ(cellAt(gs.field, c, 1).state, CellState::Empty) << c;
+    EXPECT_EQ(cellAt(gs.field, c, 2).state, CellState::Filled) << c;
+  }
+
+  std::set<std::string> told;
+  for (int i = 0; i < 200 && !gameFrame(g); ++i)
+    if (g.banner.active) told.insert(g.banner.text);
+  EXPECT_EQ(gs.gameOverTimer, 160);
+  EXPECT_EQ(gs.score, 150);
+  EXPECT_EQ(gs.linesTotal, 1);
+  EXPECT_EQ(told, std::set<std::string>{quip});
+  EXPECT_EQ(rec.plays().size(), 3u) << describe(rec.plays());
 }
 
 }  // namespace
