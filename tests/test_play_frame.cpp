@@ -135,6 +135,57 @@ TEST_F(Frame, EnterSkipsTheDialogueOnly) {
   EXPECT_EQ(t.host.frame(), 51 + 119);
 }
 
+// Enter in the middle of a dialogue line takes the line off the screen at once.
+TEST_F(Frame, EnterTakesTheLineOnScreenAway) {
+  startCampaign(g);
+  for (int i = 0; i < 200 && g.banner.text != "OH, HI!"; ++i) gameFrame(g);
+  ASSERT_TRUE(g.banner.active);
+  ASSERT_EQ(g.banner.text, "OH, HI!");
+  t.host.tapKey(Key::Enter, t.host.frame() + 1);
+  gameFrame(g);
+  EXPECT_EQ(gs.introTimer, 119);
+  EXPECT_FALSE(g.banner.active);
+}
+
+// The falling piece is drawn where this frame's move has put it: a step to the right and
+// a gravity step show at once, and nothing stays where it was.
+TEST_F(Frame, TheMovingPieceShowsWhereItMovedTo) {
+  struct Case {
+    const char* name;
+    int key;  // 0: none
+    int dc, dr;
+  };
+  const Case cases[] = {{"Right", Key::Right, 1, 0}, {"gravity", 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaignOnShip(1);
+    hideStars();
+    gs.pieceKind = PieceKind::Normal;
+    gs.pieceType = 2;  // the square: cells at pivot columns -1..0, rows 0..1
+    gs.pieceRotation = 1;
+    gs.pieceCells[1] = {26, 10.0f};
+    gs.phase = Phase::PieceInPlay;
+    gs.keysReleased = true;
+    gs.gravityTick = c.key ? 2 : gs.fallPeriod;
+    if (c.key) t.host.tapKey(c.key, t.host.frame() + 1);
+    gameFrame(g);
+    ASSERT_EQ(gs.pieceCells[1].col, 26 + c.dc);
+    ASSERT_EQ(gs.pieceCells[1].row, 10.0f + static_cast<float>(c.dr));
+    const Image& tile = g.blockImages[gs.pieceImage];
+    auto tileAt = [&](int col, int row) {
+      const int x0 = static_cast<int>(cellLeft(gs, col)), y0 = static_cast<int>(cellTop(gs, row));
+      for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x)
+          if (row16(tile, y)[x] != kMask565 && px(x0 + x, y0 + y) != row16(tile, y)[x]) return false;
+      return true;
+    };
+    for (int dc : {-1, 0})
+      for (int dr : {0, 1}) EXPECT_TRUE(tileAt(26 + c.dc + dc, 10 + c.dr + dr)) << dc << "," << dr;
+    // The column or row the piece has left.
+    for (int k : {0, 1}) EXPECT_FALSE(c.dc ? tileAt(25, 10 + k) : tileAt(25 + k, 10)) << k;
+  }
+}
+
 TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
   campaignOnShip(1);
   gs.score = 5000;
