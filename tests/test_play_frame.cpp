@@ -148,30 +148,46 @@ TEST_F(Frame, EnterTakesTheLineOnScreenAway) {
 }
 
 // The falling piece is drawn where this frame's move has put it: a step to the right and
-// a gravity step show at once, and nothing stays where it was.
+// a gravity step show at once, and nothing stays where it was; the same for a bomb.
 TEST_F(Frame, TheMovingPieceShowsWhereItMovedTo) {
   struct Case {
     const char* name;
+    bool bomb;
     int key;  // 0: none
     int dc, dr;
   };
-  const Case cases[] = {{"Right", Key::Right, 1, 0}, {"gravity", 0, 0, 1}};
+  const Case cases[] = {{"Right", false, Key::Right, 1, 0},
+                        {"gravity", false, 0, 0, 1},
+                        {"bomb, Right", true, Key::Right, 1, 0},
+                        {"bomb, gravity", true, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     campaignOnShip(1);
     hideStars();
-    gs.pieceKind = PieceKind::Normal;
-    gs.pieceType = 2;  // the square: cells at pivot columns -1..0, rows 0..1
+    // A square (cells at pivot columns -1..0) or a bomb of four (0..1), rows 0..1, with its
+    // left column at 25 and its top row at 10, in the empty upper hull.
+    const int pivot = c.bomb ? 25 : 26, left = 25;
+    if (c.bomb) {
+      gs.pieceKind = PieceKind::Bomb;
+      gs.pieceType = 2;
+      for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = i <= 4 ? BombCellState::Live : BombCellState::Spent;
+      gs.bombCells[1].col = pivot;
+      gs.bombCells[1].row = 10.0f;
+      gs.bombMoveLock = 0;
+    } else {
+      gs.pieceKind = PieceKind::Normal;
+      gs.pieceType = 2;
+      gs.pieceCells[1] = {pivot, 10.0f};
+    }
     gs.pieceRotation = 1;
-    gs.pieceCells[1] = {26, 10.0f};
     gs.phase = Phase::PieceInPlay;
     gs.keysReleased = true;
     gs.gravityTick = c.key ? 2 : gs.fallPeriod;
     if (c.key) t.host.tapKey(c.key, t.host.frame() + 1);
     gameFrame(g);
-    ASSERT_EQ(gs.pieceCells[1].col, 26 + c.dc);
-    ASSERT_EQ(gs.pieceCells[1].row, 10.0f + static_cast<float>(c.dr));
-    const Image& tile = g.blockImages[gs.pieceImage];
+    ASSERT_EQ(c.bomb ? gs.bombCells[1].col : gs.pieceCells[1].col, pivot + c.dc);
+    ASSERT_EQ(c.bomb ? gs.bombCells[1].row : gs.pieceCells[1].row, 10.0f + static_cast<float>(c.dr));
+    const Image& tile = g.blockImages[c.bomb ? 17 : gs.pieceImage];
     auto tileAt = [&](int col, int row) {
       const int x0 = static_cast<int>(cellLeft(gs, col)), y0 = static_cast<int>(cellTop(gs, row));
       for (int y = 0; y < tile.height; ++y)
@@ -179,10 +195,10 @@ TEST_F(Frame, TheMovingPieceShowsWhereItMovedTo) {
           if (row16(tile, y)[x] != kMask565 && px(x0 + x, y0 + y) != row16(tile, y)[x]) return false;
       return true;
     };
-    for (int dc : {-1, 0})
-      for (int dr : {0, 1}) EXPECT_TRUE(tileAt(26 + c.dc + dc, 10 + c.dr + dr)) << dc << "," << dr;
+    for (int dc : {0, 1})
+      for (int dr : {0, 1}) EXPECT_TRUE(tileAt(left + c.dc + dc, 10 + c.dr + dr)) << dc << "," << dr;
     // The column or row the piece has left.
-    for (int k : {0, 1}) EXPECT_FALSE(c.dc ? tileAt(25, 10 + k) : tileAt(25 + k, 10)) << k;
+    for (int k : {0, 1}) EXPECT_FALSE(c.dc ? tileAt(left, 10 + k) : tileAt(left + k, 10)) << k;
   }
 }
 

@@ -118,19 +118,24 @@ struct RulesGame : ::testing::Test {
 
 // ---- The key rule ----
 
-TEST_F(RulesGame, HeldRightMovesAtOnceThenAfterFourFramesThenEveryFive) {
-  classic();
-  place(2, 1, 2, 5.0f);  // square in columns 1..2: room for eight steps
-  noGravity();
-  idleFrames(3);  // no key held: the next press acts at once
-  host.press(Key::Right);
-  std::vector<int> moveFrames;
-  for (int f = 1; f <= 21; ++f) {
-    int before = gs.pieceCells[1].col;
-    frame();
-    if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
+TEST_F(RulesGame, HeldSidewaysKeyMovesAtOnceThenAfterFourFramesThenEveryFive) {
+  for (int key : {Key::Right, Key::Left}) {
+    SCOPED_TRACE(key == Key::Right ? "Right" : "Left");
+    classic();
+    // The square in columns 1..2 or 9..10: room for eight steps.
+    place(2, 1, key == Key::Right ? 2 : 10, 5.0f);
+    noGravity();
+    idleFrames(3);  // no key held: the next press acts at once
+    host.press(key);
+    std::vector<int> moveFrames;
+    for (int f = 1; f <= 21; ++f) {
+      int before = gs.pieceCells[1].col;
+      frame();
+      if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
+    }
+    host.release(key);
+    EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
   }
-  EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
 }
 
 TEST_F(RulesGame, RightWinsWhenBothSidewaysKeysArePressedTogether) {
