@@ -1,5 +1,6 @@
 // The game frame's logic through the real loop: Esc, Enter and the quit question, the score
-// panel, a ship taken by a multi-line clear, the growing labels and the ending.
+// panel, the falling piece drawn where it moved, a ship taken by a multi-line clear, the
+// growing labels, the ending, and a line scored under the game-over countdown.
 #include <map>
 #include <set>
 #include <utility>
