@@ -301,3 +301,8 @@ ChangedRows convertPicture(const uint16_t* src, const uint16_t* previous, int sr
     convertResized565ToArgb(src, srcPitch, width, height, dst, dstPitch, picture.w, picture.h);
   return {0, picture.h - 1};
 }
+
+WindowBand changedBand(const PictureRect& picture, const ChangedRows& rows) {
+  if (rows.first < 0) return {};
+  return {picture.x, picture.y + rows.first, picture.w, rows.last - rows.first + 1};
+}

@@ -56,3 +56,10 @@ PictureRect fitPicture(int windowW, int windowH, int pageW, int pageH);
 // picture's rows written, first..last (first -1 when nothing changed).
 ChangedRows convertPicture(const uint16_t* src, const uint16_t* previous, int srcPitch, int width, int height,
                            uint32_t* dst, int dstPitch, const PictureRect& picture);
+
+// The window's part a partial conversion changed: the picture's columns over the rows
+// convertPicture returned, in window coordinates (h is 0 when nothing changed).
+struct WindowBand {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+WindowBand changedBand(const PictureRect& picture, const ChangedRows& rows);

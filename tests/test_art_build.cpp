@@ -13,6 +13,7 @@
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
+#include "gfx/scaled.h"
 #include "platform/scripted/scripted_host.h"
 
 namespace {
@@ -237,6 +238,42 @@ TEST(ArtworkBuild, SidePanelsAreShadedStripAndItsHalfTurn) {
   EXPECT_GE(rightMost, 98);
   EXPECT_LE(rightMost, 100);
   EXPECT_EQ(row16(right, 240)[199], kMask565);
+}
+
+// The left panel is cut from page column 1 of the strip stretched 32 by 12 and turned
+// upright about (48, 211); the right one from column 0 of that panel turned by half a
+// turn about (0, 240). Made again here from the sheet's strip, their plating covers
+// exactly the same pixels.
+TEST(ArtworkBuild, SidePanelsAreCutWhereTheTurnedStripLies) {
+  const Game& g = built().g;
+  Image strip;
+  grabImage(g.sheetImage, 24, 48, 39, 55, strip);
+  auto turned = [](const Image& src, int cx, int cy, float sx, float sy, float angle) {
+    Image page = createImage(kScreenW, kScreenH);  // all mask
+    drawScaledRotated(&page, cx, cy, &src, sx, sy, angle, false, skipMaskPixel, 0);
+    return page;
+  };
+  Image left, right;
+  grabImage(turned(strip, 48, 211, 32.0f, 12.0f, 1.5707965f), 1, 0, 200, 479, left);
+  grabImage(turned(left, 0, 240, 1.0f, 1.0f, 3.141593f), 0, 0, 199, 479, right);
+  struct Panel {
+    const char* name;
+    const Image& built;
+    const Image& want;
+  };
+  for (const Panel& p : {Panel{"left", g.sidePanelImages[1], left}, Panel{"right", g.sidePanelImages[2], right}}) {
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(p.built.width, p.want.width);
+    int plated = 0, differ = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < p.want.width; ++x) {
+        const bool want = row16(p.want, y)[x] != kMask565;
+        plated += want;
+        differ += want != (row16(p.built, y)[x] != kMask565);
+      }
+    EXPECT_GT(plated, 20000);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 // The filters on their own: only the rectangle given is visited and key pixels are kept.

@@ -1,6 +1,7 @@
 // The main menu, the options screen and the high-score screen, run on the scripted host.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -192,8 +193,27 @@ TEST(MainMenu, TheTitleAndTheBackdropSitInTheirPlaces) {
   EXPECT_GT(imageShownAt(page, imageFromRuns(t.g.backdropRuns), -40, 50, 0, 349), 0);  // left of the items
 }
 
+// The five items drawn at these zooms, each centred at 93 x zoom + 370 and y = 181 + 20 x
+// item, are what the page shows: the pixels compared, or -1 on a mismatch.
+int itemsShownAt(const std::vector<uint16_t>& page, const Game& g, const float (&zoom)[6]) {
+  Image ref = createImage(kScreenW, kScreenH);
+  clearPage(ref);
+  for (int i = 1; i <= 5; ++i)
+    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i,
+                      &g.labelImages[i], zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
+  int same = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint16_t want = row16(ref, y)[x];
+      if (want == 0) continue;
+      if (page[static_cast<size_t>(y) * kScreenW + x] != want) return -1;
+      ++same;
+    }
+  return same;
+}
+
 // Settled with the cursor on item 1: it has grown by 0.08 a frame until past 2.0, the others
-// rest at 1.0, each centred at 93 x zoom + 370 and y = 181 + 20 x item.
+// rest at 1.0.
 TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
   const std::vector<uint16_t> page = settledMenu(GameMode::Campaign);
   FrontGame t;
@@ -201,20 +221,31 @@ TEST(MainMenu, EachItemIsDrawnAtItsZoomAndPlace) {
   float zoom[6] = {0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   while (zoom[1] < 2.0f) zoom[1] = static_cast<float>(double(zoom[1]) + 0.08);
   EXPECT_NEAR(zoom[1], 2.04f, 1e-5);
-  Image ref = createImage(kScreenW, kScreenH);
-  clearPage(ref);
-  for (int i = 1; i <= 5; ++i)
-    drawScaledRotated(&ref, static_cast<int>(std::nearbyint(93.0 * zoom[i] + 370.0)), 181 + 20 * i,
-                      &t.g.labelImages[i], zoom[i], zoom[i], 0.0f, 0, skipMaskPixel, 0);
-  int same = 0, differ = 0;
-  for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) {
-      const uint16_t want = row16(ref, y)[x];
-      if (want == 0) continue;
-      (page[static_cast<size_t>(y) * kScreenW + x] == want ? same : differ) += 1;
+  EXPECT_GT(itemsShownAt(page, t.g, zoom), 0);
+}
+
+// The cursor moved down: the item it left shrinks by 0.08 a frame back to rest while the
+// new one grows by as much, in the same frames.
+TEST(MainMenu, TheItemLeftShrinksAsTheNewOneGrows) {
+  FrontGame t;
+  ASSERT_TRUE(t.started);
+  std::map<int, std::vector<uint16_t>> pages;  // shown after this many frames of the move
+  t.h.tapKey(Key::Down, 51);                   // the menu has settled on item 1
+  t.h.onFrame = [&](ScriptedHost& h, int frame) {
+    if (frame == 51 + 5 || frame == 51 + 20) pages[frame - 51] = h.lastPage();
+  };
+  t.h.closeAt(51 + 20);
+  runMainMenu(t.g);
+  float zoom[6] = {0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  while (zoom[1] < 2.0f) zoom[1] = static_cast<float>(double(zoom[1]) + 0.08);
+  for (int n = 1; n <= 20; ++n) {
+    if (zoom[1] > 1.0f) zoom[1] = static_cast<float>(double(zoom[1]) - 0.08);
+    if (zoom[2] < 2.0f) zoom[2] = static_cast<float>(double(zoom[2]) + 0.08);
+    if (pages.count(n)) {
+      EXPECT_GT(itemsShownAt(pages[n], t.g, zoom), 0) << n << " frames on: " << zoom[1] << ", " << zoom[2];
     }
-  EXPECT_GT(same, 0);
-  EXPECT_EQ(differ, 0);
+  }
+  EXPECT_EQ(t.g.gs.menuCursor, 2);
 }
 
 // ---- Options --------------------------------------------------------------------------

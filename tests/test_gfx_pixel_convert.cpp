@@ -2,6 +2,7 @@
 // every value, through the fast row converter and the scaled copies built on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/pixel_convert.h"
@@ -119,6 +120,61 @@ TEST(PixelConvert, ChangedRunsAloneBringTheScreenUpToDate) {
     const ChangedRows none =
         convertChanged565ToArgb(now.data(), now.data(), pitchPx * 2, w, h, screen.data(), dstPitchPx * 4, factor);
     EXPECT_EQ(none.first, -1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A window shows only what it is sent: the page is converted into the window's surface,
+// and only the band changedBand names is sent on, as the desktop's window surface does.
+// At every whole scale, bands of changes in the middle of the page and down to its last
+// row (a single run of 8 at its very end last) leave the window exactly the page,
+// enlarged, in black bars.
+TEST(PixelConvert, EveryChangedBandReachesTheWindowAtEveryScale) {
+  constexpr int kW = 640, kH = 480;
+  struct Case {
+    int windowW, windowH, factor;
+  };
+  const Case cases[] = {{640, 480, 1}, {1920, 1080, 2}, {1920, 1440, 3}, {2600, 1950, 4}};
+  struct Change {
+    int firstRow, lastRow, firstCol, lastCol;
+  };
+  const Change changes[] = {{200, 239, 0, 639}, {440, 479, 0, 639}, {479, 479, 632, 639}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH);
+    const PictureRect p = fitPicture(c.windowW, c.windowH, kW, kH);
+    ASSERT_EQ(p.factor, c.factor);
+    std::vector<uint16_t> page(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) page[i] = static_cast<uint16_t>(i * 40503u);
+    std::vector<uint32_t> surface(static_cast<size_t>(c.windowW) * c.windowH, 0xFF000000u), window = surface;
+    uint32_t* corner = surface.data() + static_cast<size_t>(p.y) * c.windowW + p.x;
+    const int pitch = c.windowW * 4;
+    convertPicture(page.data(), nullptr, kW * 2, kW, kH, corner, pitch, p);
+    window = surface;
+    for (const Change& ch : changes) {
+      SCOPED_TRACE(testing::Message() << "rows " << ch.firstRow << ".." << ch.lastRow);
+      std::vector<uint16_t> next = page;
+      for (int y = ch.firstRow; y <= ch.lastRow; ++y)
+        for (int x = ch.firstCol; x <= ch.lastCol; ++x) next[y * kW + x] ^= 0xA5A5;
+      const WindowBand b =
+          changedBand(p, convertPicture(next.data(), page.data(), kW * 2, kW, kH, corner, pitch, p));
+      for (int y = b.y; y < b.y + b.h; ++y)
+        std::copy_n(surface.begin() + static_cast<long>(y) * c.windowW + b.x, b.w,
+                    window.begin() + static_cast<long>(y) * c.windowW + b.x);
+      page = next;
+      long wrong = 0;
+      int firstX = -1, firstY = -1;
+      for (int y = 0; y < c.windowH; ++y)
+        for (int x = 0; x < c.windowW; ++x) {
+          const int px = x - p.x, py = y - p.y;
+          const bool inside = px >= 0 && py >= 0 && px < p.w && py < p.h;
+          const uint32_t want = inside ? replicated(page[(py / c.factor) * kW + px / c.factor]) : 0xFF000000u;
+          if (window[static_cast<size_t>(y) * c.windowW + x] != want && wrong++ == 0) firstX = x, firstY = y;
+        }
+      EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+    }
   }
 }
 

@@ -134,7 +134,8 @@ TEST(SdlHost, HangUpAsksToQuitInsteadOfKilling) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (underNohup) signal(SIGHUP, SIG_IGN);
+      // Set either way: a test run itself started under nohup hands its children SIG_IGN.
+      signal(SIGHUP, underNohup ? SIG_IGN : SIG_DFL);
       SdlHost host;
       host.pumpEvents();
       const bool before = host.closeRequested();

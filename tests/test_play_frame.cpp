@@ -1,11 +1,13 @@
 // The game frame's logic through the real loop: Esc, Enter and the quit question, the score
-// panel, a ship taken by a multi-line clear, the growing labels and the ending.
+// panel, the falling piece drawn where it moved, a ship taken by a multi-line clear, the
+// growing labels, the ending, and a line scored under the game-over countdown.
 #include <map>
 #include <set>
 #include <utility>
 
 #include "campaign/banner.h"
 #include "campaign/preview.h"
+#include "tests/support/recording_sound.h"
 #include "tests/test_play_fixture.h"
 
 namespace play {
@@ -132,6 +134,73 @@ TEST_F(Frame, EnterSkipsTheDialogueOnly) {
   EXPECT_TRUE(cries.count(bannerLog.front().first)) << bannerLog.front().first;
   EXPECT_EQ(bannerLog.front().second, 69);
   EXPECT_EQ(t.host.frame(), 51 + 119);
+}
+
+// Enter in the middle of a dialogue line takes the line off the screen at once.
+TEST_F(Frame, EnterTakesTheLineOnScreenAway) {
+  startCampaign(g);
+  for (int i = 0; i < 200 && g.banner.text != "OH, HI!"; ++i) gameFrame(g);
+  ASSERT_TRUE(g.banner.active);
+  ASSERT_EQ(g.banner.text, "OH, HI!");
+  t.host.tapKey(Key::Enter, t.host.frame() + 1);
+  gameFrame(g);
+  EXPECT_EQ(gs.introTimer, 119);
+  EXPECT_FALSE(g.banner.active);
+}
+
+// The falling piece is drawn where this frame's move has put it: a step to the right and
+// a gravity step show at once, and nothing stays where it was; the same for a bomb.
+TEST_F(Frame, TheMovingPieceShowsWhereItMovedTo) {
+  struct Case {
+    const char* name;
+    bool bomb;
+    int key;  // 0: none
+    int dc, dr;
+  };
+  const Case cases[] = {{"Right", false, Key::Right, 1, 0},
+                        {"gravity", false, 0, 0, 1},
+                        {"bomb, Right", true, Key::Right, 1, 0},
+                        {"bomb, gravity", true, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaignOnShip(1);
+    hideStars();
+    // A square (cells at pivot columns -1..0) or a bomb of four (0..1), rows 0..1, with its
+    // left column at 25 and its top row at 10, in the empty upper hull.
+    const int pivot = c.bomb ? 25 : 26, left = 25;
+    if (c.bomb) {
+      gs.pieceKind = PieceKind::Bomb;
+      gs.pieceType = 2;
+      for (int i = 1; i <= 6; ++i) gs.bombCells[i].state = i <= 4 ? BombCellState::Live : BombCellState::Spent;
+      gs.bombCells[1].col = pivot;
+      gs.bombCells[1].row = 10.0f;
+      gs.bombMoveLock = 0;
+    } else {
+      gs.pieceKind = PieceKind::Normal;
+      gs.pieceType = 2;
+      gs.pieceCells[1] = {pivot, 10.0f};
+    }
+    gs.pieceRotation = 1;
+    gs.phase = Phase::PieceInPlay;
+    gs.keysReleased = true;
+    gs.gravityTick = c.key ? 2 : gs.fallPeriod;
+    if (c.key) t.host.tapKey(c.key, t.host.frame() + 1);
+    gameFrame(g);
+    ASSERT_EQ(c.bomb ? gs.bombCells[1].col : gs.pieceCells[1].col, pivot + c.dc);
+    ASSERT_EQ(c.bomb ? gs.bombCells[1].row : gs.pieceCells[1].row, 10.0f + static_cast<float>(c.dr));
+    const Image& tile = g.blockImages[c.bomb ? 17 : gs.pieceImage];
+    auto tileAt = [&](int col, int row) {
+      const int x0 = static_cast<int>(cellLeft(gs, col)), y0 = static_cast<int>(cellTop(gs, row));
+      for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x)
+          if (row16(tile, y)[x] != kMask565 && px(x0 + x, y0 + y) != row16(tile, y)[x]) return false;
+      return true;
+    };
+    for (int dc : {0, 1})
+      for (int dr : {0, 1}) EXPECT_TRUE(tileAt(left + c.dc + dc, 10 + c.dr + dr)) << dc << "," << dr;
+    // The column or row the piece has left.
+    for (int k : {0, 1}) EXPECT_FALSE(c.dc ? tileAt(left, 10 + k) : tileAt(left + k, 10)) << k;
+  }
 }
 
 TEST_F(Frame, NWhileEscIsHeldKeepsTheQuestionAndYQuitsWithoutRecording) {
@@ -335,6 +404,77 @@ TEST_F(Frame, TheEndingsFarewellAndItsLastWords) {
   EXPECT_EQ(gs.panelSlide, slide + 20);
   EXPECT_EQ(px(272, 407), 0xFFFF);  // "PRESS ESC TO END"
   EXPECT_EQ(gs.viewOffsetY, 480);   // set to 490 each frame, then it sinks 10
+}
+
+// The game-over countdown keeps the line check running under the growing label: a line
+// the losing piece completed is found, scored and emptied, its flash shows for one frame
+// and the rows above it stay where they are. What is heard and told is the loss itself:
+// the landing's thud, the defeat's zap and boom and the squid lord's quip, and nothing
+// of a row removal, which never comes.
+class Countdown : public Frame {
+ protected:
+  RecordingSound rec;
+  void SetUp() override {
+    rec.host = &t.host;
+    g.sound = &rec;  // before start-up, which opens the device
+    Frame::SetUp();
+    g.settings.sfxLevel = 4;
+  }
+};
+
+TEST_F(Countdown, ALineTheLosingPieceCompletesIsStillScored) {
+  campaignOnShip(1);
+  hideStars();
+  // Row 1 full but for the two gate columns, and blocked under them: the square drops
+  // into row 1 with its top half still in the gate, and so lands and loses.
+  fillRow(1);
+  for (int c : {25, 26}) {
+    setCellState(gs.field, c, 1, CellState::Empty);
+    setCell(gs.field, c, 2, Cell{CellState::Filled, 1});
+  }
+  gs.pieceKind = PieceKind::Normal;
+  gs.pieceType = 2;
+  gs.pieceRotation = 1;
+  gs.pieceCells[1] = {26, 0.0f};
+  gs.gravityTick = gs.fallPeriod;  // the next frame's gravity step
+  gs.tick8 = 0;                    // the flash is bright red in the next frame
+  gs.phase = Phase::PieceInPlay;
+  rec.clear();
+  const int flashX = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, 1)));
+  const int flashY = static_cast<int>(cellTop(gs, 1));
+
+  gameFrame(g);  // the piece lands and loses; its line is found at once
+  ASSERT_TRUE(gs.gameOver);
+  EXPECT_EQ(rec.effectsInFrame(t.host.frame()), (std::vector<int>{4, 2, 0}));
+  EXPECT_EQ(gs.linesTotal, 1);
+  EXPECT_EQ(gs.pendingScore, 150);
+  for (int c = hullSpanFirst(gs, 1); c <= hullSpanLast(gs, 1); ++c)
+    EXPECT_EQ(cellAt(gs.field, c, 1).state, CellState::Empty) << c;
+  EXPECT_EQ(px(flashX, flashY), toRgb565(0xFFFF0000));
+  const std::string quip = g.banner.text;
+  EXPECT_TRUE(
+      (std::set<std::string>{"AARGH! STUPID SQUIDS!", "THERE GOES MY MASTERPLAN.", "I BLAME YOU."}.count(quip)))
+      << quip;
+
+  gameFrame(g);  // the check finds nothing more: the points reach the score
+  EXPECT_EQ(gs.score, 150);
+  EXPECT_EQ(gs.pendingScore, 0);
+  EXPECT_NE(px(flashX, flashY), toRgb565(0xFFFF0000));
+  EXPECT_NE(px(flashX, flashY), toRgb565(0xFF370000));
+  for (int c : {25, 26}) {
+    EXPECT_EQ(cellAt(gs.field, c, 0).state, CellState::Filled) << c;  // the gate half stays
+    EXPECT_EQ(cellAt(gs.field, c, 1).state, CellState::Empty) << c;
+    EXPECT_EQ(cellAt(gs.field, c, 2).state, CellState::Filled) << c;
+  }
+
+  std::set<std::string> told;
+  for (int i = 0; i < 200 && !gameFrame(g); ++i)
+    if (g.banner.active) told.insert(g.banner.text);
+  EXPECT_EQ(gs.gameOverTimer, 160);
+  EXPECT_EQ(gs.score, 150);
+  EXPECT_EQ(gs.linesTotal, 1);
+  EXPECT_EQ(told, std::set<std::string>{quip});
+  EXPECT_EQ(rec.plays().size(), 3u) << describe(rec.plays());
 }
 
 }  // namespace

@@ -118,19 +118,24 @@ struct RulesGame : ::testing::Test {
 
 // ---- The key rule ----
 
-TEST_F(RulesGame, HeldRightMovesAtOnceThenAfterFourFramesThenEveryFive) {
-  classic();
-  place(2, 1, 2, 5.0f);  // square in columns 1..2: room for eight steps
-  noGravity();
-  idleFrames(3);  // no key held: the next press acts at once
-  host.press(Key::Right);
-  std::vector<int> moveFrames;
-  for (int f = 1; f <= 21; ++f) {
-    int before = gs.pieceCells[1].col;
-    frame();
-    if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
+TEST_F(RulesGame, HeldSidewaysKeyMovesAtOnceThenAfterFourFramesThenEveryFive) {
+  for (int key : {Key::Right, Key::Left}) {
+    SCOPED_TRACE(key == Key::Right ? "Right" : "Left");
+    classic();
+    // The square in columns 1..2 or 9..10: room for eight steps.
+    place(2, 1, key == Key::Right ? 2 : 10, 5.0f);
+    noGravity();
+    idleFrames(3);  // no key held: the next press acts at once
+    host.press(key);
+    std::vector<int> moveFrames;
+    for (int f = 1; f <= 21; ++f) {
+      int before = gs.pieceCells[1].col;
+      frame();
+      if (gs.pieceCells[1].col != before) moveFrames.push_back(f);
+    }
+    host.release(key);
+    EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
   }
-  EXPECT_EQ(moveFrames, (std::vector<int>{1, 5, 10, 15, 20}));
 }
 
 TEST_F(RulesGame, RightWinsWhenBothSidewaysKeysArePressedTogether) {
@@ -243,6 +248,87 @@ TEST_F(RulesGame, ABlockedTurnDoesNotHappen) {
     EXPECT_EQ(gs.pieceCells[1].col, c.col);  // the pivot never moves when turning
     if (c.rotationAfter == c.rotation) {
       EXPECT_EQ(pieceCellSet(), before);
+    }
+  }
+}
+
+// Each press of Up, from every rotation of every piece, lands on the next rotation and
+// from the last back on the first. The shapes are written out here as the game describes
+// them (offsets of the cells around the pivot, rows counting downwards), not read from
+// the game's own table.
+TEST_F(RulesGame, UpTurnsEveryPieceThroughItsRotationsAndBackToTheFirst) {
+  using Shape = std::set<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    bool bomb;
+    int type;                    // normal type, or bomb size
+    std::vector<Shape> shapes;   // by rotation, around the pivot
+    std::vector<int> rotations;  // the rotation after 0, 1, 2, ... presses
+  };
+  const std::vector<Case> cases = {
+      {"line", false, 1, {{{-1, 0}, {0, 0}, {1, 0}, {2, 0}}, {{0, -1}, {0, 0}, {0, 1}, {0, 2}}}, {1, 2, 1}},
+      {"square", false, 2, {{{-1, 0}, {0, 0}, {-1, 1}, {0, 1}}}, {1, 1}},
+      {"T",
+       false,
+       3,
+       {{{-1, 0}, {0, 0}, {1, 0}, {0, -1}},
+        {{0, -1}, {0, 0}, {0, 1}, {-1, 0}},
+        {{1, 0}, {0, 0}, {-1, 0}, {0, 1}},
+        {{0, -1}, {0, 0}, {0, 1}, {1, 0}}},
+       {1, 2, 3, 4, 1}},
+      {"L",
+       false,
+       4,
+       {{{-1, 0}, {0, 0}, {1, 0}, {1, -1}},
+        {{-1, -1}, {0, -1}, {0, 0}, {0, 1}},
+        {{-1, 0}, {-1, 1}, {0, 0}, {1, 0}},
+        {{0, -1}, {0, 0}, {0, 1}, {1, 1}}},
+       {1, 2, 3, 4, 1}},
+      {"J",
+       false,
+       5,
+       {{{-1, 0}, {0, 0}, {1, 0}, {1, 1}},
+        {{1, -1}, {0, -1}, {0, 0}, {0, 1}},
+        {{-1, -1}, {-1, 0}, {0, 0}, {1, 0}},
+        {{0, -1}, {0, 0}, {0, 1}, {-1, 1}}},
+       {1, 2, 3, 4, 1}},
+      {"S", false, 6, {{{-1, 0}, {-1, -1}, {0, 0}, {0, 1}}, {{0, 1}, {-1, 1}, {0, 0}, {1, 0}}}, {1, 2, 1}},
+      {"Z", false, 7, {{{-1, -1}, {0, -1}, {0, 0}, {1, 0}}, {{-1, 0}, {-1, 1}, {0, 0}, {0, -1}}}, {1, 2, 1}},
+      {"bomb of 2", true, 1, {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}}, {1, 2, 1}},
+      {"bomb of 4", true, 2, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {1, 1}},
+      {"bomb of 6",
+       true,
+       3,
+       {{{0, 0}, {1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}, {{0, 0}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}},
+       {1, 2, 1}},
+  };
+  const int col = 25, row = 10;  // the empty upper hull of the first ship: room on every side
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    if (c.bomb)
+      placeBomb(c.type, col, static_cast<float>(row));
+    else
+      place(c.type, 1, col, static_cast<float>(row));
+    noGravity();
+    idleFrames(1);
+    for (size_t press = 0; press < c.rotations.size(); ++press) {
+      SCOPED_TRACE(testing::Message() << press << " presses");
+      if (press > 0) {
+        host.press(Key::Up);
+        frame();
+        host.release(Key::Up);
+        frame();
+      }
+      Shape cells;
+      if (c.bomb) {
+        for (int i = 1; i <= 2 * c.type; ++i)
+          cells.insert({gs.bombCells[i].col - col, static_cast<int>(gs.bombCells[i].row) - row});
+      } else {
+        for (auto [cc, cr] : pieceCellSet()) cells.insert({cc - col, cr - row});
+      }
+      ASSERT_EQ(gs.pieceRotation, c.rotations[press]);
+      EXPECT_EQ(cells, c.shapes[gs.pieceRotation - 1]);
     }
   }
 }

@@ -181,6 +181,113 @@ TEST_F(LinesTest, FiveLinesAtTheTargetLineTakeTheFirstShip) {
   }
 }
 
+// Several full rows in one clear at and around the first ship's target line (row 22 of
+// 26): rows above it drop the field above them, rows at or below it lift the rows under
+// them, each bringing a conquered row in at the bottom; the slots of the rows still to be
+// removed follow the rows they name.
+TEST_F(LinesTest, SeveralFullRowsAtAndAroundTheTargetLine) {
+  constexpr int C = -1;  // a conquered row
+  struct Case {
+    const char* name;
+    std::vector<int> full;
+    float pivotRow;
+    int conqueredBefore;          // conquered rows at the bottom before the clear
+    int drops;                    // rows 1..21 end up this many rows lower
+    std::vector<int> rowsFrom;    // rows 22..26 afterwards: the row they held before, or C
+    std::vector<int> slotsAfter;  // slots 1..4 after the removal
+    int points;
+    const char* banner;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"two at and below", {22, 23}, 22.0f, 0, 0, {24, 25, 26, C, C}, {0, 22, 22, 0}, 350, "DOUBLE LINE!", false},
+      {"two across", {21, 22}, 21.0f, 0, 1, {23, 24, 25, 26, C}, {0, 21, 22, 0}, 350, "DOUBLE LINE!", false},
+      {"three across", {21, 22, 23}, 22.0f, 0, 1, {24, 25, 26, C, C}, {21, 22, 22, 0}, 600, "TRIPLE LINE!", false},
+      {"four across",
+       {20, 21, 22, 23},
+       21.0f,
+       0,
+       2,
+       {24, 25, 26, C, C},
+       {21, 21, 22, 22},
+       900,
+       "FOUR LINES - WOHO!",
+       false},
+      {"four down to the last row",
+       {23, 24, 25, 26},
+       24.0f,
+       0,
+       0,
+       {22, C, C, C, C},
+       {23, 23, 23, 23},
+       900,
+       "ALMOST THERE - CONQUER!",
+       false},
+      {"three that take the ship",
+       {22, 23, 24},
+       23.0f,
+       2,
+       0,
+       {C, C, C, C, C},
+       {22, 22, 22, 0},
+       2000,
+       "ALMOST THERE - CONQUER!",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    campaign();
+    g.banner = Banner{};
+    // An empty hull with one block in every row, each row's own, then the full rows.
+    for (int r = 1; r <= 26; ++r) {
+      for (int col = hullSpanFirst(gs, r); col <= hullSpanLast(gs, r); ++col) fill(col, r, 1);
+      fill(19 + r % 14, r, 2, 1 + r / 14);
+    }
+    for (int k = 0; k < c.conqueredBefore; ++k)
+      for (int col = 19; col <= 32; ++col) fill(col, 26 - k, 4);
+    for (int r : c.full) fillSpan(r);
+    std::vector<std::vector<Cell>> before(27);
+    for (int r = 1; r <= 26; ++r) before[r] = row(r);
+    // The 14 columns of the hull below row 8, the columns every removal here moves.
+    auto sameSpan = [&](int r, int from) {
+      const std::vector<Cell> now = row(r);
+      return sameStates({now.begin() + 19, now.begin() + 33},
+                        {before[from].begin() + 19, before[from].begin() + 33});
+    };
+
+    landAt(c.pivotRow);
+    std::vector<int> found;
+    for (int k = 1; k <= 4; ++k)
+      if (gs.clearedRows[k] > 0) found.push_back(gs.clearedRows[k]);
+    EXPECT_EQ(found, c.full);
+    removeClearedRows(g);
+
+    for (int r = 1; r <= 21; ++r) {
+      if (r <= c.drops)
+        for (int col = 19; col <= 32; ++col) EXPECT_EQ(state(col, r), 1) << col << "," << r;
+      else
+        EXPECT_TRUE(sameSpan(r, r - c.drops)) << "row " << r;
+    }
+    for (int r = 22; r <= 26; ++r) {
+      const int from = c.rowsFrom[r - 22];
+      if (from == C) {
+        for (int col = 19; col <= 32; ++col) EXPECT_EQ(state(col, r), 4) << col << "," << r;
+        EXPECT_EQ(state(18, r), 3) << r;  // the hull wall stays
+        EXPECT_EQ(state(33, r), 3) << r;
+      } else {
+        EXPECT_TRUE(sameSpan(r, from)) << "row " << r << " holds row " << from;
+      }
+    }
+    EXPECT_EQ(std::vector<int>(gs.clearedRows.begin() + 1, gs.clearedRows.begin() + 5), c.slotsAfter);
+    EXPECT_EQ(gs.pendingScore, c.points);
+    EXPECT_EQ(g.banner.text, c.banner);
+    EXPECT_EQ(gs.shipTakenTimer, c.taken ? 1 : 0);
+    if (c.taken) {
+      EXPECT_EQ(gs.conquerRow, 22);
+    }
+  }
+}
+
 TEST_F(LinesTest, WhatMakesARowFull) {
   struct Case {
     const char* name;

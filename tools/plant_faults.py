@@ -226,7 +226,7 @@ HELD_OUT = [
     ("H26", "core", "core/game_frame.cpp", [("growLabel(gs, 0.2, 2.0f);", "growLabel(gs, 0.2, 2.2f);")], "THE END size"),
     ("H27", "core", "core/game_frame.cpp", [("if (gs.bobOffset == 5) gs.bobDirection = BobDirection::Up;", "if (gs.bobOffset == 4) gs.bobDirection = BobDirection::Up;")], "portrait bob height"),
     ("H28", "core", "core/game_frame.cpp", [("gs.viewOffsetX += 20;", "gs.viewOffsetX += 25;")], "classic slide speed"),
-    ("H29", "core", "core/game_frame.cpp", [("(isClassic(gs) ? 598 : 455)", "(isClassic(gs) ? 598 : 450)")], "campaign QUIT(Y/N)? centre"),
+    ("H29", "core", "core/game_frame.cpp", [("isClassic(gs) ? 598 : 455;", "isClassic(gs) ? 598 : 450;")], "campaign QUIT(Y/N)? centre"),
     ("H30", "core", "core/game_frame.cpp", [("gs.viewOffsetY = 490;", "gs.viewOffsetY = 480;")], "field out of sight in the ending"),
     ("H31", "core", "core/game_frame.cpp", [('postBanner(g, 438, 230, "THE SHIP IS OURS!"', 'postBanner(g, 430, 230, "THE SHIP IS OURS!"')], "ship-taken line x"),
     ("H32", "campaign", "campaign/story.cpp", [('{1100, "OH, HI!"', '{1090, "OH, HI!"')], "first line frame"),

@@ -511,8 +511,8 @@ void SdlHost::presentToSurface(const uint16_t* pixels, const uint16_t* previous,
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (!changesOnly) {
       SDL_UpdateWindowSurface(window);
-    } else if (rows.first >= 0) {
-      const SDL_Rect band{p.x, p.y + rows.first, p.w, rows.last - rows.first + 1};
+    } else if (const WindowBand b = changedBand(p, rows); b.h > 0) {
+      const SDL_Rect band{b.x, b.y, b.w, b.h};
       SDL_UpdateWindowSurfaceRects(window, &band, 1);
     }
   } else {

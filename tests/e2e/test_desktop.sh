@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a desktop game: its files found from any working directory (beside
 # the program, or in an install's data folder, where the scores then go to the user's
-# private data folder), every way of presenting a page (the window surface, a GPU
-# texture) exact on screen at 1x and 2x with the changed runs, F11 and Alt+Enter
+# private data folder), every way of presenting a page (the window surface at 1x to 4x,
+# a GPU texture at 1x and 2x) exact on screen with the changed runs, F11 and Alt+Enter
 # under a window manager, and P, Pause, Esc and a lost focus holding a classic game still.
 # Usage: test_desktop.sh BUILD_DIR
 set -euo pipefail
@@ -10,9 +10,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 e2e_init "${1:-}"
-# Room for a window twice the page's size.
-screen=1600x1200
-e2e_start_xvfb "$screen"
+# The present paths first, on a screen with room for a window four times the page's size.
+e2e_start_xvfb 2560x1920
 prog=zephalox_silent
 [[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
 
@@ -33,11 +32,16 @@ menu_has_artwork() {  # SHOT
   [[ $("$E2E_CONVERT" "$1" -crop 30x30+40+255 +repage -format '%[fx:mean>0.3]' info:) == 1 ]]
 }
 
-# ---- Every present path, 1x and 2x: the window shows the page exactly ---------------
+# ---- Every present path: the window shows the page exactly ---------------------------
+# The window surface (auto and software here) at 1x to 4x, where it sends only the bands
+# of rows that changed; the GPU texture at 1x and 2x.
 pattern=$E2E_BUILD/tests/present_pattern
 if [[ -x $pattern ]]; then
   for driver in auto software opengl; do
-    for factor in 1 2; do
+    factors="1 2"
+    [[ $driver == software ]] && factors="1 2 3 4"
+    for factor in $factors; do
+      rm -f "$E2E_TMP/page.raw.go" "$E2E_TMP/page.raw.done"
       start_in "$E2E_TMP" "$pattern" show "$driver" "$factor" "$E2E_TMP/page.raw"
       pid=$E2E_PID
       if ! wid=$(e2e_find_window "$pid"); then
@@ -45,9 +49,16 @@ if [[ -x $pattern ]]; then
         cat "$E2E_TMP/run.err"
         continue
       fi
-      # All of a 2x window on the screen.
+      # All of the window on the screen, settled; then the pattern comes in by changes.
       xdotool windowmove --sync "$wid" 0 0 >/dev/null 2>&1 || true
       sleep 0.6
+      touch "$E2E_TMP/page.raw.go"
+      for _ in $(seq 100); do
+        [[ -e $E2E_TMP/page.raw.done ]] && break
+        sleep 0.05
+      done
+      e2e_check "present $driver ${factor}x: the pattern came in by changes" [ -e "$E2E_TMP/page.raw.done" ]
+      sleep 0.1
       path=$(head -1 "$E2E_TMP/run.out")
       if [[ $driver == auto ]]; then
         # Xvfb's GL is llvmpipe: no real GPU, so the window surface.
@@ -69,6 +80,12 @@ if [[ -x $pattern ]]; then
 else
   e2e_fail "no present_pattern in $E2E_BUILD/tests"
 fi
+
+# The rest on a screen that holds the page twice.
+kill "$E2E_XVFB_PID" 2>/dev/null || true
+wait "$E2E_XVFB_PID" 2>/dev/null || true
+screen=1600x1200
+e2e_start_xvfb "$screen"
 
 # ---- Finding the files -----------------------------------------------------------------
 # An install unpacked into a temporary prefix: program in games/, data in share/games/.

@@ -1,7 +1,9 @@
 // Shows a known page through the real SdlHost, for the end-to-end check that a screenshot
 // of the window is the page pixel for pixel (after truncation to RGB565).
 //   present_pattern show DRIVER FACTOR PAGE_FILE   presents until asked to quit; writes the
-//                                                  page (640x480 little-endian RGB565)
+//                                                  page (640x480 little-endian RGB565);
+//                                                  brings it in by changes once PAGE_FILE.go
+//                                                  exists, then makes PAGE_FILE.done
 //   present_pattern compare PAGE_FILE SHOT_RGB W H FACTOR
 //                                                  SHOT_RGB: raw 8-bit RGB of the window;
 //                                                  the page factor times its size in the
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,19 +42,40 @@ int show(const char* driver, int factor, const char* pageFile) {
   if (factor > 1) host.setWindowSize(kW * factor, kH * factor);
   std::printf("%s\n", host.rendererName().c_str());
   std::fflush(stdout);
-  // First a page that differs from the pattern in every third run of 8 pixels, then the
-  // pattern told that page was before: the screen is right only if the runs that changed
-  // were sent and the others kept.
+  // First a page that differs from the pattern in every third run of 8 pixels and in two
+  // bands of whole rows, one in the middle and one down to the last row. Once the window
+  // has settled (the test makes PAGE_FILE.go) the pattern comes back in three pages, each
+  // told the page before: the middle band, the bottom band, the scattered runs (rows 0 to
+  // 439). The screen is right only if every run that changed was sent, and every window
+  // row of each band down to its last. PAGE_FILE.done says they have been presented.
   std::vector<uint16_t> before = page;
   for (size_t i = 0; i < before.size(); i += 24) std::fill_n(before.begin() + static_cast<long>(i), 8, uint16_t{0});
-  host.pumpEvents();
-  host.present(before.data(), kW * 2);
-  const uint16_t* previous = before.data();
+  const auto band = [](std::vector<uint16_t>& to, const std::vector<uint16_t>& from, int first, int last,
+                       uint16_t x) {
+    for (int i = first * kW; i < (last + 1) * kW; ++i) to[i] = from[i] ^ x;
+  };
+  band(before, page, 200, 239, 0xA5A5);
+  band(before, page, 440, 479, 0x5A5A);
+  std::vector<uint16_t> middleBack = before, bottomBack;
+  band(middleBack, page, 200, 239, 0);
+  bottomBack = middleBack;
+  band(bottomBack, page, 440, 479, 0);
+  const std::string go = std::string(pageFile) + ".go", done = std::string(pageFile) + ".done";
+  bool shown = false;
   while (!host.closeRequested()) {
     host.sleepMs(20);
     host.pumpEvents();
-    host.presentChanges(page.data(), previous, kW * 2);
-    previous = page.data();
+    if (shown) {
+      host.presentChanges(page.data(), page.data(), kW * 2);
+    } else if (!std::filesystem::exists(go)) {
+      host.present(before.data(), kW * 2);  // whole, while the window is mapped and moved
+    } else {
+      host.presentChanges(middleBack.data(), before.data(), kW * 2);
+      host.presentChanges(bottomBack.data(), middleBack.data(), kW * 2);
+      host.presentChanges(page.data(), bottomBack.data(), kW * 2);
+      std::ofstream{done};
+      shown = true;
+    }
   }
   return 0;
 }
