@@ -1,4 +1,4 @@
-// The browser's host: a <canvas> on the page, the keyboard, performance.now() and a
+// The browser's host: a <canvas> on the page, the keyboard, pads, performance.now() and a
 // folder of the browser's storage. Only this file, its .cpp and web_host.js talk to the
 // browser (the Web Audio device aside). Built only by Emscripten.
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/pad_input.h"
 
 class WebHost : public Host {
  public:
@@ -27,6 +28,8 @@ class WebHost : public Host {
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
   void fileSaved() override;
+  void setInputContext(InputContext c) override { context = c; }
+  char letterBeingPicked() const override { return padPickedLetter(pad); }
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the
@@ -41,4 +44,6 @@ class WebHost : public Host {
   std::deque<std::string> typed;
   bool fullScreenToggle = false;
   bool focusLost = false;
+  InputContext context = InputContext::Menu;
+  PadInput pad;
 };
