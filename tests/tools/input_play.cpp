@@ -1,13 +1,17 @@
-// A classic game played with a pad alone in the real desktop host: SDL's virtual game
-// controller stands in for one (no pad and no /dev/input on a test machine). The menu is
-// walked, a piece moved and turned, a tap shorter than a frame counted, Start heard as
-// Pause, the pad pulled out and plugged in again mid-game, a name typed with the letter
-// picker and play-again answered no. Run by tests/e2e/test_pads.sh in its own X server,
-// in a scratch folder holding graphics/.
+// The real desktop host beyond a US keyboard, in a real X server (tests/e2e/test_input.sh
+// starts one and runs this in a scratch folder holding graphics/).
+// PadPlay: a classic game played with a pad alone, SDL's virtual game controller standing
+// in for one (no pad and no /dev/input on a test machine). The menu is walked, a piece
+// moved and turned, a tap shorter than a frame counted, Start heard as Pause, the pad
+// pulled out and plugged in again mid-game, a name typed with the letter picker and
+// play-again answered no.
+// LabelledKeys: on a German keyboard (Y and Z change places) keys pressed by their labels
+// with xdotool: the labelled Y is the game's Y.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -15,6 +19,7 @@
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/desktop/sdl_host.h"
+
 
 namespace {
 
@@ -264,6 +269,40 @@ TEST_F(PadPlay, AClassicGameWithAPadAlone) {
 
   runAll(51 * 90);
   EXPECT_TRUE(steps.empty()) << log;
+}
+
+// The X server's keyboard is German by then (test_input.sh sets it): the key at the place
+// of a US keyboard's Y is labelled Z, and the other way round.
+TEST(LabelledKeys, TheKeyLabelledYIsTheGamesYOnAGermanKeyboard) {
+  SdlHost host;
+  ASSERT_TRUE(host.openScreen(false));
+  auto frames = [&](int n, bool& sawY, bool& sawZ) {
+    for (int i = 0; i < n; ++i) {
+      host.pumpEvents();
+      sawY = sawY || host.keyHeld(Key::Y);
+      sawZ = sawZ || host.keyHeld(44);
+      host.sleepMs(20);
+    }
+  };
+  bool y = false, z = false;
+  frames(10, y, z);  // the window maps and takes the focus
+  // SDL sees the layout: the key at the place of Z types y.
+  ASSERT_EQ(SDL_GetKeyFromScancode(SDL_SCANCODE_Z), SDLK_y);
+  ASSERT_EQ(SDL_GetKeyFromScancode(SDL_SCANCODE_Y), SDLK_z);
+
+  struct Case {
+    const char* label;
+    bool y, z;
+  };
+  for (const Case c : {Case{"y", true, false}, Case{"z", false, true}}) {
+    // xdotool finds the key by the label it types in the server's layout.
+    const std::string press = std::string("xdotool key --delay 80 ") + c.label;
+    ASSERT_EQ(std::system(press.c_str()), 0);
+    bool sawY = false, sawZ = false;
+    frames(10, sawY, sawZ);
+    EXPECT_EQ(sawY, c.y) << "the key labelled " << c.label;
+    EXPECT_EQ(sawZ, c.z) << "the key labelled " << c.label;
+  }
 }
 
 }  // namespace
