@@ -350,6 +350,8 @@ bool SdlHost::openScreen(bool fullScreen) {
   // With no display SDL quietly falls back to an invisible window; that is no window.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsUp = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
     return false;
