@@ -72,7 +72,8 @@ PadFrame padFrame(PadInput& pad, InputContext context, uint32_t down, uint32_t t
                          pickerReads(b, context)))
         pad.ignored |= b;
     if (context == InputContext::NameEntry) {
-      pad.picker.stepHeld = 0;
+      // Every name starts from A, shown at once to a player who came with the pad.
+      pad.picker = LetterPicker{};
       pad.picker.shown = pad.padLast;
     }
     pad.context = context;

@@ -175,6 +175,10 @@ TEST(LetterPicker, APadTypesANameArcadeStyle) {
   EXPECT_EQ(typed, "CB\x08\x08");
   EXPECT_EQ(shown, "ABBCCCBBBBBBB");
   EXPECT_TRUE(enter);
+  // The next name starts from A again.
+  padFrame(pad, Ctx::Question, 0, 0);
+  padFrame(pad, Ctx::NameEntry, 0, 0);
+  EXPECT_EQ(padPickedLetter(pad), 'A');
 }
 
 TEST(LetterPicker, AKeyboardPlayerNeverSeesIt) {
