@@ -23,7 +23,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
 
 add_executable(zephalox_web platform/web/main_web.cpp platform/web/web_host.cpp platform/web/sound_web.cpp)
-target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_game)
+target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_pad_input zephalox_game)
 add_dependencies(zephalox_web assets web_page)
 set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
 # ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;

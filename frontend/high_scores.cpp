@@ -26,7 +26,8 @@ void runHighScores(Game& g) {
     drawText(page, 205 - vx, 270 - vy, "PRESS ENTER TO RETURN TO MAIN MENU", g.font, 1, 1);
 
     if (slideAcross(gs)) return;
-    if (gs.viewOffsetX == 0 && g.host.keyHeld(Key::Enter)) {
+    // Esc goes back as Enter does: it is where players look for a way out.
+    if (gs.viewOffsetX == 0 && (g.host.keyHeld(Key::Enter) || g.host.keyHeld(Key::Esc))) {
       startSlideOut(gs);
     }
     endFrame(g);

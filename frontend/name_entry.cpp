@@ -10,6 +10,11 @@
 #include "gfx/draw.h"
 #include "gfx/font.h"
 
+namespace {
+// Pixels the cursor sits lower under a picked letter, so that it underlines the letter.
+constexpr int kPickedCursorDrop = 2;
+}  // namespace
+
 void runNameEntry(Game& g, int row) {
   GameState& gs = g.gs;
   // Letters typed during the game must not reach the name.
@@ -60,11 +65,23 @@ void runNameEntry(Game& g, int row) {
     const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
     const bool enter = g.host.keyHeld(Key::Enter);
     const bool typedAny = nextSlot > 1;
+    // A pad's letter stands where the next one goes, the cursor blinking just under it.
+    const char picked = nextSlot <= 8 ? g.host.letterBeingPicked() : 0;
+    const auto drawName = [&](int x, int y) {
+      if (picked < 'A' || picked > 'Z') {
+        drawText(page, x, y, name + glyph, g.font, 1, 1);
+        return;
+      }
+      drawText(page, x, y, name + picked, g.font, 1, 1);
+      int cursorX = x;
+      for (unsigned char c : name) cursorX += g.font.advance[c - 32] + 1;  // the name's letters are A to Z
+      drawText(page, cursorX, y + kPickedCursorDrop, glyph, g.font, 1, 1);
+    };
     if (classic) {
-      drawText(page, 405 - vx, 60 + 15 * row - vy, name + glyph, g.font, 1, 1);
+      drawName(405 - vx, 60 + 15 * row - vy);
       drawText(page, 405 - vx, 400, "PLEASE INPUT YOUR NAME", g.font, 1, 1);
     } else {
-      drawText(page, 375 - vx, 220 - vy, name + glyph, g.font, 1, 1);
+      drawName(375 - vx, 220 - vy);
       drawText(page, 205 - vx, 220 - vy, "PLEASE INPUT YOUR NAME:", g.font, 1, 1);
       if (gs.slidingIn) gs.viewOffsetX -= 20;
       // Enter before the first letter would slide the prompt away and leave the player

@@ -94,6 +94,8 @@ void runOptions(Game& g) {
       gs.keysReleased = false;
       actOnRow(g);
     }
+    // Esc leaves as EXIT does, from whichever row the cursor is on.
+    if (g.host.keyHeld(Key::Esc) && !gs.slidingIn) startSlideOut(gs);
 
     if (slideAcross(gs)) return;
 

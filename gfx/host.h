@@ -72,6 +72,9 @@ class Host {
   virtual bool changeFolder(const std::string& /*path*/) { return false; }
   // Typed characters are wanted (name entry) or not; a host may spare its text input.
   virtual void setTextInput(bool /*on*/) {}
+  // In name entry, the capital letter a player without a keyboard is choosing (a pad's
+  // picker), which the screen shows where the next letter goes; 0 when there is none.
+  virtual char letterBeingPicked() const { return 0; }
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
   // Called after the game replaced a file in its working directory. A host whose working

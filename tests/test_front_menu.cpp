@@ -350,6 +350,28 @@ TEST(Options, FullScreenTwiceReturnsToAWindow) {
   EXPECT_EQ(t.g.settings.screenMode, ScreenMode::Window);
 }
 
+// Esc leaves from any row as EXIT does, keeping what was changed; not while sliding in.
+TEST(Options, EscGoesBackAsExitDoes) {
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    int endFrame;
+    int playfieldStyle;
+  };
+  const Case cases[] = {
+      {"Esc on the first row", {{Key::Esc, 40, 40}}, 71, 1},
+      {"Esc after a change", {{Key::Enter, 40, 40}, {Key::Esc, 45, 45}}, 76, 0},
+      {"Esc during the slide-in is ignored", {{Key::Esc, 5, 31}, {Key::Esc, 50, 50}}, 81, 1},
+  };
+  for (const Case& c : cases) {
+    OptionsRun r(c.taps);
+    EXPECT_FALSE(r.t.g.quitRequested) << c.what;
+    EXPECT_EQ(r.t.h.frame(), c.endFrame) << c.what;
+    EXPECT_EQ(r.t.g.gs.viewOffsetX, -641) << c.what;
+    EXPECT_EQ(static_cast<int>(r.t.g.settings.playfieldStyle), c.playfieldStyle) << c.what;
+  }
+}
+
 TEST(Options, ExitEndsOnThe32ndFrameCountingTheEnter) {
   OptionsRun r({{Key::Down, 2, 2}, {Key::Down, 4, 4}, {Key::Down, 6, 6}, {Key::Enter, 40, 40}});
   EXPECT_FALSE(r.t.g.quitRequested);
@@ -430,6 +452,8 @@ TEST(HighScores, LeavesOnThe32ndFrameAfterEnter) {
       {"Enter once settled", {{Key::Enter, 40, 40}}, 72},
       {"Enter held from the previous screen", {{Key::Enter, 1, 300}}, 64},
       {"Enter during the slide-in is ignored", {{Key::Enter, 5, 31}, {Key::Enter, 50, 50}}, 82},
+      {"Esc goes back as Enter does", {{Key::Esc, 40, 40}}, 72},
+      {"Esc during the slide-in is ignored", {{Key::Esc, 5, 31}, {Key::Esc, 50, 50}}, 82},
   };
   for (const Case& c : cases) {
     HighScoresRun r(c.taps, "");

@@ -300,6 +300,52 @@ TEST(NameEntry, TheCursorBlinksEveryEightFrames) {
   EXPECT_GT(textShownAt(pages[1], f, 205, 220, "PLEASE INPUT YOUR NAME:"), 0);
 }
 
+// A pad's picker letter stands where the next letter goes, the cursor blinking under it;
+// with all eight letters typed there is no place for it.
+TEST(NameEntry, ThePickedLetterStandsWhereTheNextLetterGoes) {
+  struct Case {
+    const char* what;
+    GameMode mode;
+    std::string typed;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"classic, in the new row", GameMode::Classic, "AB", 405, 60 + 15 * 3},
+      {"campaign, beside the prompt", GameMode::Campaign, "AB", 375, 220},
+      {"before any letter", GameMode::Classic, "", 405, 60 + 15 * 3},
+  };
+  for (const Case& c : cases) {
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    t.g.gs.gameMode = c.mode;
+    t.h.picking = 'K';
+    std::vector<std::vector<uint16_t>> pages;
+    t.h.onFrame = [&](ScriptedHost& h, int frame) {
+      if (frame == 9 || frame == 10) pages.push_back(h.lastPage());  // cursor off, then on
+    };
+    t.h.typeText(1, c.typed);
+    t.h.closeAt(11);
+    runNameEntry(t.g, 3);
+    ASSERT_EQ(pages.size(), 2u);
+    const BitmapFont& f = t.g.font;
+    int cursorX = c.x;
+    for (unsigned char ch : c.typed) cursorX += f.advance[ch - 32] + 1;
+    EXPECT_GT(textShownAt(pages[0], f, c.x, c.y, c.typed + "K"), 0) << c.what;
+    EXPECT_EQ(textShownAt(pages[0], f, cursorX, c.y + 2, "_"), -1) << c.what;
+    EXPECT_GT(textShownAt(pages[1], f, c.x, c.y, c.typed + "K"), 0) << c.what;
+    EXPECT_GT(textShownAt(pages[1], f, cursorX, c.y + 2, "_"), 0) << c.what;
+  }
+  FrontGame full;
+  ASSERT_TRUE(full.started);
+  full.g.gs.gameMode = GameMode::Classic;
+  full.h.picking = 'K';
+  full.h.typeText(1, "ABCDEFGH");
+  full.h.closeAt(12);
+  runNameEntry(full.g, 3);
+  EXPECT_GT(textShownAt(full.h.lastPage(), full.g.font, 405, 105, "ABCDEFGH"), 0);
+  EXPECT_EQ(textShownAt(full.h.lastPage(), full.g.font, 405, 105, "ABCDEFGHK"), -1);
+}
+
 // ---- A window closed during any screen ----------------------------------------------------
 
 TEST(FrontEnd, EveryScreenLeavesAtOnceWhenTheWindowCloses) {

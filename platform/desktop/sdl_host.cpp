@@ -243,6 +243,13 @@ int SdlHost::setOneCode(int sdlScancode) {
   return scancodeTable().code[sdlScancode];
 }
 
+int SdlHost::setOneCodeByLabel(int sdlScancode, int sdlKeycode) {
+  // Only keys typing a letter move; a layout without Latin letters keeps the places.
+  if (setOneCode(sdlScancode) != 0 && sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)
+    return setOneCode(SDL_SCANCODE_A + (sdlKeycode - SDLK_a));
+  return setOneCode(sdlScancode);
+}
+
 std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) {
   const SDL_Keycode k = sdlKeycode;
   const int code = setOneCode(sdlScancode);
@@ -273,6 +280,34 @@ void logOneLine(void*, int, SDL_LogPriority, const char* message) {
 
 }  // namespace
 
+namespace {
+
+// A standard pad's buttons the game uses, by SDL's names for them.
+uint32_t padButtonBit(int sdlButton) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::Right;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    default: return 0;
+  }
+}
+
+double stickTravel(Sint16 axis) { return axis / 32767.0; }
+
+uint32_t padButtonsOf(SDL_GameController* c) {
+  uint32_t bits = 0;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b))) bits |= padButtonBit(b);
+  return bits | stickButtons(stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
+                             stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
+}
+
+}  // namespace
+
 SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : "") {
   SDL_LogSetOutputFunction(logOneLine, nullptr);
   catchHangUp();
@@ -280,6 +315,9 @@ SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderD
 
 SdlHost::~SdlHost() {
   closeScreen();
+  for (int32_t id : padIds)
+    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(c);
+  if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last one out also lets SDL release what it keeps beyond its subsystems (D-Bus).
   if (videoUp && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -307,10 +345,15 @@ bool SdlHost::openScreen(bool fullScreen) {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoUp = true;
+    // Pads are welcome, not needed: without them the keyboard plays alone. The pads
+    // already plugged in arrive as device events with the first pump.
+    padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   // With no display SDL quietly falls back to an invisible window; that is no window.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsUp = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
     return false;
@@ -538,11 +581,51 @@ void SdlHost::onKeyDown(const void* keyEvent) {
     return;
   }
   if (sc >= 0 && sc < static_cast<int>(swallowed.size()) && swallowed[sc]) return;
-  const int code = setOneCode(sc);
+  padKeyboardUsed(pad);
+  const int code = setOneCodeByLabel(sc, key.keysym.sym);
   // SDL's own repeats are ignored for held keys: the game repeats by itself.
   if (code != 0 && key.repeat == 0) latched[code] = true;
   std::string text = keyDownText(key.keysym.sym, sc, (SDL_GetModState() & KMOD_NUM) != 0);
   if (!text.empty() && typed.size() < kTypedMax) typed.push_back(std::move(text));
+}
+
+void SdlHost::onPadEvent(const void* event) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);  // a device index here
+      if (!c) break;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+      if (std::find(padIds.begin(), padIds.end(), id) == padIds.end())
+        padIds.push_back(id);
+      else
+        SDL_GameControllerClose(c);  // told twice; SDL counts each open
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {  // an instance id here
+      const auto it = std::find(padIds.begin(), padIds.end(), e.cdevice.which);
+      if (it == padIds.end()) break;
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(*it)) SDL_GameControllerClose(c);
+      padIds.erase(it);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN: padTapped |= padButtonBit(e.cbutton.button); break;
+    case SDL_CONTROLLERAXISMOTION: {
+      // A flick of the stick between two frames still counts once, as a tapped key does.
+      const double travel = stickTravel(e.caxis.value);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padTapped |= stickButtons(travel, 0);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padTapped |= stickButtons(0, travel);
+      break;
+    }
+    default: break;
+  }
+}
+
+uint32_t SdlHost::padsDown() const {
+  uint32_t bits = 0;
+  for (int32_t id : padIds)
+    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) bits |= padButtonsOf(c);
+  return bits;
 }
 
 void SdlHost::pumpEvents() {
@@ -574,6 +657,10 @@ void SdlHost::pumpEvents() {
         if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
           swallowed[e.key.keysym.scancode] = false;
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERAXISMOTION: onPadEvent(&e); break;
       case SDL_TEXTINPUT:
         // Printable ASCII only; the game's font has nothing else.
         for (const char* p = e.text.text; *p; ++p) {
@@ -587,10 +674,18 @@ void SdlHost::pumpEvents() {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   held.fill(false);
   for (const KeyMap& k : kKeyMap)
-    if (state[k.sdl] && !swallowed[k.sdl]) held[k.code] = true;
+    if (state[k.sdl] && !swallowed[k.sdl]) held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = true;
   // A tap shorter than a frame is down and up again between two pumps: still seen once.
   for (int c = 0; c < 256; ++c)
     if (latched[c]) held[c] = true;
+
+  // The pads hold keys as the keyboard does; name entry's picker types.
+  const PadFrame fromPads = padFrame(pad, context, padsDown(), padTapped);
+  padTapped = 0;
+  for (int c = 0; c < 256; ++c)
+    if (fromPads.keys[static_cast<size_t>(c)]) held[c] = true;
+  for (char c : fromPads.typed)
+    if (typed.size() < kTypedMax) typed.emplace_back(1, c);
 }
 
 bool SdlHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }

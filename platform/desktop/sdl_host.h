@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/pad_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +46,8 @@ class SdlHost : public Host {
   bool changeFolder(const std::string& path) override;
   void setTextInput(bool on) override;
   void startUpDone() override;
+  void setInputContext(InputContext c) override { context = c; }
+  char letterBeingPicked() const override { return padPickedLetter(pad); }
 
   // "surface" for the window surface, else the render driver
   // in use ("" before the screen is open), for benchmarks and reports.
@@ -55,6 +58,10 @@ class SdlHost : public Host {
 
   // SDL scancode to PC set-1 scan code (0 for keys the table leaves out).
   static int setOneCode(int sdlScancode);
+  // The set-1 code the game hears for a key: a letter key by the letter its keycode (the
+  // player's layout) types, so the key labelled Y answers yes on any layout; every
+  // other key by its place (setOneCode).
+  static int setOneCodeByLabel(int sdlScancode, int sdlKeycode);
   // What a key going down queues for typedKey by itself: a control character, or for a
   // key with no character 255 and its set-1 code; empty when the key's character comes
   // as text input instead (or the key gives nothing). One key, one result.
@@ -69,6 +76,8 @@ class SdlHost : public Host {
   void presentToSurface(const uint16_t* pixels, const uint16_t* previous, int pitchBytes);
   void presentToTexture(const uint16_t* pixels, int pitchBytes);
   void onKeyDown(const void* keyEvent);
+  void onPadEvent(const void* event);  // a game controller's event
+  uint32_t padsDown() const;           // the buttons down on every open pad together
 
   std::string wantedDriver;  // "" lets openScreen choose
   bool videoUp = false;
@@ -95,4 +104,11 @@ class SdlHost : public Host {
   std::array<bool, 256> latched{};    // went down since the last pump
   std::array<bool, 512> swallowed{};  // by SDL scancode: a shortcut's key, kept from the game until released
   std::deque<std::string> typed;
+  // Game controllers: SDL's mapping database names their buttons; any number, plugged in
+  // and out at any time, all drive the game.
+  bool padsUp = false;
+  std::vector<int32_t> padIds;  // SDL joystick instance ids of the open controllers
+  uint32_t padTapped = 0;       // PadButton bits gone down since the last pump
+  InputContext context = InputContext::Menu;
+  PadInput pad;
 };

@@ -77,6 +77,8 @@ class ScriptedHost : public Host {
   bool makePrivateFolder(const std::string& path, std::string& why) override;
   bool changeFolder(const std::string& path) override;
   void setTextInput(bool on) override { textInput = on; }
+  char picking = 0;  // the letter a pad's picker shows (0: none)
+  char letterBeingPicked() const override { return picking; }
 
  private:
   struct Hold {

@@ -9,7 +9,8 @@ extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
 void zxHostSetContext(int context);  // the InputContext, for the touch controls
-int zxHostPump(uint8_t* held);       // returns flags: 1 full-screen toggle, 2 focus lost
+int zxHostPump(uint8_t* held);       // returns flags: 1 full-screen toggle, 2 focus lost, 4 a key went down
+int zxHostPadButtons();              // PadButton bits down on every pad together
 int zxHostTakeTyped();               // a character code, 256 + set-1 code for a key without one, -1
 void zxHostTypedRead();              // counts the game's reads, for the page and its tests
 int zxHostKeyWaiting();
@@ -45,6 +46,7 @@ void WebHost::pumpEvents() {
   const int flags = zxHostPump(held.data());
   if (flags & 1) fullScreenToggle = true;
   if (flags & 2) focusLost = true;
+  if (flags & 4) padKeyboardUsed(pad);
   for (int c = zxHostTakeTyped(); c >= 0; c = zxHostTakeTyped()) {
     if (typed.size() >= kTypedMax) continue;
     if (c >= 256)
@@ -52,9 +54,19 @@ void WebHost::pumpEvents() {
     else
       typed.push_back(std::string(1, static_cast<char>(c)));
   }
+  // Pads are read here once a frame: the Gamepad API has no events to latch, so a press
+  // counts from the frame that sees it down.
+  const PadFrame fromPads = padFrame(pad, context, static_cast<uint32_t>(zxHostPadButtons()), 0);
+  for (int c = 0; c < 256; ++c)
+    if (fromPads.keys[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1;
+  for (char c : fromPads.typed)
+    if (typed.size() < kTypedMax) typed.emplace_back(1, c);
 }
 
-void WebHost::setInputContext(InputContext context) { zxHostSetContext(static_cast<int>(context)); }
+void WebHost::setInputContext(InputContext c) {
+  context = c;
+  zxHostSetContext(static_cast<int>(c));
+}
 
 bool WebHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
 

@@ -1,6 +1,6 @@
-// The browser's host: a <canvas> on the page, the keyboard and a touch screen's controls,
-// performance.now() and a folder of the browser's storage. Only this file, its .cpp,
-// web_host.js and touch_controls.js talk to the browser (the Web Audio device aside).
+// The browser's host: a <canvas> on the page, the keyboard, pads and a touch screen's
+// controls, performance.now() and a folder of the browser's storage. Only this file, its
+// .cpp, web_host.js and touch_controls.js talk to the browser (the Web Audio device aside).
 // Built only by Emscripten.
 #pragma once
 #include <array>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/pad_input.h"
 
 class WebHost : public Host {
  public:
@@ -30,6 +31,7 @@ class WebHost : public Host {
   std::string programFolder() const override { return kProgramFolder; }
   void fileSaved() override;
   void setTextInput(bool on) override;
+  char letterBeingPicked() const override { return padPickedLetter(pad); }
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the
@@ -44,4 +46,6 @@ class WebHost : public Host {
   std::deque<std::string> typed;
   bool fullScreenToggle = false;
   bool focusLost = false;
+  InputContext context = InputContext::Menu;
+  PadInput pad;
 };

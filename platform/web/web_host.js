@@ -25,6 +25,42 @@ mergeInto(LibraryManager.library, {
       ContextMenu: 93,
       Pause: 197  // no set-1 code of its own: the last byte of its sequence, as on the desktop
     },
+    // The set-1 code a key holds: a letter key by the letter it types in the player's
+    // layout (the key labelled Y answers yes on a German keyboard too), any other key by
+    // its place.
+    codeOf: function(e) {
+      var st = zxHostState;
+      var k = e.key || '';
+      if (st.setOne[e.code] && k.length === 1 && /[a-zA-Z]/.test(k)) return st.setOne['Key' + k.toUpperCase()];
+      return st.setOne[e.code] || 0;
+    },
+
+    // The buttons of every pad together, as the bits of platform/pad_input.h (Up 1, Down 2,
+    // Left 4, Right 8, A 16, B 32, Start 64), read from the standard mapping: D-pad 12-15,
+    // A 0, B 1, Start 9, the left stick as axes 0 and 1 beyond the dead zone.
+    padButtons: function() {
+      var pads = [];
+      try { pads = (navigator.getGamepads && navigator.getGamepads()) || []; } catch (e) {}
+      var bits = 0, dead = 0.5;
+      var down = function(pad, i) {
+        var b = pad.buttons && pad.buttons[i];
+        return !!b && (typeof b === 'object' ? b.pressed : b > 0.5);
+      };
+      for (var p = 0; p < pads.length; p++) {
+        var pad = pads[p];
+        if (!pad || pad.connected === false) continue;
+        var ax = (pad.axes && pad.axes[0]) || 0, ay = (pad.axes && pad.axes[1]) || 0;
+        if (down(pad, 12) || ay <= -dead) bits |= 1;
+        if (down(pad, 13) || ay >= dead) bits |= 2;
+        if (down(pad, 14) || ax <= -dead) bits |= 4;
+        if (down(pad, 15) || ax >= dead) bits |= 8;
+        if (down(pad, 0)) bits |= 16;
+        if (down(pad, 1)) bits |= 32;
+        if (down(pad, 9)) bits |= 64;
+      }
+      return bits;
+    },
+
     // Keys that type nothing and are no key of their own for the game.
     silent: {
       Shift: 1, Control: 1, Alt: 1, AltGraph: 1, Meta: 1, OS: 1, CapsLock: 1, NumLock: 1,
@@ -38,6 +74,7 @@ mergeInto(LibraryManager.library, {
         canvas: Module.canvas || document.getElementById('canvas'),
         held: new Uint8Array(256),
         latched: new Uint8Array(256),  // went down since the last pump
+        downCode: {},                  // KeyboardEvent.code -> the set-1 code it holds
         typed: [],                     // characters since the last pump
         flags: 0,
         context: 0,                    // the InputContext of the frame being played
@@ -81,11 +118,14 @@ mergeInto(LibraryManager.library, {
           if (!e.repeat) zx.flags |= 1;
           return;
         }
-        var code = st.setOne[e.code] || 0;
+        var code = st.codeOf(e);
         // The arrows, space and the rest must not scroll or search the page; browser
         // shortcuts with Ctrl or Cmd and its own function keys stay the browser's.
         if (!e.ctrlKey && !e.metaKey && !st.browserKeys[e.code]) e.preventDefault();
+        zx.flags |= 4;  // the keyboard, not a pad, was used last
         if (code !== 0) {
+          // Released by the place it went down at, whatever the layout says by then.
+          zx.downCode[e.code] = code;
           zx.held[code] = 1;
           // The browser's own repeats are no new presses: the game repeats by itself.
           if (!e.repeat) zx.latched[code] = 1;
@@ -94,7 +134,8 @@ mergeInto(LibraryManager.library, {
         if (t >= 0) zx.typed.push(t);
       }, true);
       window.addEventListener('keyup', function(e) {
-        var code = st.setOne[e.code] || 0;
+        var code = zx.downCode[e.code] || st.codeOf(e);
+        delete zx.downCode[e.code];
         if (code !== 0) zx.held[code] = 0;
       }, true);
 
@@ -226,6 +267,11 @@ mergeInto(LibraryManager.library, {
     if (!zx) return;
     zx.textInput = !!on;
     zx.touch.textInput(zx.textInput);
+  },
+
+  zxHostPadButtons__deps: ['$zxHostState'],
+  zxHostPadButtons: function() {
+    return Module.zxHost ? zxHostState.padButtons() : 0;
   },
 
   zxHostTypedRead: function() {
