@@ -27,7 +27,8 @@ AssetPlace findAssets(const Host& host) {
   // Each place as the player would type it: no "games/../share" in a message.
   const std::string beside = std::filesystem::path(program + "/").lexically_normal().string();
   const std::string data = std::filesystem::path(program + "/../share/games/zephalox/").lexically_normal().string();
-  place.looked.push_back(beside + kSheet);
+  // Started in its own folder, the first two places are one.
+  if (place.looked.front() != beside + kSheet) place.looked.push_back(beside + kSheet);
   if (host.fileExists(beside + kSheet)) return {beside, false, place.looked};
   place.looked.push_back(data + kSheet);
   if (host.fileExists(data + kSheet)) return {data, true, place.looked};

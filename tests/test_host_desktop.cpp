@@ -70,6 +70,8 @@ TEST(SheetProblem, NamesEveryPlaceLookedAtAndTheFileThatWouldNotRead) {
       {"the working folder's, unreadable", {kSheet}, "/home/me/run", "/opt/z/games",
        "cannot read the sprite sheet " + here},
       {"a host that knows no folders", {}, "", "", "cannot find the sprite sheet; looked for " + kSheet},
+      {"started in the program's own folder", {}, "/opt/z/games", "/opt/z/games",
+       "cannot find the sprite sheet; looked for " + beside + " and " + data},
   };
   for (const Case& c : cases) {
     ScriptedHost host;

@@ -280,6 +280,25 @@ bool isRealDisplay() {
   return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// The text broken at spaces into lines of about `width` characters (a longer word, such
+// as a path, keeps a line of its own): a message box draws each line as it is given.
+std::string wrapped(const std::string& text, size_t width) {
+  std::string out, line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line;
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const char* renderDriver, const char* programName)
@@ -728,7 +747,8 @@ void SdlHost::showFatalError(const std::string& line) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     videoUp = true;
   }
-  if (isRealDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", line.c_str(), window);
+  if (isRealDisplay())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
 }
 
 std::string SdlHost::rendererName() const {
