@@ -20,7 +20,8 @@ std::string listed(const std::vector<std::string>& names, const char* last) {
 AssetPlace findAssets(const Host& host) {
   AssetPlace place;
   const std::string here = host.currentFolder();
-  place.looked.push_back(here.empty() ? kSheet : std::filesystem::path(here + "/" + kSheet).lexically_normal().string());
+  place.looked.push_back(here.empty() ? kSheet
+                                      : std::filesystem::path(here + "/" + kSheet).lexically_normal().string());
   if (host.fileExists(kSheet)) return place;
   const std::string program = host.programFolder();
   if (program.empty()) return place;

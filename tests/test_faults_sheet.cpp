@@ -223,9 +223,7 @@ TEST_P(DamagedSheetShard, StartUpBuildsTheRealArtworkOrRefusesTheFileInOneLine) 
     testing::internal::CaptureStderr();
     const bool started = t.startUp();
     const std::string err = testing::internal::GetCapturedStderr();
-    const Expect got = !started                            ? Expect::Refused
-                       : artworkPrint(t.g) == realPrint_ ? Expect::Real
-                                                          : Expect::Any;
+    const Expect got = !started ? Expect::Refused : artworkPrint(t.g) == realPrint_ ? Expect::Real : Expect::Any;
     if (c.expect != Expect::Any) {
       EXPECT_EQ(name(got), std::string(name(c.expect)));
     }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/file_places.h"
-#include "core/startup.h"
-#include "frontend/window_icon.h"
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
+#include "core/startup.h"
 #include "frontend/menu.h"
 #include "frontend/options.h"
+#include "frontend/window_icon.h"
 #include "tests/test_play_fixture.h"
 
 namespace {
@@ -35,7 +35,11 @@ TEST(FindAssets, WorkingDirectoryThenBesideTheProgramThenTheInstallsDataFolder) 
       {"working directory wins over both", {kSheet, besides, data}, "/opt/z/games", "", false},
       {"beside the program", {besides, data}, "/opt/z/games", "/opt/z/games/", false},
       {"the install's data folder", {data}, "/opt/z/games", "/opt/z/share/games/zephalox/", true},
-      {"the program's folder as given", {"/opt/z/share/games/zephalox/" + kSheet}, "/opt/z/./games//", "/opt/z/share/games/zephalox/", true},
+      {"the program's folder as given",
+       {"/opt/z/share/games/zephalox/" + kSheet},
+       "/opt/z/./games//",
+       "/opt/z/share/games/zephalox/",
+       true},
       {"nowhere: the working directory, as before", {}, "/opt/z/games", "", false},
       {"program folder unknown", {besides, data}, "", "", false},
       {"a host that knows no files (the browser)", {}, "", "", false},
@@ -61,16 +65,31 @@ TEST(SheetProblem, NamesEveryPlaceLookedAtAndTheFileThatWouldNotRead) {
   const std::string here = "/home/me/run/" + kSheet, beside = "/opt/z/games/" + kSheet,
                     data = "/opt/z/share/games/zephalox/" + kSheet;
   const Case cases[] = {
-      {"none anywhere", {}, "/home/me/run", "/opt/z/games/",
+      {"none anywhere",
+       {},
+       "/home/me/run",
+       "/opt/z/games/",
        "cannot find the sprite sheet; looked for " + here + ", " + beside + " and " + data},
-      {"only the install's, unreadable", {data}, "/home/me/run/.", "/opt/z/games",
+      {"only the install's, unreadable",
+       {data},
+       "/home/me/run/.",
+       "/opt/z/games",
        "cannot read the sprite sheet " + data + " (none at " + here + " or " + beside + ")"},
-      {"beside the program, unreadable", {beside}, "/home/me/run", "/opt/z/games",
+      {"beside the program, unreadable",
+       {beside},
+       "/home/me/run",
+       "/opt/z/games",
        "cannot read the sprite sheet " + beside + " (none at " + here + ")"},
-      {"the working folder's, unreadable", {kSheet}, "/home/me/run", "/opt/z/games",
+      {"the working folder's, unreadable",
+       {kSheet},
+       "/home/me/run",
+       "/opt/z/games",
        "cannot read the sprite sheet " + here},
       {"a host that knows no folders", {}, "", "", "cannot find the sprite sheet; looked for " + kSheet},
-      {"started in the program's own folder", {}, "/opt/z/games", "/opt/z/games",
+      {"started in the program's own folder",
+       {},
+       "/opt/z/games",
+       "/opt/z/games",
        "cannot find the sprite sheet; looked for " + beside + " and " + data},
   };
   for (const Case& c : cases) {
@@ -97,7 +116,11 @@ TEST(SheetProblem, StartUpStopsBeforeAnyScreenAndSaysItOnce) {
   ASSERT_EQ(host.fatalErrors.size(), 1u);
   const std::string& line = host.fatalErrors[0];
   EXPECT_EQ(err, line + "\n");
-  EXPECT_EQ(line.rfind("zephalox_silent: cannot find the sprite sheet; looked for " + empty.path().string() + "/" + kSheet, 0), 0u) << line;
+  EXPECT_EQ(
+      line.rfind("zephalox_silent: cannot find the sprite sheet; looked for " + empty.path().string() + "/" + kSheet,
+                 0),
+      0u)
+      << line;
   EXPECT_NE(line.find("/nowhere/share/games/zephalox/" + kSheet), std::string::npos) << line;
   EXPECT_EQ(host.openCount, 0) << "a screen was opened";
   EXPECT_EQ(runProgram(g), 1);

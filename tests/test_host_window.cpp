@@ -37,15 +37,12 @@ TEST(SdlHostWindow, TheFirstWindowIsTheLargestWholeMultipleWithinNinetyPercent) 
     int w, h, scale;
   };
   const Case cases[] = {
-      {1920, 1080, 2},  // 1728x972 free: 1280x960
-      {3840, 2160, 4},  // 3456x1944: 2560x1920, not 5 (3200 wide, 2400 high)
-      {2560, 1440, 2},  // 1296 high: 3x would need 1440
-      {1024, 768, 1},
-      {1366, 768 - 32, 1},  // a laptop with a panel
-      {800, 600, 1},        // smaller than 1x within 90 %: still one page
-      {640, 480, 1},
-      {7680, 4320, 8},
-      {3200, 2400, 4},  // exactly 5x would fill it all; 90 % leaves 4x
+      {1920, 1080, 2},                                        // 1728x972 free: 1280x960
+      {3840, 2160, 4},                                        // 3456x1944: 2560x1920, not 5 (3200 wide, 2400 high)
+      {2560, 1440, 2},                                        // 1296 high: 3x would need 1440
+      {1024, 768, 1},  {1366, 768 - 32, 1},                   // a laptop with a panel
+      {800, 600, 1},                                          // smaller than 1x within 90 %: still one page
+      {640, 480, 1},   {7680, 4320, 8},     {3200, 2400, 4},  // exactly 5x would fill it all; 90 % leaves 4x
   };
   for (const Case& c : cases) EXPECT_EQ(SdlHost::firstWindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }

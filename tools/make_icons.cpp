@@ -11,8 +11,8 @@
 
 #include "core/game.h"
 #include "core/startup.h"
-#include "gfx/artwork.h"
 #include "frontend/window_icon.h"
+#include "gfx/artwork.h"
 #include "platform/scripted/scripted_host.h"
 #include "tools/png_file.h"
 

@@ -747,8 +747,7 @@ void SdlHost::showFatalError(const std::string& line) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     videoUp = true;
   }
-  if (isRealDisplay())
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
+  if (isRealDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
 }
 
 std::string SdlHost::rendererName() const {

@@ -83,8 +83,8 @@ class SdlHost : public Host {
   void onKeyDown(const void* keyEvent);
   void applyIcon();  // the kept icon onto the open window
 
-  std::string wantedDriver;  // "" lets openScreen choose
-  std::string sign;          // the program's name before its lines
+  std::string wantedDriver;    // "" lets openScreen choose
+  std::string sign;            // the program's name before its lines
   std::vector<uint32_t> icon;  // the window icon, kept for a window opened later
   int iconSize = 0;
   bool videoUp = false;

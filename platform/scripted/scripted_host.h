@@ -45,7 +45,7 @@ class ScriptedHost : public Host {
   std::map<std::string, std::string> environment;
   bool failMakeFolder = false;
   std::vector<std::string> madeFolders;
-  std::string workingFolder;  // "" until changeFolder (or set by a test)
+  std::string workingFolder;             // "" until changeFolder (or set by a test)
   std::vector<std::string> fatalErrors;  // every showFatalError line
   std::vector<uint32_t> windowIcon;      // the last setWindowIcon
 
