@@ -21,10 +21,10 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 # Pixels that differ between two pictures of one size once both are truncated to RGB565 (each display widens the game's colours its own way).
 differ565() {
   local a=$1 b=$2
-  python3 - "$a" "$b" <<'PY'
+  python3 - "$a" "$b" "$E2E_CONVERT" <<'PY'
 import sys, subprocess
 def px(f):
-    return subprocess.run(["/usr/bin/convert", f, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return subprocess.run([sys.argv[3], f, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
 a, b = px(sys.argv[1]), px(sys.argv[2])
 n = 0
 for i in range(0, min(len(a), len(b)), 3):
@@ -45,6 +45,25 @@ still_menu() {
   "$E2E_CONVERT" "$T/still1.png" "$T/still2.png" -evaluate-sequence min "$out"
 }
 
+# "same" when the window's _NET_WM_ICON is our 64x64 icon pixel for pixel, else what differs.
+icon_verdict() {
+  xprop -id "$1" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON >"$T/icon.txt"
+  python3 - "$T/icon.txt" "$E2E_BUILD/icons/zephalox-64.png" "$E2E_CONVERT" <<'PY'
+import sys, subprocess
+text = open(sys.argv[1]).read()
+if "=" not in text:
+    print("no _NET_WM_ICON"); sys.exit()
+vals = [int(v) for v in text.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
+raw = subprocess.run([sys.argv[3], sys.argv[2], "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+png = [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2] for i in range(0, len(raw), 4)]
+if vals[:2] != [64, 64]:
+    print("icon is %dx%d" % tuple(vals[:2])); sys.exit()
+got = vals[2:2 + 64 * 64]
+bad = sum(1 for a, b in zip(got, png) if a != b)
+print("same" if bad == 0 and len(got) == len(png) else "%d pixels differ" % bad)
+PY
+}
+
 # ---- Class, icon, title: the desktop ties the window to its launcher ----------------------
 e2e_start_xvfb
 for prog in "${programs[@]}"; do
@@ -58,22 +77,7 @@ for prog in "${programs[@]}"; do
     [ "$class" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ]
   e2e_check "$prog: and the desktop id (org.zephalox.Zephalox.desktop)" [ "$wm_class" = org.zephalox.Zephalox ]
   e2e_check "$prog: titled ZEPHALOX" [ "$(xdotool getwindowname "$wid")" = ZEPHALOX ]
-  xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON >"$T/icon.txt"
-  verdict=$(python3 - "$T/icon.txt" "$E2E_BUILD/icons/zephalox-64.png" <<'PY'
-import sys, subprocess
-text = open(sys.argv[1]).read()
-if "=" not in text:
-    print("no _NET_WM_ICON"); sys.exit()
-vals = [int(v) for v in text.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
-raw = subprocess.run(["/usr/bin/convert", sys.argv[2], "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
-png = [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2] for i in range(0, len(raw), 4)]
-if vals[:2] != [64, 64]:
-    print("icon is %dx%d" % tuple(vals[:2])); sys.exit()
-got = vals[2:2 + 64 * 64]
-bad = sum(1 for a, b in zip(got, png) if a != b)
-print("same" if bad == 0 and len(got) == len(png) else "%d pixels differ" % bad)
-PY
-  )
+  verdict=$(icon_verdict "$wid")
   e2e_check "$prog: _NET_WM_ICON is our 64x64 icon, pixel for pixel ($verdict)" [ "$verdict" = same ]
   e2e_close_window "$wid" "$E2E_PID"
   e2e_wait_exit "$E2E_PID" 10
@@ -112,6 +116,7 @@ for c in "${cases[@]}"; do
     d_items=$(differ565 "$T/a.png" "$T/b.png")
     e2e_check "$what: $prog draws the menu as on 24 bits (title: $d_title, items: $d_items pixels differ)" \
       [ "$d_title" -le 4 -a "$d_items" -le 4 ]
+    e2e_check "$what: $prog: the window has our icon ($(icon_verdict "$wid"))" [ "$(icon_verdict "$wid")" = same ]
     e2e_check "$what: $prog prints nothing ($(e2e_stderr | head -c 300))" [ -z "$(e2e_stderr)" ]
     e2e_close_window "$wid" "$E2E_PID"
     e2e_wait_exit "$E2E_PID" 10
