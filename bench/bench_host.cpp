@@ -37,7 +37,7 @@ std::vector<uint16_t> testPage() {
 
 // driver: as SdlHost takes it (null: the game's own choice). windowW x windowH: 0 keeps
 // the window at one page (640x480).
-void presentPage(benchmark::State& state, const char* driver, int windowW = 0, int windowH = 0) {
+void presentPage(benchmark::State& state, const char* driver, int windowW = 640, int windowH = 480) {
   SdlHost host(driver);
   // SDL 2.26 refuses every other start of its X11 driver in one process; once more does it.
   if (!host.openScreen(false) && !host.openScreen(false)) {
@@ -118,7 +118,7 @@ void presentChanges(benchmark::State& state, int windowW, int windowH) {
     ++n;
   }
 }
-void BM_HostPresentChanges_Opening(benchmark::State& state) { presentChanges(state, 0, 0); }
+void BM_HostPresentChanges_Opening(benchmark::State& state) { presentChanges(state, 640, 480); }
 void BM_HostPresentChangesDouble_Opening(benchmark::State& state) { presentChanges(state, 1280, 960); }
 
 // The conversion with its scaling alone, into memory of the window's size.

@@ -53,6 +53,8 @@ fi
 e2e_start_program "$prog"
 zpid=$E2E_PID
 wid=$(e2e_find_window "$zpid")
+# The first window fits the screen (1280x960 here); the rows start at one page.
+xdotool windowsize --sync "$wid" 640 480 || true
 e2e_focus "$wid"
 
 echo "| program, screen | CPU per second | anonymous | RSS | PSS |"

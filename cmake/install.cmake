@@ -1,13 +1,22 @@
 # Install rules and the Debian package. The layout is Debian's for games: programs in
 # games/, their data in share/games/zephalox, so the game finds its artwork from its own
 # folder (../share/games/zephalox) and an install into any prefix keeps working.
+#
+# Everything an install copies is made at build time (target `game`, which
+# scripts/run.sh builds), and an install writes nothing into the build folder but CMake's
+# own list of what it installed: a system-wide install by root never leaves a file there
+# that a later install by the user cannot write.
 set(ZEPHALOX_GAMES_DIR games)
 set(ZEPHALOX_DATA_DIR share/games/zephalox)
+set(ZEPHALOX_DOC_DIR share/doc/zephalox)
 set(ZEPHALOX_APP_ID org.zephalox.Zephalox)
+set(ZEPHALOX_MAINTAINER "The ZEPHALOX developers <developers@zephalox.org>"
+    CACHE STRING "The package's maintainer, as Name <address>")
 
 # Icons drawn from our own artwork at build time.
+find_package(ZLIB REQUIRED)
 add_executable(make_icons tools/make_icons.cpp tools/png_file.cpp)
-target_link_libraries(make_icons PRIVATE zephalox_scripted_host zephalox_game)
+target_link_libraries(make_icons PRIVATE zephalox_scripted_host zephalox_game ZLIB::ZLIB)
 set(ICON_PREFIX ${CMAKE_BINARY_DIR}/icons/zephalox)
 set(ICON_FILES ${ICON_PREFIX}-32.png ${ICON_PREFIX}-64.png ${ICON_PREFIX}-128.png)
 add_custom_command(OUTPUT ${ICON_FILES}
@@ -16,6 +25,27 @@ add_custom_command(OUTPUT ${ICON_FILES}
   DEPENDS make_icons ${SHEET_BMP})
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 
+# The documents Debian wants beside every package, and the manual pages, compressed as
+# it wants them (gzip -9, no name or time stamp inside, so the bytes do not change).
+find_program(GZIP gzip REQUIRED)
+set(DOC_OUT ${CMAKE_BINARY_DIR}/doc)
+configure_file(packaging/changelog.in ${DOC_OUT}/changelog @ONLY)
+configure_file(packaging/copyright ${DOC_OUT}/copyright @ONLY)
+set(DOC_FILES ${DOC_OUT}/changelog.gz)
+add_custom_command(OUTPUT ${DOC_OUT}/changelog.gz
+  COMMAND ${GZIP} -9nc ${DOC_OUT}/changelog > ${DOC_OUT}/changelog.gz
+  DEPENDS ${DOC_OUT}/changelog)
+foreach(page zephalox.6 zephalox_silent.6)
+  add_custom_command(OUTPUT ${DOC_OUT}/${page}.gz
+    COMMAND ${GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/${page} > ${DOC_OUT}/${page}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${page})
+  list(APPEND DOC_FILES ${DOC_OUT}/${page}.gz)
+endforeach()
+add_custom_target(docs ALL DEPENDS ${DOC_FILES})
+
+# What an install needs, in one target.
+add_custom_target(game DEPENDS zephalox zephalox_silent assets icons docs)
+
 install(TARGETS zephalox zephalox_silent RUNTIME DESTINATION ${ZEPHALOX_GAMES_DIR})
 install(FILES ${SHEET_BMP} DESTINATION ${ZEPHALOX_DATA_DIR}/graphics)
 install(FILES ${SOUND_OUTPUTS} DESTINATION ${ZEPHALOX_DATA_DIR}/mp3)
@@ -23,26 +53,37 @@ foreach(size 32 64 128)
   install(FILES ${ICON_PREFIX}-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
           RENAME zephalox.png)
 endforeach()
-install(FILES packaging/zephalox.6 packaging/zephalox_silent.6 DESTINATION share/man/man6)
+install(FILES ${DOC_OUT}/zephalox.6.gz ${DOC_OUT}/zephalox_silent.6.gz DESTINATION share/man/man6)
 install(FILES packaging/${ZEPHALOX_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${DOC_OUT}/copyright ${DOC_OUT}/changelog.gz DESTINATION ${ZEPHALOX_DOC_DIR})
 
 # The desktop entry names the program by its full path, so a per-user install (whose
 # games/ folder is not on PATH) starts from the menu too. The path is the prefix of this
-# install, known only when it runs (cmake --install --prefix, or the package's /usr).
+# install, known only when it runs (cmake --install --prefix, or the package's /usr), so
+# the entry is written straight to where it is installed.
+file(READ packaging/zephalox.desktop.in ZEPHALOX_DESKTOP_TEMPLATE)
 install(CODE "
-  set(ZEPHALOX_EXEC \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/zephalox\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/zephalox.desktop.in\"
-                 \"${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop\" @ONLY)")
-install(FILES ${CMAKE_BINARY_DIR}/desktop/${ZEPHALOX_APP_ID}.desktop DESTINATION share/applications)
+  set(exec \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/zephalox\")
+  set(entry [==[${ZEPHALOX_DESKTOP_TEMPLATE}]==])
+  string(REPLACE \"@ZEPHALOX_EXEC@\" \"\${exec}\" entry \"\${entry}\")
+  set(dest \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${ZEPHALOX_APP_ID}.desktop\")
+  message(STATUS \"Installing: \${dest}\")
+  file(WRITE \"\${dest}\" \"\${entry}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dest}\")
+  # CMake rewrites its list of installed files in the build folder; one left there by
+  # an install as another user (root) is replaced, not written through.
+  file(REMOVE \"${CMAKE_BINARY_DIR}/install_manifest.txt\")")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zephalox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The ZEPHALOX developers <zephalox@localhost>")
+set(CPACK_PACKAGE_CONTACT "${ZEPHALOX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEPHALOX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle with a space-invasion campaign")
 set(CPACK_PACKAGE_DESCRIPTION "Steer falling pieces into the hulls of enemy ships and take five of them
 from the Lord of Space Squids, or play a classic game on a plain field.
 Comes as zephalox (with sound effects) and zephalox_silent.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_INSTALL_PREFIX /usr)
 # The install code above must see /usr as the prefix, not the staging folder.
 set(CPACK_SET_DESTDIR ON)

@@ -1,21 +1,52 @@
 #include "core/file_places.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 constexpr const char* kSheet = "graphics/graphics.bmp";
+
+// "a", "a or b", "a, b or c".
+std::string listed(const std::vector<std::string>& names, const char* last) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
+    out += names[i];
+  }
+  return out;
 }
+}  // namespace
 
 AssetPlace findAssets(const Host& host) {
-  if (host.fileExists(kSheet)) return {"", false};
+  AssetPlace place;
+  const std::string here = host.currentFolder();
+  place.looked.push_back(here.empty() ? kSheet
+                                      : std::filesystem::path(here + "/" + kSheet).lexically_normal().string());
+  if (host.fileExists(kSheet)) return place;
   const std::string program = host.programFolder();
-  if (program.empty()) return {"", false};
-  const std::string beside = program + "/";
-  if (host.fileExists(beside + kSheet)) return {beside, false};
-  const std::string data = program + "/../share/games/zephalox/";
-  if (host.fileExists(data + kSheet)) return {data, true};
-  return {"", false};
+  if (program.empty()) return place;
+  // Each place as the player would type it: no "games/../share" in a message.
+  const std::string beside = std::filesystem::path(program + "/").lexically_normal().string();
+  const std::string data = std::filesystem::path(program + "/../share/games/zephalox/").lexically_normal().string();
+  // Started in its own folder, the first two places are one.
+  if (place.looked.front() != beside + kSheet) place.looked.push_back(beside + kSheet);
+  if (host.fileExists(beside + kSheet)) return {beside, false, place.looked};
+  place.looked.push_back(data + kSheet);
+  if (host.fileExists(data + kSheet)) return {data, true, place.looked};
+  return place;
 }
+
+std::string sheetProblem(const Host& host, const AssetPlace& place) {
+  const std::string& last = place.looked.back();
+  if (!host.fileExists(place.prefix + kSheet))
+    return "cannot find the sprite sheet; looked for " + listed(place.looked, "and");
+  std::string line = "cannot read the sprite sheet " + last;
+  if (place.looked.size() > 1)
+    line += " (none at " + listed({place.looked.begin(), place.looked.end() - 1}, "or") + ")";
+  return line;
+}
+
+std::string messagePrefix(const Game& g) { return g.silentBuild ? "zephalox_silent: " : "zephalox: "; }
 
 std::string scoreFolder(const Host& host) {
   const std::string xdg = host.environmentValue("XDG_DATA_HOME");
@@ -26,16 +57,17 @@ std::string scoreFolder(const Host& host) {
   return "";
 }
 
-void settleFolders(Game& g) {
+AssetPlace settleFolders(Game& g) {
   const AssetPlace place = findAssets(g.host);
   g.assetPrefix = place.prefix;
-  if (!place.installed) return;
+  if (!place.installed) return place;
   const std::string folder = scoreFolder(g.host);
   std::string why = "no home folder is known";
   if (!folder.empty() && g.host.makePrivateFolder(folder, why)) {
-    if (g.host.changeFolder(folder)) return;
+    if (g.host.changeFolder(folder)) return place;
     why = "cannot work in it";
   }
-  std::fprintf(stderr, "zephalox: cannot make the score folder %s (%s); scores stay in the working directory\n",
-               folder.empty() ? "~/.local/share/zephalox" : folder.c_str(), why.c_str());
+  std::fprintf(stderr, "%scannot make the score folder %s (%s); scores stay in the working directory\n",
+               messagePrefix(g).c_str(), folder.empty() ? "~/.local/share/zephalox" : folder.c_str(), why.c_str());
+  return place;
 }

@@ -9,8 +9,14 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "frontend/sound_effects.h"
+#include "frontend/window_icon.h"
 #include "gfx/artwork.h"
 #include "gfx/draw.h"
+
+namespace {
+// The window's icon at 64x64: what docks and task switchers show without scaling much.
+constexpr int kWindowIconScale = 2;
+}  // namespace
 
 void createImageSlots(Game& g) {
   for (size_t i = 1; i < g.blockImages.size(); ++i) {
@@ -39,9 +45,17 @@ void releaseImages(Game& g) {
 }  // namespace
 
 bool startUp(Game& g) {
-  settleFolders(g);
-  loadSheet(g);  // before the real screen exists
-  if (!g.host.openScreen(false)) return false;
+  const AssetPlace place = settleFolders(g);
+  // Before the real screen exists. Without its sheet the game would show no text at
+  // all, so it says what is missing and stops.
+  if (!loadSheet(g)) {
+    g.host.showFatalError(messagePrefix(g) + sheetProblem(g.host, place));
+    return false;
+  }
+  if (!g.host.openScreen(false)) {
+    std::fprintf(stderr, "%scannot open a window (is a display available?)\n", messagePrefix(g).c_str());
+    return false;
+  }
   for (auto& page : g.screen.pages) {
     page = createImage(kScreenW, kScreenH);
     clearPage(page);
@@ -62,6 +76,7 @@ bool startUp(Game& g) {
   for (int i : {kLeftPanel, kRightPanel}) destroyImage(g.sidePanelImages[i]);
   setDefaultSettings(g);
   initStarfield(g);
+  g.host.setWindowIcon(drawIcon(g, kWindowIconScale), kIconSize * kWindowIconScale);
   g.host.startUpDone();
   return true;
 }
@@ -78,10 +93,7 @@ void mainLoop(Game& g) {
 }
 
 int runProgram(Game& g) {
-  if (!startUp(g)) {
-    std::fprintf(stderr, "zephalox: cannot open a window (is a display available?)\n");
-    return 1;
-  }
+  if (!startUp(g)) return 1;
   mainLoop(g);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "core/game.h"
 
 // Start-up in its order: the sheet (before any screen), screen and pages, hidden cursor,
-// random seed, sound, Image slots, artwork, default settings, starfield. Returns false
-// when no screen could be opened.
+// random seed, sound, Image slots, artwork, default settings, starfield, window icon.
+// Returns false, having said why, when the sheet cannot be read or no screen opened.
 bool startUp(Game& g);
 // Creates every Image slot, filled with the mask colour, in start-up order.
 void createImageSlots(Game& g);

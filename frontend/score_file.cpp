@@ -16,6 +16,8 @@
 #include <cstring>
 #include <locale.h>
 
+#include "core/file_places.h"
+
 namespace {
 
 constexpr size_t kMaxFieldChars = 4096;
@@ -286,8 +288,8 @@ void appendField(std::string& bytes, std::string_view field) {
   bytes += "\r\n";
 }
 
-bool failSave(const std::string& path, int error) {
-  std::fprintf(stderr, "zephalox: could not save %s: %s\n", path.c_str(), std::strerror(error));
+bool failSave(const Game& g, const std::string& path, int error) {
+  std::fprintf(stderr, "%scould not save %s: %s\n", messagePrefix(g).c_str(), path.c_str(), std::strerror(error));
   return false;
 }
 
@@ -315,7 +317,7 @@ bool saveScoreTable(Game& g, const std::string& path, int n, const std::function
   const std::string dirPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const int dirFd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return failSave(path, errno);
+  if (dirFd < 0) return failSave(g, path, errno);
   removeStaleTemps(dirFd, file);
 
   // The new table keeps the old file's permissions; a new file gets the usual ones.
@@ -335,7 +337,7 @@ bool saveScoreTable(Game& g, const std::string& path, int n, const std::function
   if (fd < 0) {
     const int error = errno;
     ::close(dirFd);
-    return failSave(path, error);
+    return failSave(g, path, error);
   }
   // Held until the rename, so a save running beside us never takes it for a stale one.
   ::flock(fd, LOCK_EX);
@@ -347,7 +349,7 @@ bool saveScoreTable(Game& g, const std::string& path, int n, const std::function
   // Make the rename itself durable; a failure here no longer risks the table.
   if (ok) ::fsync(dirFd);
   ::close(dirFd);
-  if (!ok) return failSave(path, error);
+  if (!ok) return failSave(g, path, error);
   g.host.fileSaved();
   return true;
 }

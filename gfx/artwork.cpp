@@ -224,7 +224,6 @@ bool loadSheet(Game& g) {
   g.sheetImage8 = createImage(128, 64, 1);
   const std::string path = g.assetPrefix + "graphics/graphics.bmp";
   const bool read = loadBitmap(path.c_str(), g.sheetImage8, g.palette);
-  if (!read) std::fprintf(stderr, "zephalox: cannot read %s\n", path.c_str());
   for (int y = 0; y < 64; ++y) convertRow(row8(g.sheetImage8, y), row16(g.sheetImage, y), 128, g.palette);
   return read;
 }

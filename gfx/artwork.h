@@ -5,8 +5,8 @@
 
 struct Game;
 
-// Reads graphics/graphics.bmp (working directory) into the sheet Images.
-// A missing or bad file leaves the sheet black (the game goes on) and returns false.
+// Reads graphics/graphics.bmp (below g.assetPrefix) into the sheet Images. A missing or
+// bad file leaves the sheet black and returns false; the caller says so.
 bool loadSheet(Game& g);
 // Fills the Image slots and the font; uses the work page as scratch and leaves it cleared.
 void buildArtwork(Game& g);

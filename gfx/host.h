@@ -2,7 +2,9 @@
 // SdlHost is the real one; ScriptedHost drives tests and benchmarks.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // PC set-1 scan codes the game reads.
 namespace Key {
@@ -60,6 +62,9 @@ class Host {
   // Files and folders, for finding the artwork and the score folder (core decides which
   // folder wins). The defaults know of none, so the game reads its working directory.
   virtual bool fileExists(const std::string& /*path*/) const { return false; }
+  // The working directory as an absolute path, "" when unknown (messages then name files
+  // relative to it).
+  virtual std::string currentFolder() const { return ""; }
   // The value of an environment variable, "" when unset.
   virtual std::string environmentValue(const std::string& /*name*/) const { return ""; }
   // Makes the folder and any missing parents, readable by the user alone (0700); true
@@ -75,6 +80,13 @@ class Host {
   // In name entry, the capital letter a player without a keyboard is choosing (a pad's
   // picker), which the screen shows where the next letter goes; 0 when there is none.
   virtual char letterBeingPicked() const { return 0; }
+  // The program's icon for its window (size x size, rows of 0xAARRGGBB), once the artwork
+  // is built; hosts without a window icon ignore it.
+  virtual void setWindowIcon(const std::vector<uint32_t>& /*argb*/, int /*size*/) {}
+  // Start-up cannot go on: shows the line (the program's name first) where the player
+  // will see it, even when the program was not started from a terminal. The program
+  // ends afterwards.
+  virtual void showFatalError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
   // Called after the game replaced a file in its working directory. A host whose working

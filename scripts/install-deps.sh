@@ -4,11 +4,11 @@
 set -euo pipefail
 what=${1:-run}
 # GoogleTest too: the build folder is always configured with its tests.
-pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libgtest-dev)
+pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev zlib1g-dev libgtest-dev)
 if [ "$what" = test ]; then
   pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
          x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium
-         desktop-file-utils appstream dpkg-dev man-db clang-format-14)
+         desktop-file-utils appstream dpkg-dev man-db lintian clang-format-14)
   # Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.
   command -v node >/dev/null || pkgs+=(nodejs)
   command -v npm >/dev/null || pkgs+=(npm)

@@ -196,7 +196,7 @@ TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
     testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("zephalox: could not save ") + m.file + ": Read-only file system\n");
+              std::string("zephalox_silent: could not save ") + m.file + ": Read-only file system\n");
     fs::current_path(t.folder.path());
     EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
     EXPECT_TRUE(tempFiles(dir).empty());
@@ -238,7 +238,7 @@ TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
     testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("zephalox: could not save ") + m.file + ": No space left on device\n");
+              std::string("zephalox_silent: could not save ") + m.file + ": No space left on device\n");
     fs::current_path(t.folder.path());
     EXPECT_TRUE(readBytes(fs::path(dir) / m.file) == old) << "the old table was changed";
     EXPECT_TRUE(tempFiles(dir).empty());

@@ -1,10 +1,11 @@
-// A damaged, missing or hostile sprite sheet: start-up still completes, the artwork is
-// either the real one (the file still reads) or the black fallback, and the menu and a
-// game then run for a few hundred frames without a fault.
+// A damaged, missing or hostile sprite sheet: start-up either builds the real artwork (the
+// file still reads) or refuses the file in one line naming it, and never crashes or
+// hangs; what it accepts then runs the menu and a game for a few hundred frames.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -103,23 +104,16 @@ class DamagedSheet : public ::testing::Test {
       ASSERT_FALSE(sheetIsBlack(ref.g));
     }
     folder_ = std::make_unique<TempFolder>();
-    fs::create_directory("graphics");
-    {
-      TestGame black;
-      ASSERT_TRUE(black.startUp());  // no sheet at all
-      blackPrint_ = artworkPrint(black.g);
-      ASSERT_TRUE(sheetIsBlack(black.g));
-    }
   }
   void TearDown() override { folder_.reset(); }
 
   Bytes real_;
-  uint64_t realPrint_ = 0, blackPrint_ = 0;
+  uint64_t realPrint_ = 0;
   std::unique_ptr<TempFolder> folder_;
 };
 
-enum class Expect { Real, Black, Any };
-const char* name(Expect e) { return e == Expect::Real ? "real" : e == Expect::Black ? "black" : "any"; }
+enum class Expect { Real, Refused, Any };
+const char* name(Expect e) { return e == Expect::Real ? "real" : e == Expect::Refused ? "refused" : "any"; }
 
 struct Case {
   std::string what;
@@ -139,54 +133,54 @@ std::vector<Case> sheetCases() {
     };
   };
   std::vector<Case> cases = {
-      {"missing", [](const Bytes&) {}, Expect::Black, true},
-      {"empty", file(""), Expect::Black},
-      {"a folder in its place", [sheet](const Bytes&) { fs::create_directory(sheet); }, Expect::Black},
-      {"a dangling symlink", [sheet](const Bytes&) { fs::create_symlink("nowhere.bmp", sheet); }, Expect::Black},
-      {"a symlink to /dev/zero", [sheet](const Bytes&) { fs::create_symlink("/dev/zero", sheet); }, Expect::Black},
+      {"missing", [](const Bytes&) {}, Expect::Refused, true},
+      {"empty", file(""), Expect::Refused},
+      {"a folder in its place", [sheet](const Bytes&) { fs::create_directory(sheet); }, Expect::Refused},
+      {"a dangling symlink", [sheet](const Bytes&) { fs::create_symlink("nowhere.bmp", sheet); }, Expect::Refused},
+      {"a symlink to /dev/zero", [sheet](const Bytes&) { fs::create_symlink("/dev/zero", sheet); }, Expect::Refused},
       {"the real file", [sheet](const Bytes& r) { writeBytes(sheet, r); }, Expect::Real, true},
       {"garbage appended", [sheet](const Bytes& r) { writeBytes(sheet, r + noise(5000, 3)); }, Expect::Real},
-      {"24 bits a pixel", patched([](Bytes& b) { put16(b, 28, 24); }), Expect::Black},
-      {"32 bits a pixel", patched([](Bytes& b) { put16(b, 28, 32); }), Expect::Black},
-      {"0 bits a pixel", patched([](Bytes& b) { put16(b, 28, 0); }), Expect::Black},
-      {"no planes", patched([](Bytes& b) { put16(b, 26, 0); }), Expect::Black},
-      {"width 0", patched([](Bytes& b) { put32(b, 18, 0); }), Expect::Black},
-      {"width -128", patched([](Bytes& b) { put32(b, 18, static_cast<uint32_t>(-128)); }), Expect::Black},
-      {"width 2^31-1", patched([](Bytes& b) { put32(b, 18, 0x7FFFFFFF); }), Expect::Black},
-      {"width 2^31", patched([](Bytes& b) { put32(b, 18, 0x80000000u); }), Expect::Black},
-      {"height 0", patched([](Bytes& b) { put32(b, 22, 0); }), Expect::Black},
-      {"height -2^31", patched([](Bytes& b) { put32(b, 22, 0x80000000u); }), Expect::Black},
-      {"height 2^31-1", patched([](Bytes& b) { put32(b, 22, 0x7FFFFFFF); }), Expect::Black},
-      {"height 65 (one row short)", patched([](Bytes& b) { put32(b, 22, 65); }), Expect::Black},
+      {"24 bits a pixel", patched([](Bytes& b) { put16(b, 28, 24); }), Expect::Refused},
+      {"32 bits a pixel", patched([](Bytes& b) { put16(b, 28, 32); }), Expect::Refused},
+      {"0 bits a pixel", patched([](Bytes& b) { put16(b, 28, 0); }), Expect::Refused},
+      {"no planes", patched([](Bytes& b) { put16(b, 26, 0); }), Expect::Refused},
+      {"width 0", patched([](Bytes& b) { put32(b, 18, 0); }), Expect::Refused},
+      {"width -128", patched([](Bytes& b) { put32(b, 18, static_cast<uint32_t>(-128)); }), Expect::Refused},
+      {"width 2^31-1", patched([](Bytes& b) { put32(b, 18, 0x7FFFFFFF); }), Expect::Refused},
+      {"width 2^31", patched([](Bytes& b) { put32(b, 18, 0x80000000u); }), Expect::Refused},
+      {"height 0", patched([](Bytes& b) { put32(b, 22, 0); }), Expect::Refused},
+      {"height -2^31", patched([](Bytes& b) { put32(b, 22, 0x80000000u); }), Expect::Refused},
+      {"height 2^31-1", patched([](Bytes& b) { put32(b, 22, 0x7FFFFFFF); }), Expect::Refused},
+      {"height 65 (one row short)", patched([](Bytes& b) { put32(b, 22, 65); }), Expect::Refused},
       {"height -64 (top-down)", patched([](Bytes& b) { put32(b, 22, static_cast<uint32_t>(-64)); }), Expect::Any,
        true},
       {"width 20000 height 20000", patched([](Bytes& b) {
          put32(b, 18, 20000);
          put32(b, 22, 20000);
        }),
-       Expect::Black},
+       Expect::Refused},
       {"run-length over plain rows", patched([](Bytes& b) { put32(b, 30, 1); }), Expect::Any, true},
-      {"bit fields", patched([](Bytes& b) { put32(b, 30, 3); }), Expect::Black},
-      {"compression 2^32-1", patched([](Bytes& b) { put32(b, 30, 0xFFFFFFFFu); }), Expect::Black},
-      {"257 colours", patched([](Bytes& b) { put32(b, 46, 257); }), Expect::Black},
-      {"2^32-1 colours", patched([](Bytes& b) { put32(b, 46, 0xFFFFFFFFu); }), Expect::Black},
-      {"header size 0", patched([](Bytes& b) { put32(b, 14, 0); }), Expect::Black},
-      {"header size 2^32-1", patched([](Bytes& b) { put32(b, 14, 0xFFFFFFFFu); }), Expect::Black},
+      {"bit fields", patched([](Bytes& b) { put32(b, 30, 3); }), Expect::Refused},
+      {"compression 2^32-1", patched([](Bytes& b) { put32(b, 30, 0xFFFFFFFFu); }), Expect::Refused},
+      {"257 colours", patched([](Bytes& b) { put32(b, 46, 257); }), Expect::Refused},
+      {"2^32-1 colours", patched([](Bytes& b) { put32(b, 46, 0xFFFFFFFFu); }), Expect::Refused},
+      {"header size 0", patched([](Bytes& b) { put32(b, 14, 0); }), Expect::Refused},
+      {"header size 2^32-1", patched([](Bytes& b) { put32(b, 14, 0xFFFFFFFFu); }), Expect::Refused},
       {"header size 124 (palette shifted)", patched([](Bytes& b) { put32(b, 14, 124); }), Expect::Any, true},
       {"header size past the end", patched([](Bytes& b) {
          put32(b, 14, 124);
          b.resize(100);
        }),
-       Expect::Black},
+       Expect::Refused},
       {"pixels at the end of the file", patched([](Bytes& b) { put32(b, 10, static_cast<uint32_t>(b.size())); }),
-       Expect::Black},
-      {"pixels past the end", patched([](Bytes& b) { put32(b, 10, 0xFFFFFFF0u); }), Expect::Black},
-      {"pixels inside the header", patched([](Bytes& b) { put32(b, 10, 0); }), Expect::Black},
+       Expect::Refused},
+      {"pixels past the end", patched([](Bytes& b) { put32(b, 10, 0xFFFFFFF0u); }), Expect::Refused},
+      {"pixels inside the header", patched([](Bytes& b) { put32(b, 10, 0); }), Expect::Refused},
       {"pixels inside the palette", patched([](Bytes& b) { put32(b, 10, 60); }), Expect::Any, true},
-      {"palette past the end", patched([](Bytes& b) { b.resize(54 + 100); }), Expect::Black},
-      {"not BM", patched([](Bytes& b) { b[0] = 'X'; }), Expect::Black},
-      {"random garbage", file(noise(9270, 1)), Expect::Black},
-      {"BM and garbage", file("BM" + noise(9268, 2)), Expect::Black},
+      {"palette past the end", patched([](Bytes& b) { b.resize(54 + 100); }), Expect::Refused},
+      {"not BM", patched([](Bytes& b) { b[0] = 'X'; }), Expect::Refused},
+      {"random garbage", file(noise(9270, 1)), Expect::Refused},
+      {"BM and garbage", file("BM" + noise(9268, 2)), Expect::Refused},
       {"real headers, garbage pixels",
        [sheet](const Bytes& r) { writeBytes(sheet, r.substr(0, 1078) + noise(r.size() - 1078, 5)); }, Expect::Any,
        true},
@@ -198,7 +192,7 @@ std::vector<Case> sheetCases() {
          writeBytes(sheet, r);
          fs::resize_file(sheet, 100u << 20);
        },
-       Expect::Black},  // the real bytes first, then zeros: past the reader's size limit
+       Expect::Refused},  // the real bytes first, then zeros: past the reader's size limit
   };
   // Cut at every byte of the file and info headers, and a few places in the palette and
   // the pixels.
@@ -207,7 +201,7 @@ std::vector<Case> sheetCases() {
   for (size_t at : {55u, 57u, 58u, 566u, 1077u, 1078u, 1079u, 1206u, 5000u, 9269u}) cuts.push_back(at);
   for (size_t at : cuts)
     cases.push_back({"cut at " + std::to_string(at),
-                     [sheet, at](const Bytes& r) { writeBytes(sheet, r.substr(0, at)); }, Expect::Black});
+                     [sheet, at](const Bytes& r) { writeBytes(sheet, r.substr(0, at)); }, Expect::Refused});
   return cases;
 }
 
@@ -216,7 +210,7 @@ constexpr int kShards = 8;
 // The cases are spread over shards so that ctest runs them side by side.
 class DamagedSheetShard : public DamagedSheet, public ::testing::WithParamInterface<int> {};
 
-TEST_P(DamagedSheetShard, StartUpBuildsTheRealOrTheBlackArtworkAndTheGameRuns) {
+TEST_P(DamagedSheetShard, StartUpBuildsTheRealArtworkOrRefusesTheFileInOneLine) {
   const std::vector<Case> cases = sheetCases();
   for (size_t i = static_cast<size_t>(GetParam()); i < cases.size(); i += kShards) {
     const Case& c = cases[i];
@@ -226,16 +220,22 @@ TEST_P(DamagedSheetShard, StartUpBuildsTheRealOrTheBlackArtworkAndTheGameRuns) {
     fs::create_directory("graphics");
     c.make(real_);
     TestGame t;
-    ASSERT_TRUE(t.startUp());
-    const uint64_t print = artworkPrint(t.g);
-    const Expect got = print == realPrint_ ? Expect::Real : print == blackPrint_ ? Expect::Black : Expect::Any;
+    testing::internal::CaptureStderr();
+    const bool started = t.startUp();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const Expect got = !started ? Expect::Refused : artworkPrint(t.g) == realPrint_ ? Expect::Real : Expect::Any;
     if (c.expect != Expect::Any) {
       EXPECT_EQ(name(got), std::string(name(c.expect)));
     }
-    if (got == Expect::Black) {
-      EXPECT_TRUE(sheetIsBlack(t.g));
+    if (got == Expect::Refused) {
+      // One line, the program's, naming the sheet; no screen was opened for it.
+      EXPECT_EQ(err.rfind("zephalox_silent: cannot ", 0), 0u) << err;
+      EXPECT_NE(err.find("graphics/graphics.bmp"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_EQ(t.host.openCount, 0);
+    } else if (c.play) {
+      playAFewHundredFrames(t);
     }
-    if (c.play) playAFewHundredFrames(t);
   }
 }
 
@@ -252,7 +252,7 @@ TEST(SheetFifo, AFifoInPlaceOfTheSheetDoesNotHangStartUp) {
   if (child == 0) {
     alarm(5);
     TestGame t;
-    const bool ok = t.startUp() && sheetIsBlack(t.g);
+    const bool ok = !t.startUp();  // refused, not waited for
     _exit(ok ? 0 : 1);
   }
   int status = 0;

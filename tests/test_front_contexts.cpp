@@ -37,19 +37,21 @@ TEST(InputContexts, MenusTellMenu) {
 }
 
 TEST(InputContexts, PlayThenTheQuitQuestionThenPlayAgain) {
-  FrontGame t;
-  ASSERT_TRUE(t.started);
-  std::map<int, Ctx> seen;
-  t.h.onFrame = [&](ScriptedHost& h, int frame) { seen[frame] = h.context; };
-  startClassicGame(t.g);
-  t.h.tapKey(Key::Esc, 60);  // the question from frame 61, answered no at 70
-  t.h.tapKey(Key::N, 70);
-  t.h.closeAt(90);
-  runGame(t.g);
-  EXPECT_EQ(seen[59], Ctx::Play);
-  EXPECT_EQ(seen[61], Ctx::Question);
-  EXPECT_EQ(seen[69], Ctx::Question);
-  EXPECT_EQ(seen[72], Ctx::Play);
+  {  // each game starts in the build folder, beside the artwork
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    std::map<int, Ctx> seen;
+    t.h.onFrame = [&](ScriptedHost& h, int frame) { seen[frame] = h.context; };
+    startClassicGame(t.g);
+    t.h.tapKey(Key::Esc, 60);  // the question from frame 61, answered no at 70
+    t.h.tapKey(Key::N, 70);
+    t.h.closeAt(90);
+    runGame(t.g);
+    EXPECT_EQ(seen[59], Ctx::Play);
+    EXPECT_EQ(seen[61], Ctx::Question);
+    EXPECT_EQ(seen[69], Ctx::Question);
+    EXPECT_EQ(seen[72], Ctx::Play);
+  }
 
   FrontGame again;
   ASSERT_TRUE(again.started);

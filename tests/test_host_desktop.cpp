@@ -9,8 +9,10 @@
 #include "core/file_places.h"
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
+#include "core/startup.h"
 #include "frontend/menu.h"
 #include "frontend/options.h"
+#include "frontend/window_icon.h"
 #include "tests/test_play_fixture.h"
 
 namespace {
@@ -28,11 +30,16 @@ TEST(FindAssets, WorkingDirectoryThenBesideTheProgramThenTheInstallsDataFolder) 
     bool installed;
   };
   const std::string besides = "/opt/z/games/" + kSheet;
-  const std::string data = "/opt/z/games/../share/games/zephalox/" + kSheet;
+  const std::string data = "/opt/z/share/games/zephalox/" + kSheet;
   const Case cases[] = {
       {"working directory wins over both", {kSheet, besides, data}, "/opt/z/games", "", false},
       {"beside the program", {besides, data}, "/opt/z/games", "/opt/z/games/", false},
-      {"the install's data folder", {data}, "/opt/z/games", "/opt/z/games/../share/games/zephalox/", true},
+      {"the install's data folder", {data}, "/opt/z/games", "/opt/z/share/games/zephalox/", true},
+      {"the program's folder as given",
+       {"/opt/z/share/games/zephalox/" + kSheet},
+       "/opt/z/./games//",
+       "/opt/z/share/games/zephalox/",
+       true},
       {"nowhere: the working directory, as before", {}, "/opt/z/games", "", false},
       {"program folder unknown", {besides, data}, "", "", false},
       {"a host that knows no files (the browser)", {}, "", "", false},
@@ -45,6 +52,89 @@ TEST(FindAssets, WorkingDirectoryThenBesideTheProgramThenTheInstallsDataFolder) 
     EXPECT_EQ(place.prefix, c.prefix) << c.what;
     EXPECT_EQ(place.installed, c.installed) << c.what;
   }
+}
+
+// The line a missing or unreadable sheet gives: every place looked at, as absolute,
+// normalised paths where the host knows its folders.
+TEST(SheetProblem, NamesEveryPlaceLookedAtAndTheFileThatWouldNotRead) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string here, programDir, line;
+  };
+  const std::string here = "/home/me/run/" + kSheet, beside = "/opt/z/games/" + kSheet,
+                    data = "/opt/z/share/games/zephalox/" + kSheet;
+  const Case cases[] = {
+      {"none anywhere",
+       {},
+       "/home/me/run",
+       "/opt/z/games/",
+       "cannot find the sprite sheet; looked for " + here + ", " + beside + " and " + data},
+      {"only the install's, unreadable",
+       {data},
+       "/home/me/run/.",
+       "/opt/z/games",
+       "cannot read the sprite sheet " + data + " (none at " + here + " or " + beside + ")"},
+      {"beside the program, unreadable",
+       {beside},
+       "/home/me/run",
+       "/opt/z/games",
+       "cannot read the sprite sheet " + beside + " (none at " + here + ")"},
+      {"the working folder's, unreadable",
+       {kSheet},
+       "/home/me/run",
+       "/opt/z/games",
+       "cannot read the sprite sheet " + here},
+      {"a host that knows no folders", {}, "", "", "cannot find the sprite sheet; looked for " + kSheet},
+      {"started in the program's own folder",
+       {},
+       "/opt/z/games",
+       "/opt/z/games",
+       "cannot find the sprite sheet; looked for " + beside + " and " + data},
+  };
+  for (const Case& c : cases) {
+    ScriptedHost host;
+    host.files.insert(c.files.begin(), c.files.end());
+    host.workingFolder = c.here;
+    host.programDir = c.programDir;
+    EXPECT_EQ(sheetProblem(host, findAssets(host)), c.line) << c.what;
+  }
+}
+
+// Without its sheet the game would run without a single letter: start-up says where it
+// looked, in the program's own name, once, and stops before any screen opens.
+TEST(SheetProblem, StartUpStopsBeforeAnyScreenAndSaysItOnce) {
+  TempFolder empty;
+  ScriptedHost host;
+  host.workingFolder = empty.path().string();
+  host.programDir = "/nowhere/games";
+  Game g(host);
+  g.silentBuild = true;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(startUp(g));
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(host.fatalErrors.size(), 1u);
+  const std::string& line = host.fatalErrors[0];
+  EXPECT_EQ(err, line + "\n");
+  EXPECT_EQ(
+      line.rfind("zephalox_silent: cannot find the sprite sheet; looked for " + empty.path().string() + "/" + kSheet,
+                 0),
+      0u)
+      << line;
+  EXPECT_NE(line.find("/nowhere/share/games/zephalox/" + kSheet), std::string::npos) << line;
+  EXPECT_EQ(host.openCount, 0) << "a screen was opened";
+  EXPECT_EQ(runProgram(g), 1);
+}
+
+// The window's icon is the installed icon's design, at 64x64: opaque plate, cut corners.
+TEST(WindowIcon, StartUpGivesTheHostTheIconAt64Pixels) {
+  TestGame t;
+  ASSERT_TRUE(t.startUp());
+  const std::vector<uint32_t>& icon = t.host.windowIcon;
+  ASSERT_EQ(icon.size(), 64u * 64u);
+  EXPECT_EQ(icon[0] >> 24, 0u) << "the corner is not transparent";
+  EXPECT_EQ(icon[32 * 64 + 32] >> 24, 0xFFu);
+  EXPECT_EQ(icon, drawIcon(t.g, 2));
 }
 
 TEST(ScoreFolder, XdgDataHomeWhenAbsoluteElseHomesLocalShare) {
@@ -68,7 +158,7 @@ TEST(ScoreFolder, XdgDataHomeWhenAbsoluteElseHomesLocalShare) {
 // An installed layout: the sheet only in <prefix>/share/games/zephalox.
 void installedLayout(ScriptedHost& host) {
   host.programDir = "/usr/games";
-  host.files.insert("/usr/games/../share/games/zephalox/" + kSheet);
+  host.files.insert("/usr/share/games/zephalox/" + kSheet);
   host.environment["HOME"] = "/home/me";
 }
 
@@ -79,7 +169,7 @@ TEST(SettleFolders, AnInstalledGameWorksInItsPrivateScoreFolder) {
   testing::internal::CaptureStderr();
   settleFolders(g);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(g.assetPrefix, "/usr/games/../share/games/zephalox/");
+  EXPECT_EQ(g.assetPrefix, "/usr/share/games/zephalox/");
   EXPECT_EQ(host.madeFolders, std::vector<std::string>{"/home/me/.local/share/zephalox"});
   EXPECT_EQ(host.workingFolder, "/home/me/.local/share/zephalox");
 }
@@ -110,7 +200,7 @@ TEST(SettleFolders, AFolderThatCannotBeMadeIsOneLineOnStderrAndTheGameStaysPut) 
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(host.workingFolder, "");
   // The artwork is still read from where it was found.
-  EXPECT_EQ(g.assetPrefix, "/usr/games/../share/games/zephalox/");
+  EXPECT_EQ(g.assetPrefix, "/usr/share/games/zephalox/");
 }
 
 // ---- Full screen keys and focus, through the real screens ---------------------------
@@ -138,7 +228,7 @@ TEST_F(Desktop, TheToggleSwitchesOnAnyScreenAndTheSettingFollows) {
 TEST_F(Desktop, TheOptionsScreenShowsTheModeTheToggleSet) {
   const auto optionsPage = [&](bool toggled) {
     TestGame other;
-    EXPECT_TRUE(other.startUp());
+    EXPECT_TRUE(startBeside(other));
     if (toggled)
       other.host.toggleFullScreenAt(other.host.frame() + 1);
     else
@@ -168,9 +258,7 @@ struct AwayRun {
   InputContext contextLater = InputContext::Menu;
   bool stillInGame = false;
 };
-AwayRun awayDuringClassic(bool byP) {
-  TestGame t;
-  EXPECT_TRUE(t.startUp());
+AwayRun awayDuringClassic(TestGame& t, bool byP) {
   Game& g = t.g;
   startClassicGame(g);
   g.gs.viewOffsetX = 0;
@@ -198,8 +286,11 @@ AwayRun awayDuringClassic(bool byP) {
 }
 
 TEST_F(Desktop, LosingFocusInPlayPausesAsPDoesAndEnterGoesOn) {
-  const AwayRun away = awayDuringClassic(false);
-  const AwayRun p = awayDuringClassic(true);
+  TestGame a, b;
+  ASSERT_TRUE(startBeside(a));
+  ASSERT_TRUE(startBeside(b));
+  const AwayRun away = awayDuringClassic(a, false);
+  const AwayRun p = awayDuringClassic(b, true);
   EXPECT_EQ(away.rowLater, away.rowWhenLost) << "the piece moved while the window was away";
   EXPECT_EQ(away.contextLater, InputContext::Paused);
   EXPECT_EQ(away.frozenPage, p.frozenPage) << "not the page P shows";
@@ -210,7 +301,7 @@ TEST_F(Desktop, LosingFocusInPlayPausesAsPDoesAndEnterGoesOn) {
 TEST_F(Desktop, LosingFocusOnTheMenuChangesNothing) {
   const auto menuPages = [&](bool lose) {
     TestGame other;
-    EXPECT_TRUE(other.startUp());
+    EXPECT_TRUE(startBeside(other));
     if (lose) other.host.loseFocusAt(other.host.frame() + 5);
     other.host.closeAt(other.host.frame() + 30);
     runMainMenu(other.g);

@@ -35,6 +35,14 @@ class PlayTest : public ::testing::Test {
   }
   void TearDown() override { folder.reset(); }
 
+  // Another game started as the fixture's was, in the folder with the artwork.
+  bool startBeside(TestGame& other) {
+    fs::current_path(folder->home());
+    const bool ok = other.startUp();
+    fs::current_path(folder->path());
+    return ok;
+  }
+
   // Stars parked off the page, where they neither show nor renew.
   void hideStars() {
     for (size_t i = 1; i < g.stars.size(); ++i) g.stars[i] = Star{5000.0f, 5000.0f, 1, 0.1f};

@@ -1,5 +1,5 @@
-// Draws the desktop icon from the game's own artwork: the squid lord above a T piece on
-// a dark plate, designed at 32x32 and enlarged by whole pixels so it stays crisp.
+// Writes the desktop icons: the program's own icon (frontend/window_icon.h), designed at
+// 32x32 and enlarged by whole pixels so it stays crisp.
 //
 //   make_icons BUILD_DIR OUT_PREFIX     writes OUT_PREFIX-32.png, -64.png, -128.png
 //
@@ -8,52 +8,13 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "core/game.h"
 #include "core/startup.h"
+#include "frontend/window_icon.h"
 #include "gfx/artwork.h"
-#include "gfx/draw.h"
 #include "platform/scripted/scripted_host.h"
 #include "tools/png_file.h"
-
-namespace {
-
-constexpr int kSize = 32;
-constexpr uint32_t kPlate = 0xFF0B1830, kRim = 0xFF2E5C92;
-
-// The 32x32 design on the work page's top-left corner.
-void drawIcon(Game& g, Image& page) {
-  clearPage(page);
-  drawLine(page, 0, 0, kSize - 1, kSize - 1, kMaskArgb, LineMode::FilledBox);
-  drawLine(page, 1, 0, kSize - 2, kSize - 1, kPlate, LineMode::FilledBox);
-  drawLine(page, 0, 1, kSize - 1, kSize - 2, kPlate, LineMode::FilledBox);
-  drawLine(page, 2, 0, kSize - 3, 0, kRim, LineMode::Line);
-  drawLine(page, 2, kSize - 1, kSize - 3, kSize - 1, kRim, LineMode::Line);
-  drawLine(page, 0, 2, 0, kSize - 3, kRim, LineMode::Line);
-  drawLine(page, kSize - 1, 2, kSize - 1, kSize - 3, kRim, LineMode::Line);
-  setPixel(page, 1, 1, kRim);
-  setPixel(page, kSize - 2, 1, kRim);
-  setPixel(page, 1, kSize - 2, kRim);
-  setPixel(page, kSize - 2, kSize - 2, kRim);
-  putImage(page, 7, 3, g.blockImages[kSquidLordTile], PutMode::Transparent);  // 18x9
-  const Image& tile = g.blockImages[kFirstColourTile + 3];                    // cyan, 8x8
-  for (int i = 0; i < 3; ++i) putImage(page, 3 + 9 * i, 14, tile, PutMode::Transparent);
-  putImage(page, 12, 23, tile, PutMode::Transparent);
-}
-
-bool writeScaled(const Image& page, int scale, const std::string& path) {
-  const int n = kSize * scale;
-  std::vector<uint32_t> px(static_cast<size_t>(n) * n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const uint16_t p = row16(page, y / scale)[x / scale];
-      px[static_cast<size_t>(y) * n + x] = p == kMask565 ? 0 : 0xFF000000u | widen565(p);
-    }
-  return writePng(path, n, n, px);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -72,11 +33,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!startUp(g)) return 1;
-  Image& page = workImage(g);
-  drawIcon(g, page);
   for (int scale : {1, 2, 4}) {
-    const std::string path = prefix + "-" + std::to_string(kSize * scale) + ".png";
-    if (!writeScaled(page, scale, path)) {
+    const int size = kIconSize * scale;
+    const std::string path = prefix + "-" + std::to_string(size) + ".png";
+    if (!writePng(path, size, size, drawIcon(g, scale))) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }

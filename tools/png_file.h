@@ -1,5 +1,5 @@
-// A minimal PNG writer (8-bit RGBA, stored deflate blocks): no image library needed
-// at build time. Small pictures only; the files are not compressed.
+// A minimal PNG writer (8-bit RGBA, compressed by zlib): no image library needed at
+// build time.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "platform/desktop/sdl_host.h"
 
 int main() {
-  SdlHost host;
+  SdlHost host(nullptr, "zephalox_silent");
   Game g(host);
   g.silentBuild = true;
   return runProgram(g);

@@ -4,8 +4,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// ZEPHALOX_DEBUG=1 lets the libraries' own words through, to see why sound or the window
+// would not start.
+bool librariesMayTalk() {
+  const char* debug = std::getenv("ZEPHALOX_DEBUG");
+  return debug != nullptr && std::strcmp(debug, "1") == 0;
+}
+}  // namespace
 
 QuietStderr::QuietStderr() {
+  if (librariesMayTalk()) return;
   std::fflush(stderr);
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (sink < 0) return;

@@ -2,6 +2,7 @@
 // write to stderr (ALSA's complaints about a missing sound card, the Wayland probe's about
 // a missing runtime folder) goes nowhere, so the program's own one-line messages are all a
 // player sees. Only the start-ups of the window and of the sound device are wrapped.
+// With ZEPHALOX_DEBUG=1 in the environment it lets everything through.
 #pragma once
 
 class QuietStderr {

@@ -270,12 +270,42 @@ std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) 
 
 namespace {
 
-// SDL's own log, should it say anything, in the program's form: one line, "zephalox: ".
-void logOneLine(void*, int, SDL_LogPriority, const char* message) {
+// SDL's own log, should it say anything, in the program's form: one line, signed with
+// the program's name (the host's sign).
+void logOneLine(void* sign, int, SDL_LogPriority, const char* message) {
   std::string line = message ? message : "";
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "zephalox: %s\n", line.c_str());
+  std::fprintf(stderr, "%s: %s\n", static_cast<const std::string*>(sign)->c_str(), line.c_str());
+}
+
+// The desktop entry's name for the game: the window's X class and Wayland app id carry
+// it, so a dock ties the window to its launcher.
+constexpr const char* kAppId = "org.zephalox.Zephalox";
+
+// With no display SDL quietly falls back to an invisible window; that is no window.
+bool isRealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The text broken at spaces into lines of about `width` characters (a longer word, such
+// as a path, keeps a line of its own): a message box draws each line as it is given.
+std::string wrapped(const std::string& text, size_t width) {
+  std::string out, line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line;
 }
 
 }  // namespace
@@ -308,9 +338,32 @@ uint32_t padButtonsOf(SDL_GameController* c) {
 
 }  // namespace
 
-SdlHost::SdlHost(const char* renderDriver) : wantedDriver(renderDriver ? renderDriver : "") {
-  SDL_LogSetOutputFunction(logOneLine, nullptr);
+SdlHost::SdlHost(const char* renderDriver, const char* programName)
+    : wantedDriver(renderDriver ? renderDriver : ""), sign(programName ? programName : "zephalox") {
+  SDL_LogSetOutputFunction(logOneLine, &sign);
+  // SDL reads these when its video starts; a player's own choice stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   catchHangUp();
+}
+
+int SdlHost::firstWindowScale(int usableW, int usableH) {
+  const int scale = std::min(usableW * 9 / 10 / kPageW, usableH * 9 / 10 / kPageH);
+  return std::max(scale, 1);
+}
+
+std::vector<std::string> SdlHost::presentOrder(const std::string& want, const std::vector<std::string>& drivers) {
+  std::vector<std::string> order;
+  auto add = [&order](const std::string& path) {
+    if (std::find(order.begin(), order.end(), path) == order.end()) order.push_back(path);
+  };
+  const bool knownDriver = std::find(drivers.begin(), drivers.end(), want) != drivers.end();
+  if (want != "software" && knownDriver) add(want);
+  add("surface");
+  for (const std::string& d : drivers)
+    if (d == "software") add(d);
+  for (const std::string& d : drivers) add(d);
+  return order;
 }
 
 SdlHost::~SdlHost() {
@@ -349,9 +402,7 @@ bool SdlHost::openScreen(bool fullScreen) {
     // already plugged in arrive as device events with the first pump.
     padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
-  // With no display SDL quietly falls back to an invisible window; that is no window.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+  if (!isRealDisplay()) {
     if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     padsUp = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -359,37 +410,53 @@ bool SdlHost::openScreen(bool fullScreen) {
     return false;
   }
 
-  // Which path: the caller's, else SDL's own render-driver hint, else a renderer only
-  // where a real GPU does the scaling.
+  // Which path first: the caller's, else SDL's own render-driver hint, else a renderer
+  // only where a real GPU does the scaling.
   std::string want = wantedDriver;
   if (want.empty()) {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (hint && *hint) want = hint;
   }
   if (want.empty()) want = glHasRealGpu() ? "opengl" : "software";
-  // The window surface stays in our own memory (an X shared image); SDL would otherwise
-  // back it with an OpenGL texture and upload it again every frame.
+  // The window surface stays in our own memory; SDL would otherwise back it with an
+  // OpenGL texture and upload it again every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
+  // The first window: the largest whole multiple of the page that leaves a tenth of the
+  // desktop free, so a large screen does not get a stamp.
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = firstWindowScale(usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
+  window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW * scale,
+                            kPageH * scale, flags);
   if (!window) return false;
+  if (!icon.empty()) applyIcon();
 
-  if (want != "software") {
-    int index = -1;
-    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && want == info.name) index = i;
-    }
-    // A renderer that will not start leaves the window surface, which always works.
-    if (index >= 0 && !openTexturePath(index)) {
-      if (texture) SDL_DestroyTexture(texture);
-      if (renderer) SDL_DestroyRenderer(renderer);
-      texture = nullptr;
-      renderer = nullptr;
-    }
+  // A display the window surface cannot serve (a 30-bit visual: "Unknown window pixel
+  // format") may still take a renderer: each path in turn until one works.
+  std::vector<std::string> drivers;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0) drivers.push_back(info.name);
   }
-  if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
+  bool shown = false;
+  for (const std::string& path : presentOrder(want, drivers)) {
+    if (path == "surface") {
+      shown = SDL_GetWindowSurface(window) != nullptr;
+    } else {
+      const int index = static_cast<int>(std::find(drivers.begin(), drivers.end(), path) - drivers.begin());
+      shown = openTexturePath(index);
+      if (!shown) {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        texture = nullptr;
+        renderer = nullptr;
+      }
+    }
+    if (shown) break;
+  }
+  if (!shown) {
     closeScreen();
     return false;
   }
@@ -752,6 +819,34 @@ void SdlHost::startUpDone() {
 #endif
 }
 
+void SdlHost::setWindowIcon(const std::vector<uint32_t>& argb, int size) {
+  if (size <= 0 || argb.size() < static_cast<size_t>(size) * size) return;
+  icon.assign(argb.begin(), argb.begin() + static_cast<long>(size) * size);
+  iconSize = size;
+  if (window) applyIcon();
+}
+
+void SdlHost::applyIcon() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), iconSize, iconSize, 32, iconSize * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
+void SdlHost::showFatalError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  // Started from a desktop menu, the program has no terminal: a message box says it
+  // there too. Without a display there is nobody to show one to.
+  QuietStderr quiet;
+  if (!videoUp) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    videoUp = true;
+  }
+  if (isRealDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
+}
+
 std::string SdlHost::rendererName() const {
   if (!window) return "";
   SDL_RendererInfo info;
@@ -774,6 +869,11 @@ std::string SdlHost::programFolder() const {
 bool SdlHost::fileExists(const std::string& path) const {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SdlHost::currentFolder() const {
+  std::vector<char> buf(4096);
+  return ::getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
 }
 
 std::string SdlHost::environmentValue(const std::string& name) const {

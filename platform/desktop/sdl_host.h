@@ -17,12 +17,13 @@ struct SDL_Texture;
 class SdlHost : public Host {
  public:
   // How a page reaches the screen: converted and scaled by us straight into SDL's window
-  // surface, or converted into a streaming texture that a GPU renderer scales.
+  // surface, or converted into a streaming texture that a renderer scales.
   // renderDriver: null chooses (a renderer only where a real GPU drives it, else the
-  // window surface; SDL's own SDL_RENDER_DRIVER hint is honoured), "software" always the
-  // window surface, any other SDL render driver name ("opengl", ...) the texture path
-  // with it.
-  explicit SdlHost(const char* renderDriver = nullptr);
+  // window surface; SDL's own SDL_RENDER_DRIVER hint is honoured), "software" the
+  // window surface first, any other SDL render driver name ("opengl", ...) the texture
+  // path with it first; whichever fails, the next of presentOrder is tried.
+  // programName signs the program's lines (SDL's log, the fatal message).
+  explicit SdlHost(const char* renderDriver = nullptr, const char* programName = "zephalox");
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -41,6 +42,7 @@ class SdlHost : public Host {
   bool takeFocusLost() override;
   std::string programFolder() const override;
   bool fileExists(const std::string& path) const override;
+  std::string currentFolder() const override;
   std::string environmentValue(const std::string& name) const override;
   bool makePrivateFolder(const std::string& path, std::string& why) override;
   bool changeFolder(const std::string& path) override;
@@ -48,6 +50,16 @@ class SdlHost : public Host {
   void startUpDone() override;
   void setInputContext(InputContext c) override { context = c; }
   char letterBeingPicked() const override { return padPickedLetter(pad); }
+  void setWindowIcon(const std::vector<uint32_t>& argb, int size) override;
+  void showFatalError(const std::string& line) override;
+
+  // The paths tried, in order, to present into a new window: "surface" (the window
+  // surface) or a render driver's name. want ("software" or a driver name) goes first;
+  // then the surface, SDL's software renderer, and every other driver of drivers.
+  static std::vector<std::string> presentOrder(const std::string& want, const std::vector<std::string>& drivers);
+  // The first window's size in pages: the largest whole multiple of 640x480 within 90 %
+  // of the display's usable area, at least 1.
+  static int firstWindowScale(int usableW, int usableH);
 
   // "surface" for the window surface, else the render driver
   // in use ("" before the screen is open), for benchmarks and reports.
@@ -78,8 +90,12 @@ class SdlHost : public Host {
   void onKeyDown(const void* keyEvent);
   void onPadEvent(const void* event);  // a game controller's event
   uint32_t padsDown() const;           // the buttons down on every open pad together
+  void applyIcon();                    // the kept icon onto the open window
 
-  std::string wantedDriver;  // "" lets openScreen choose
+  std::string wantedDriver;    // "" lets openScreen choose
+  std::string sign;            // the program's name before its lines
+  std::vector<uint32_t> icon;  // the window icon, kept for a window opened later
+  int iconSize = 0;
   bool videoUp = false;
   bool cursorHidden = false;
   bool closed = false;

@@ -45,7 +45,9 @@ class ScriptedHost : public Host {
   std::map<std::string, std::string> environment;
   bool failMakeFolder = false;
   std::vector<std::string> madeFolders;
-  std::string workingFolder;  // "" until changeFolder
+  std::string workingFolder;             // "" until changeFolder (or set by a test)
+  std::vector<std::string> fatalErrors;  // every showFatalError line
+  std::vector<uint32_t> windowIcon;      // the last setWindowIcon
 
   // Behaviour knobs.
   double now = 1000.0;        // the virtual clock, seconds
@@ -73,6 +75,13 @@ class ScriptedHost : public Host {
   bool takeFocusLost() override;
   std::string programFolder() const override { return programDir; }
   bool fileExists(const std::string& path) const override { return files.count(path) > 0; }
+  std::string currentFolder() const override { return workingFolder; }
+  // Kept, and printed as the desktop does.
+  void showFatalError(const std::string& line) override {
+    fatalErrors.push_back(line);
+    Host::showFatalError(line);
+  }
+  void setWindowIcon(const std::vector<uint32_t>& argb, int) override { windowIcon = argb; }
   std::string environmentValue(const std::string& name) const override;
   bool makePrivateFolder(const std::string& path, std::string& why) override;
   bool changeFolder(const std::string& path) override;

@@ -1,6 +1,8 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/pixel_convert.h"
 
@@ -20,6 +22,7 @@ void zxHostTextInput(int on);  // brings the phone's keyboard up in name entry
 int zxStorageOpen(const char* folder);
 void zxStorageWriteBack();
 void zxHostEnded();
+void zxHostFatal(const char* line);
 }
 
 namespace {
@@ -112,3 +115,18 @@ void WebHost::fileSaved() { zxStorageWriteBack(); }
 bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }
 
 void WebHost::showEnded() { zxHostEnded(); }
+
+bool WebHost::fileExists(const std::string& path) const {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WebHost::currentFolder() const {
+  char buf[1024];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+void WebHost::showFatalError(const std::string& line) {
+  Host::showFatalError(line);
+  zxHostFatal(line.c_str());
+}

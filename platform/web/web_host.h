@@ -29,9 +29,14 @@ class WebHost : public Host {
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
+  // The module's own file system, for saying where a missing sheet was looked for.
+  bool fileExists(const std::string& path) const override;
+  std::string currentFolder() const override;
   void fileSaved() override;
   void setTextInput(bool on) override;
   char letterBeingPicked() const override { return padPickedLetter(pad); }
+  // On the page, where the game would be (and on the console).
+  void showFatalError(const std::string& line) override;
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the

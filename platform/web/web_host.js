@@ -309,6 +309,21 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Start-up cannot go on (no sprite sheet): said on the page, by the page's own way
+  // of showing a fatal message when it has one.
+  zxHostFatal: function(line) {
+    var text = UTF8ToString(line);
+    if (typeof Module.showFatal === 'function') {
+      Module.showFatal(text);
+      return;
+    }
+    var status = document.getElementById('status');
+    if (status) {
+      status.textContent = text;
+      status.hidden = false;
+    }
+  },
+
   zxStorageOpen__deps: ['$zxHostState'],
   zxStorageOpen: function(folder) {
     return Asyncify.handleSleep(function(wakeUp) {

@@ -65,11 +65,13 @@ e2e_finish() {
 }
 
 # Xvfb on a display number it finds free itself (-displayfd), so tests running side by
-# side never race for one; waits until xdpyinfo answers. The screen is 1024x768 unless
-# given (WxH).
+# side never race for one; waits until xdpyinfo answers. The screen is 1024x768 at depth
+# 24 unless given (WxH, DEPTH); further arguments go to Xvfb (-extension MIT-SHM).
 e2e_start_xvfb() {
-  local fd_file=$E2E_TMP/display size=${1:-1024x768}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
+  local fd_file=$E2E_TMP/display size=${1:-1024x768} depth=${2:-24}
+  shift $(($# < 2 ? $# : 2))
+  rm -f "$fd_file"
+  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp "$@" 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local _
   for _ in $(seq 600); do  # up to 30 s
@@ -85,6 +87,13 @@ e2e_start_xvfb() {
   done
   echo "FAIL: Xvfb on $DISPLAY does not answer"
   exit 1
+}
+# Stops the Xvfb started last, so that another (other size or depth) can follow.
+e2e_stop_xvfb() {
+  [[ -n $E2E_XVFB_PID ]] || return 0
+  kill "$E2E_XVFB_PID" 2>/dev/null || true
+  wait "$E2E_XVFB_PID" 2>/dev/null || true
+  E2E_XVFB_PID=""
 }
 
 # openbox on the display, for closing windows the player's way and for full screen.
@@ -162,6 +171,13 @@ e2e_hold() {
 e2e_tap() { xdotool key --delay 0 "$1"; }
 
 e2e_screenshot() { import -window "$1" "$2"; }
+# The same, cut from the whole screen: ImageMagick's picture of a single window on a
+# 16-bit display is off by one step in red and blue; the root window's is exact.
+e2e_screenshot_from_root() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
 # The pixel at (X, Y) of a screenshot as RGB565 in hex, truncated as the game's own
 # colours are (the display widens them in its own way; truncation recovers them).
 e2e_pixel565() {

@@ -81,10 +81,11 @@ else
   e2e_fail "no present_pattern in $E2E_BUILD/tests"
 fi
 
-# The rest on a screen that holds the page twice.
+# The rest on a screen that holds the page twice, while the first window (the largest
+# multiple of 640x480 within 90 % of the screen: 954 lines) is still 640x480.
 kill "$E2E_XVFB_PID" 2>/dev/null || true
 wait "$E2E_XVFB_PID" 2>/dev/null || true
-screen=1600x1200
+screen=1600x1060
 e2e_start_xvfb "$screen"
 
 # ---- Finding the files -----------------------------------------------------------------
@@ -139,7 +140,7 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_check "no score folder: stays in the working directory" [ "$(readlink "/proc/$pid/cwd")" = "$elsewhere" ]
   stop_exe "$pid"
   e2e_check "no score folder: one line on stderr ($(head -c 200 "$E2E_TMP/run.err"))" \
-    [ "$(wc -l <"$E2E_TMP/run.err")" = 1 -a "$(grep -c '^zephalox: ' "$E2E_TMP/run.err")" = 1 ]
+    [ "$(wc -l <"$E2E_TMP/run.err")" = 1 -a "$(grep -c "^$prog: " "$E2E_TMP/run.err")" = 1 ]
 else
   e2e_fail "no score folder: no window"
 fi
@@ -189,9 +190,9 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_check "Alt+Enter: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
   sleep 0.3
   import -window root "$E2E_TMP/fullmenu.png"
-  # 1600x1200 holds the page twice: 1280x960 from (160, 120).
+  # 1600x1060 holds the page twice: 1280x960 from (160, 50).
   e2e_check "Alt+Enter: the menu at twice its size in the middle of the screen" [ "$("$E2E_CONVERT" "$E2E_TMP/fullmenu.png" \
-    -crop 60x60+$((160 + 2 * 40))+$((120 + 2 * 255)) +repage -format '%[fx:mean>0.3]' info:)" = 1 ]
+    -crop 60x60+$((160 + 2 * 40))+$((50 + 2 * 255)) +repage -format '%[fx:mean>0.3]' info:)" = 1 ]
   xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
   e2e_check "Alt+Enter again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
   # Had an Enter reached the menu, a campaign would be under way and this would not quit.

@@ -19,7 +19,8 @@ expected=(
   share/games/zephalox/mp3/4.mp3 share/games/zephalox/mp3/8.mp3
   share/icons/hicolor/128x128/apps/zephalox.png share/icons/hicolor/32x32/apps/zephalox.png
   share/icons/hicolor/64x64/apps/zephalox.png
-  share/man/man6/zephalox.6 share/man/man6/zephalox_silent.6
+  share/man/man6/zephalox.6.gz share/man/man6/zephalox_silent.6.gz
+  share/doc/zephalox/copyright share/doc/zephalox/changelog.gz
   share/metainfo/org.zephalox.Zephalox.metainfo.xml
 )
 want_list() { printf '%s\n' "${expected[@]}" | sort; }
@@ -44,7 +45,19 @@ for size in 32 64 128; do
     [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]), sep="x") if d[:8]==b"\x89PNG\r\n\x1a\n" else print("no")' \
          "$prefix/share/icons/hicolor/${size}x${size}/apps/zephalox.png")" == "${size}x${size}" ]
 done
-e2e_check "manual page formats" bash -c "man -l '$prefix/share/man/man6/zephalox.6' 2>/dev/null | grep -q 'F11, Alt+Enter'"
+e2e_check "manual page formats" bash -c "man -l '$prefix/share/man/man6/zephalox.6.gz' 2>/dev/null | grep -q 'F11, Alt+Enter'"
+e2e_check "its ENVIRONMENT section names ZEPHALOX_DEBUG" bash -c "man -l '$prefix/share/man/man6/zephalox.6.gz' 2>/dev/null | grep -q ZEPHALOX_DEBUG"
+for size in 32 64 128; do
+  bytes=$(stat -c %s "$prefix/share/icons/hicolor/${size}x${size}/apps/zephalox.png")
+  e2e_check "icon ${size}x${size} is compressed ($bytes bytes, raw $((size * size * 4)))" [ "$bytes" -lt $((size * size)) ]
+done
+e2e_check "the copyright file is in Debian's machine-readable format" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$prefix/share/doc/zephalox/copyright"
+e2e_check "and says MIT (Expat)" grep -qx 'License: Expat' "$prefix/share/doc/zephalox/copyright"
+e2e_check "the AppStream data says MIT" grep -q '<project_license>MIT</project_license>' \
+  "$prefix/share/metainfo/org.zephalox.Zephalox.metainfo.xml"
+e2e_check "the desktop entry names the window's class" \
+  grep -qx 'StartupWMClass=org.zephalox.Zephalox' "$prefix/share/applications/org.zephalox.Zephalox.desktop"
 
 # ---- the Debian package ----------------------------------------------------------------
 pkgdir=$T/pkg
@@ -63,6 +76,9 @@ if [[ -n $deb ]]; then
   e2e_check "the package depends on SDL2" grep -q 'libsdl2-2.0-0' <<<"$depends"
   e2e_check "the package depends on SDL2_mixer" grep -q 'libsdl2-mixer-2.0-0' <<<"$depends"
   e2e_check "the package is a game" [ "$(dpkg-deb -f "$deb" Section)" == games ]
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  e2e_check "the maintainer is the build's ZEPHALOX_MAINTAINER ($maintainer)" \
+    [ "$maintainer" == "$(sed -n 's/^ZEPHALOX_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")" ]
   dpkg-deb -x "$deb" "$T/deb"
   e2e_check "the package's desktop entry starts /usr/games/zephalox" \
     grep -qx 'Exec=/usr/games/zephalox' "$T/deb/usr/share/applications/org.zephalox.Zephalox.desktop"

@@ -192,7 +192,7 @@ for prog in "${programs[@]}"; do
   lines=$(wc -l <"$E2E_TMP/nodisplay.err")
   e2e_check "$prog: no display prints one line on stderr ($(head -c 200 "$E2E_TMP/nodisplay.err"))" \
     [ "$lines" = 1 ]
-  e2e_check "$prog: and it is the program's own" grep -q '^zephalox' "$E2E_TMP/nodisplay.err"
+  e2e_check "$prog: and it is the program's own" grep -q "^$prog: " "$E2E_TMP/nodisplay.err"
   # Without a runtime folder SDL's Wayland probe complains; the program keeps that quiet,
   # so its own line is still the only one.
   status=0
@@ -201,7 +201,7 @@ for prog in "${programs[@]}"; do
   e2e_check "$prog: no display and no runtime folder fails too (status $status)" \
     [ "$status" != 0 -a "$status" != 124 ]
   e2e_check "$prog: and prints only its own line ($(head -c 300 "$E2E_TMP/nodisplay2.err"))" \
-    [ "$(cat "$E2E_TMP/nodisplay2.err")" = "zephalox: cannot open a window (is a display available?)" ]
+    [ "$(cat "$E2E_TMP/nodisplay2.err")" = "$prog: cannot open a window (is a display available?)" ]
 done
 
 e2e_finish

@@ -22,6 +22,7 @@ class TempFolder {
     fs::remove_all(dir_, ec);
   }
   const fs::path& path() const { return dir_; }
+  const fs::path& home() const { return home_; }  // the working folder before
 
  private:
   fs::path home_;

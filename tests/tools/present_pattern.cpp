@@ -39,7 +39,8 @@ int show(const char* driver, int factor, const char* pageFile) {
     std::fprintf(stderr, "present_pattern: no window\n");
     return 1;
   }
-  if (factor > 1) host.setWindowSize(kW * factor, kH * factor);
+  // The first window fits the screen; the pattern wants its own size.
+  host.setWindowSize(kW * factor, kH * factor);
   std::printf("%s\n", host.rendererName().c_str());
   std::fflush(stdout);
   // First a page that differs from the pattern in every third run of 8 pixels and in two

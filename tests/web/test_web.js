@@ -428,6 +428,33 @@ test('FULL SCREEN on the options screen puts the game in full screen through the
   await ctx.close();
 });
 
+test('a damaged sprite sheet is said on the page, and no game starts blank', async () => {
+  // The packed files as served, the sheet's first bytes spoilt (same size, so the loader
+  // takes the package).
+  const js = fs.readFileSync(path.join(webDir, 'zephalox.js'), 'utf8');
+  const m = js.match(/"filename":"\/app\/graphics\/graphics\.bmp","start":(\d+)/);
+  assert.ok(m, 'the sheet is not in the package list');
+  const data = Buffer.from(fs.readFileSync(path.join(webDir, 'zephalox.data')));
+  data.write('XX', Number(m[1]), 'latin1');
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (r) => {
+    if (r.url().endsWith('/zephalox.data'))
+      r.respond({ status: 200, contentType: 'application/octet-stream', body: data });
+    else
+      r.continue();
+  });
+  await page.goto(baseUrl, { waitUntil: 'load' });
+  await page.waitForFunction(() => /sprite sheet/.test(document.getElementById('status').innerText),
+                             { timeout: 30000, polling: 100 });
+  const status = await page.$eval('#status', (e) => (e.hidden ? '' : e.innerText));
+  assert.equal(status.trim(), 'zephalox: cannot read the sprite sheet /app/graphics/graphics.bmp');
+  const frames = await page.evaluate(() => (Module.zxHost ? Module.zxHost.frames : 0));
+  assert.equal(frames, 0, 'a frame was presented');
+  await ctx.close();
+});
+
 test('a browser without WebAssembly gets a clear message instead of a game', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
