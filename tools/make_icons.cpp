@@ -1,12 +1,14 @@
 // Draws the desktop icon from the game's own artwork: the squid lord above a T piece on
 // a dark plate, designed at 32x32 and enlarged by whole pixels so it stays crisp.
 //
-//   make_icons BUILD_DIR OUT_PREFIX     writes OUT_PREFIX-32.png, -64.png, -128.png
+//   make_icons BUILD_DIR OUT_PREFIX [SIZE...]   writes OUT_PREFIX-SIZE.png for each SIZE, a
+//                                               multiple of 32 (32, 64 and 128 when none is given)
 //
 // BUILD_DIR holds graphics/graphics.bmp; the tool fails when it cannot read it.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,8 +58,13 @@ bool writeScaled(const Image& page, int scale, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icons BUILD_DIR OUT_PREFIX\n");
+  std::vector<int> sizes;
+  for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {32, 64, 128};
+  bool sizesOk = argc >= 3;
+  for (int size : sizes) sizesOk = sizesOk && size > 0 && size % kSize == 0;
+  if (!sizesOk) {
+    std::fprintf(stderr, "usage: make_icons BUILD_DIR OUT_PREFIX [SIZE...] (sizes multiples of %d)\n", kSize);
     return 2;
   }
   const std::string prefix = argv[2];
@@ -74,9 +81,9 @@ int main(int argc, char** argv) {
   if (!startUp(g)) return 1;
   Image& page = workImage(g);
   drawIcon(g, page);
-  for (int scale : {1, 2, 4}) {
-    const std::string path = prefix + "-" + std::to_string(kSize * scale) + ".png";
-    if (!writeScaled(page, scale, path)) {
+  for (int size : sizes) {
+    const std::string path = prefix + "-" + std::to_string(size) + ".png";
+    if (!writeScaled(page, size / kSize, path)) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }

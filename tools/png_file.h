@@ -1,5 +1,5 @@
-// A minimal PNG writer (8-bit RGBA, stored deflate blocks): no image library needed
-// at build time. Small pictures only; the files are not compressed.
+// A minimal PNG writer (8-bit RGBA, deflate with runs only): no image library needed at
+// build time. Pictures of flat colours, such as the icons, come out small.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
+int zxHostVisible();
 int zxHostPump(uint8_t* held);  // returns flags: 1 full-screen toggle, 2 focus lost
 int zxHostTakeTyped();
 void zxHostTypedRead();  // counts the game's reads, for the page and its tests          // a character code, 256 +
@@ -32,7 +33,7 @@ bool WebHost::openScreen(bool fullScreen) {
 }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
-  if (!pixels) return;
+  if (!pixels || !zxHostVisible()) return;
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
   for (int y = 0; y < kPageH; ++y)
     convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),
