@@ -243,12 +243,9 @@ mergeInto(LibraryManager.library, {
       var r = zx.canvas.parentElement.getBoundingClientRect();
       var dpr = window.devicePixelRatio || 1;
       var L = zxHostState.layoutFor(Math.floor(r.width * dpr + 0.01), Math.floor(r.height * dpr + 0.01));
-      // Centred on whole device pixels, counted from the page's origin.
-      var left = Math.round(r.left * dpr + (r.width * dpr - L.width) / 2) - r.left * dpr;
-      var top = Math.round(r.top * dpr + (r.height * dpr - L.height) / 2) - r.top * dpr;
       var c = zx.canvas;
-      c.style.left = (left / dpr) + 'px';
-      c.style.top = (top / dpr) + 'px';
+      c.style.left = zxHostState.edge(r.left, r.width, L.width, dpr) + 'px';
+      c.style.top = zxHostState.edge(r.top, r.height, L.height, dpr) + 'px';
       c.style.width = (L.width / dpr) + 'px';
       c.style.height = (L.height / dpr) + 'px';
       c.classList.toggle('smooth', !L.whole);
@@ -258,30 +255,39 @@ mergeInto(LibraryManager.library, {
       }
       zx.view.imageSmoothingEnabled = false;
       zx.layout = L;
+      zx.layoutRatio = dpr;
       zx.scale = L.width / 640 / dpr;  // CSS pixels per game pixel
       zxHostState.show();
     },
 
+    // Where a picture of size device pixels starts, in CSS pixels from the screen
+    // element's edge at from (CSS) of a room CSS pixels long: centred, on a whole device
+    // pixel, and at a position the browser's layout holds exactly (it counts in 1/64 CSS
+    // pixels, so at 150 % a third of a pixel would land a device pixel off).
+    edge: function(from, room, size, dpr) {
+      var centre = Math.round(from * dpr + (room * dpr - size) / 2);
+      for (var step = 0; step <= 8; step++) {
+        var at = centre + (step % 2 ? (step + 1) / 2 : -step / 2);
+        var css = (at - from * dpr) / dpr;
+        if (at - from * dpr >= 0 && at + size <= (from + room) * dpr && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+      }
+      return (centre - from * dpr) / dpr;
+    },
+
     // Resizes, rotations, full screen, zoom (a new devicePixelRatio) and anything else
-    // that changes the screen element's size lay the picture out again at once.
+    // that changes the screen element's size in device pixels lay the picture out again
+    // at once; presenting checks the ratio too, for browsers that tell no one.
     watchLayout: function() {
       var st = zxHostState, zx = Module.zxHost;
       window.addEventListener('resize', st.fit);
-      if (window.ResizeObserver)
-        new ResizeObserver(function() {
-          st.fit();
-        }).observe(zx.canvas.parentElement);
-      var watchRatio = function() {
-        if (!window.matchMedia) return;
-        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-        var changed = function() {
-          q.removeEventListener('change', changed);
-          st.fit();
-          watchRatio();
-        };
-        q.addEventListener('change', changed);
-      };
-      watchRatio();
+      if (window.ResizeObserver) {
+        var watcher = new ResizeObserver(function() { st.fit(); });
+        try {
+          watcher.observe(zx.canvas.parentElement, { box: 'device-pixel-content-box' });
+        } catch (e) {
+          watcher.observe(zx.canvas.parentElement);
+        }
+      }
       st.fit();
     },
 
@@ -345,6 +351,7 @@ mergeInto(LibraryManager.library, {
       zx.imagePtr = rgba;
     }
     zx.ctx.putImageData(zx.image, 0, 0);
+    if (zx.layoutRatio !== window.devicePixelRatio) zxHostState.fit();
     zxHostState.show();
     var now = performance.now();
     if (zx.frames === 0) {

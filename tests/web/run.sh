@@ -13,4 +13,4 @@ if [ ! -d "$here/node_modules/puppeteer-core" ]; then
 fi
 cd "$here"
 ZX_DESKTOP_DIR="$desktop" ZX_WEB_DIR="$web" NODE_PATH="$here/node_modules" \
-  node --test --test-reporter=tap test_web.js
+  node --test --test-reporter=tap test_web.js test_app.js
