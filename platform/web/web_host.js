@@ -6,129 +6,30 @@ mergeInto(LibraryManager.library, {
     // KeyboardEvent.code to PC set-1 scan codes, as the desktop host maps SDL's
     // scancodes: extended keys give their base code.
     setOne: {
-      Escape: 1,
-      Digit1: 2,
-      Digit2: 3,
-      Digit3: 4,
-      Digit4: 5,
-      Digit5: 6,
-      Digit6: 7,
-      Digit7: 8,
-      Digit8: 9,
-      Digit9: 10,
-      Digit0: 11,
-      Minus: 12,
-      Equal: 13,
-      Backspace: 14,
-      Tab: 15,
-      KeyQ: 16,
-      KeyW: 17,
-      KeyE: 18,
-      KeyR: 19,
-      KeyT: 20,
-      KeyY: 21,
-      KeyU: 22,
-      KeyI: 23,
-      KeyO: 24,
-      KeyP: 25,
-      BracketLeft: 26,
-      BracketRight: 27,
-      Enter: 28,
-      ControlLeft: 29,
-      KeyA: 30,
-      KeyS: 31,
-      KeyD: 32,
-      KeyF: 33,
-      KeyG: 34,
-      KeyH: 35,
-      KeyJ: 36,
-      KeyK: 37,
-      KeyL: 38,
-      Semicolon: 39,
-      Quote: 40,
-      Backquote: 41,
-      ShiftLeft: 42,
-      Backslash: 43,
-      KeyZ: 44,
-      KeyX: 45,
-      KeyC: 46,
-      KeyV: 47,
-      KeyB: 48,
-      KeyN: 49,
-      KeyM: 50,
-      Comma: 51,
-      Period: 52,
-      Slash: 53,
-      ShiftRight: 54,
-      NumpadMultiply: 55,
-      AltLeft: 56,
-      Space: 57,
-      CapsLock: 58,
-      F1: 59,
-      F2: 60,
-      F3: 61,
-      F4: 62,
-      F5: 63,
-      F6: 64,
-      F7: 65,
-      F8: 66,
-      F9: 67,
-      F10: 68,
-      NumLock: 69,
-      ScrollLock: 70,
-      Numpad7: 71,
-      Numpad8: 72,
-      Numpad9: 73,
-      NumpadSubtract: 74,
-      Numpad4: 75,
-      Numpad5: 76,
-      Numpad6: 77,
-      NumpadAdd: 78,
-      Numpad1: 79,
-      Numpad2: 80,
-      Numpad3: 81,
-      Numpad0: 82,
-      NumpadDecimal: 83,
-      IntlBackslash: 86,
-      F11: 87,
-      F12: 88,
-      NumpadEnter: 28,
-      ControlRight: 29,
-      NumpadDivide: 53,
-      PrintScreen: 55,
-      AltRight: 56,
-      Home: 71,
-      ArrowUp: 72,
-      PageUp: 73,
-      ArrowLeft: 75,
-      ArrowRight: 77,
-      End: 79,
-      ArrowDown: 80,
-      PageDown: 81,
-      Insert: 82,
-      Delete: 83,
-      MetaLeft: 91,
-      MetaRight: 92,
+      Escape: 1, Digit1: 2, Digit2: 3, Digit3: 4, Digit4: 5, Digit5: 6, Digit6: 7, Digit7: 8,
+      Digit8: 9, Digit9: 10, Digit0: 11, Minus: 12, Equal: 13, Backspace: 14, Tab: 15,
+      KeyQ: 16, KeyW: 17, KeyE: 18, KeyR: 19, KeyT: 20, KeyY: 21, KeyU: 22, KeyI: 23, KeyO: 24,
+      KeyP: 25, BracketLeft: 26, BracketRight: 27, Enter: 28, ControlLeft: 29, KeyA: 30,
+      KeyS: 31, KeyD: 32, KeyF: 33, KeyG: 34, KeyH: 35, KeyJ: 36, KeyK: 37, KeyL: 38,
+      Semicolon: 39, Quote: 40, Backquote: 41, ShiftLeft: 42, Backslash: 43, KeyZ: 44,
+      KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48, KeyN: 49, KeyM: 50, Comma: 51, Period: 52,
+      Slash: 53, ShiftRight: 54, NumpadMultiply: 55, AltLeft: 56, Space: 57, CapsLock: 58,
+      F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+      NumLock: 69, ScrollLock: 70, Numpad7: 71, Numpad8: 72, Numpad9: 73, NumpadSubtract: 74,
+      Numpad4: 75, Numpad5: 76, Numpad6: 77, NumpadAdd: 78, Numpad1: 79, Numpad2: 80,
+      Numpad3: 81, Numpad0: 82, NumpadDecimal: 83, IntlBackslash: 86, F11: 87, F12: 88,
+      NumpadEnter: 28, ControlRight: 29, NumpadDivide: 53, PrintScreen: 55, AltRight: 56,
+      Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
+      ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83, MetaLeft: 91, MetaRight: 92,
       ContextMenu: 93
     },
     // Keys that type nothing and are no key of their own for the game.
     silent: {
-      Shift: 1,
-      Control: 1,
-      Alt: 1,
-      AltGraph: 1,
-      Meta: 1,
-      OS: 1,
-      CapsLock: 1,
-      NumLock: 1,
-      ScrollLock: 1,
-      Dead: 1,
-      Unidentified: 1,
-      Process: 1,
-      Compose: 1
+      Shift: 1, Control: 1, Alt: 1, AltGraph: 1, Meta: 1, OS: 1, CapsLock: 1, NumLock: 1,
+      ScrollLock: 1, Dead: 1, Unidentified: 1, Process: 1, Compose: 1
     },
     // The browser keeps these: reload, developer tools, its own help and search.
-    browserKeys: {F1: 1, F2: 1, F3: 1, F4: 1, F5: 1, F6: 1, F7: 1, F8: 1, F9: 1, F10: 1, F12: 1},
+    browserKeys: { F1: 1, F2: 1, F3: 1, F4: 1, F5: 1, F6: 1, F7: 1, F8: 1, F9: 1, F10: 1, F12: 1 },
 
     install: function() {
       var zx = Module.zxHost = {
@@ -139,13 +40,13 @@ mergeInto(LibraryManager.library, {
         flags: 0,
         wantFull: false,
         image: null,
-        frames: 0,      // pages presented
-        pumps: 0,       // frames begun
-        typedReads: 0,  // times the game asked for a typed character
-        firstNow: -1,   // the first timer reading (it seeds the game)
+        frames: 0,                     // pages presented
+        pumps: 0,                      // frames begun
+        typedReads: 0,                 // times the game asked for a typed character
+        firstNow: -1,                  // the first timer reading (it seeds the game)
         firstFrameMs: -1,
         frameBegin: 0,
-        frameMs: [],  // main-thread time of each frame, pump to present
+        frameMs: [],                   // main-thread time of each frame, pump to present
         storage: zxHostState.storage
       };
       // The game's page goes into a 640x480 canvas of its own (zx.ctx, what tests read);
@@ -153,8 +54,8 @@ mergeInto(LibraryManager.library, {
       zx.page = document.createElement('canvas');
       zx.page.width = 640;
       zx.page.height = 480;
-      zx.ctx = zx.page.getContext('2d', {alpha: false});
-      zx.view = zx.canvas.getContext('2d', {alpha: false});
+      zx.ctx = zx.page.getContext('2d', { alpha: false });
+      zx.view = zx.canvas.getContext('2d', { alpha: false });
       var st = zxHostState;
 
       var typedOf = function(e) {
@@ -226,15 +127,9 @@ mergeInto(LibraryManager.library, {
     layoutFor: function(width, height) {
       var s = Math.min(width / 640, height / 480);
       var whole = Math.floor(s);
-      if (whole >= 1 && whole >= 0.875 * s)
-        return {whole: true, backing: 1, width: 640 * whole, height: 480 * whole};
+      if (whole >= 1 && whole >= 0.875 * s) return { whole: true, backing: 1, width: 640 * whole, height: 480 * whole };
       var fitted = Math.max(1, Math.floor(640 * s));
-      return {
-        whole: false,
-        backing: Math.max(1, Math.ceil(s)),
-        width: fitted,
-        height: Math.max(1, Math.round(fitted * 3 / 4))
-      };
+      return { whole: false, backing: Math.max(1, Math.ceil(s)), width: fitted, height: Math.max(1, Math.round(fitted * 3 / 4)) };
     },
 
     fit: function() {
@@ -297,7 +192,7 @@ mergeInto(LibraryManager.library, {
       zx.view.drawImage(zx.page, 0, 0, zx.canvas.width, zx.canvas.height);
     },
 
-    storage: {kept: true, warned: false, writesInFlight: 0, writesDone: 0},
+    storage: { kept: true, warned: false, writesInFlight: 0, writesDone: 0 },
 
     warnStorage: function() {
       var s = zxHostState.storage;
@@ -306,8 +201,7 @@ mergeInto(LibraryManager.library, {
       s.warned = true;
       var note = document.getElementById('storage-note');
       if (note) {
-        note.textContent =
-            'This browser does not let the page keep data: your scores will not be kept after you leave.';
+        note.textContent = 'This browser does not let the page keep data: your scores will not be kept after you leave.';
         note.hidden = false;
       }
     }
@@ -323,17 +217,15 @@ mergeInto(LibraryManager.library, {
     try {
       if (want && !document.fullscreenElement) {
         var p = zx.canvas.parentElement.requestFullscreen();
-        if (p && p.catch)
-          p.catch(function() {
-            // Refused (no recent key press): stay in the page, and say so to the game.
-            zx.wantFull = false;
-            zx.flags |= 1;
-          });
+        if (p && p.catch) p.catch(function() {
+          // Refused (no recent key press): stay in the page, and say so to the game.
+          zx.wantFull = false;
+          zx.flags |= 1;
+        });
       } else if (!want && document.fullscreenElement) {
         document.exitFullscreen();
       }
-    } catch (e) {
-    }
+    } catch (e) {}
   },
 
   zxHostVisible: function() {
@@ -421,10 +313,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       Module.zxStorage = zxHostState.storage;
       var path = UTF8ToString(folder);
-      try {
-        FS.mkdir(path);
-      } catch (e) {
-      }
+      try { FS.mkdir(path); } catch (e) {}
       var answered = false;
       var answer = function(kept) {
         if (answered) return;
@@ -432,17 +321,12 @@ mergeInto(LibraryManager.library, {
         if (!kept) zxHostState.warnStorage();
         wakeUp(kept ? 1 : 0);
       };
-      var refused = function() {
-        answer(false);
-      };
+      var refused = function() { answer(false); };
       // A database that never answers (another tab blocking it) must not stop the game.
       setTimeout(refused, 5000);
       // A browser may withhold IndexedDB altogether (or throw on touching it).
       var db = null;
-      try {
-        db = window.indexedDB;
-      } catch (e) {
-      }
+      try { db = window.indexedDB; } catch (e) {}
       if (!db) {
         refused();
         return;
@@ -465,10 +349,7 @@ mergeInto(LibraryManager.library, {
     s.writesInFlight++;
     FS.syncfs(false, function(err) {
       s.writesInFlight--;
-      if (err)
-        zxHostState.warnStorage();
-      else
-        s.writesDone++;
+      if (err) zxHostState.warnStorage(); else s.writesDone++;
     });
   }
 });
