@@ -52,4 +52,11 @@ async function waitStarted(page, timeout = 30000) {
   await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout, polling: 100 });
 }
 
-module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript };
+// For page.evaluateOnNewDocument: the page runs without a service worker. Tests that are
+// not about the offline copy use it, since a context closed while its worker installs can
+// leave the browser unusable (puppeteer issue 11627).
+function noServiceWorker() {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { configurable: true, get: () => undefined });
+}
+
+module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker };

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, waitStarted, serveScript } = require('./lib');
+const { serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -28,11 +28,13 @@ after(async () => {
   if (site) site.stop();
 });
 
-async function openPage(ctx, url, viewport) {
+// The page in ctx; without its service worker unless the test is about it.
+async function openPage(ctx, url, { worker = false } = {}) {
   const page = await ctx.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.setViewport(viewport || { width: 1000, height: 760 });
+  if (!worker) await page.evaluateOnNewDocument(noServiceWorker);
+  await page.setViewport({ width: 1000, height: 760 });
   await page.goto(url || site.url, { waitUntil: 'load' });
   return page;
 }
@@ -167,7 +169,7 @@ test('Chromium finds the page installable', async () => {
   // nothing installs.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-profile-'));
   const own = await launchBrowser(profile);
-  const page = await openPage(own.defaultBrowserContext());
+  const page = await openPage(own.defaultBrowserContext(), site.url, { worker: true });
   await waitStarted(page);
   await waitControlled(page);
   assert.deepEqual(await installabilityErrors(page), []);
@@ -199,7 +201,7 @@ function readScores(page) {
 
 test('after one visit a reload with the network off plays the game, with the stored table', async () => {
   const ctx = await browser.createBrowserContext();
-  const page = await openPage(ctx);
+  const page = await openPage(ctx, site.url, { worker: true });
   await waitStarted(page);
   await waitControlled(page);
   // A table kept in the browser's storage, as a save leaves it.
@@ -245,7 +247,7 @@ test('a new build replaces the old offline copy in one step, never mixed with it
   const own = await serveSite(build.folder);
   const ctx = await browser.createBrowserContext();
   try {
-    let page = await openPage(ctx, own.url);
+    let page = await openPage(ctx, own.url, { worker: true });
     await waitStarted(page);
     await waitControlled(page);
     build.publish();
@@ -263,7 +265,7 @@ test('a new build replaces the old offline copy in one step, never mixed with it
     if (!(await page.evaluate(isNext, next))) {
       assert.equal(await page.evaluate(() => zxLoader.version), build.old);
       await page.close();
-      page = await openPage(ctx, own.url);
+      page = await openPage(ctx, own.url, { worker: true });
     }
     await page.waitForFunction(isNext, { timeout: 30000, polling: 100 }, next);
     await waitStarted(page);
@@ -306,6 +308,7 @@ test('every failed load ends in its reason on the page within 5 s', async () => 
   for (const f of FAILURES) {
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
+    await page.evaluateOnNewDocument(noServiceWorker);
     await page.setRequestInterception(true);
     const answer = (r) => {
       // Requests still arriving as the page closes find it gone.

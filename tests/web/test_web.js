@@ -10,6 +10,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -74,6 +75,9 @@ async function openGame(ctx, beforeLoad) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.bringToFront();
+  // No offline copy here (tests/web/test_app.js has those): a context closed while its
+  // worker installs can leave the browser unusable.
+  await page.evaluateOnNewDocument(noServiceWorker);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(baseUrl, { waitUntil: 'load' });
   await waitStarted(page);
