@@ -1,16 +1,17 @@
-// Measures the web edition in headless Chromium: transferred size with gzip, the first
-// frame after the page starts loading, and the main-thread time of a game frame plus
-// presenting it (Performance API). Prints a Markdown table.
-//   NODE_PATH=tests/web/node_modules node bench/measure_web.js build-web
+// Measures the web edition in headless Chromium: the site folder's bytes as served (gzip),
+// the first frame after the page starts loading, the main-thread time of a game frame plus
+// presenting it (Performance API), and the pace: frames a second over 30 s of classic play.
+//   NODE_PATH=tests/web/node_modules node bench/measure_web.js build-web [SECONDS]
 'use strict';
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { spawn } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const webDir = path.resolve(process.argv[2] || 'build-web');
+const siteDir = path.join(webDir, 'site');
+const paceSeconds = Number(process.argv[3] || 30);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -30,18 +31,19 @@ async function freePort() {
 (async () => {
   const rows = [];
   let total = 0;
+  // What one load transfers: the page and the three files it fetches, as the site's .gz.
   for (const f of ['zephalox.wasm', 'zephalox.js', 'zephalox.data', 'index.html']) {
-    const raw = fs.readFileSync(path.join(webDir, f));
-    const gz = zlib.gzipSync(raw, { level: 9 }).length;
+    const raw = fs.readFileSync(path.join(siteDir, f));
+    const gz = fs.statSync(path.join(siteDir, f + '.gz')).size;
     total += gz;
     rows.push(`| ${f} | ${(raw.length / 1024).toFixed(1)} KB | ${(gz / 1024).toFixed(1)} KB |`);
   }
   console.log('| file | size | gzip |\n|---|---|---|\n' + rows.join('\n') + `\n| all | | ${(total / 1024).toFixed(1)} KB |\n`);
 
   const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', webDir],
-                       { stdio: 'ignore' });
-  await sleep(700);
+  const server = spawn('python3', [path.join(__dirname, '..', 'scripts', 'web_serve.py'), siteDir],
+                       { stdio: 'ignore', env: { ...process.env, PORT: String(port) } });
+  await sleep(1500);
   const url = `http://127.0.0.1:${port}/`;
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
                                            args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
@@ -102,6 +104,32 @@ async function freePort() {
     });
     console.log(`WebGL texture upload alone: ${gl === null ? 'no WebGL here' : gl.toFixed(3) + ' ms'}`);
     await ctx.close();
+
+    // The pace: a classic game left to play itself (pieces fall and land, the game may
+    // end and ask for a name), every frame's start time-stamped.
+    const pace = await browser.createBrowserContext();
+    const p2 = await pace.newPage();
+    await p2.setViewport({ width: 1366, height: 650 });
+    await p2.goto(url, { waitUntil: 'load' });
+    await p2.waitForFunction(() => Module.zxHost && Module.zxHost.pumps > 80, { polling: 50 });
+    await p2.keyboard.press('ArrowDown', { delay: 60 });
+    await p2.keyboard.press('Enter', { delay: 60 });
+    await sleep(1500);
+    await p2.evaluate(() => {
+      const zx = Module.zxHost;
+      window.zxBegins = [];
+      window.zxPresented0 = zx.frames;
+      zx.beforePump = () => window.zxBegins.push(performance.now());
+    });
+    await sleep(paceSeconds * 1000);
+    const run = await p2.evaluate(() => ({ begins: window.zxBegins, presented: Module.zxHost.frames - window.zxPresented0 }));
+    const b = run.begins;
+    const gaps = b.slice(1).map((t, i) => t - b[i]);
+    const fps = (b.length - 1) / ((b[b.length - 1] - b[0]) / 1000);
+    console.log(`pace over ${((b[b.length - 1] - b[0]) / 1000).toFixed(1)} s of classic play: ${fps.toFixed(2)} frames a second ` +
+                `(${b.length} frames begun, ${run.presented} presented); frame interval median ${quantile(gaps, 0.5).toFixed(2)} ms, ` +
+                `p95 ${quantile(gaps, 0.95).toFixed(2)} ms, max ${Math.max(...gaps).toFixed(2)} ms`);
+    await pace.close();
   } finally {
     await browser.close();
     server.kill();

@@ -40,13 +40,23 @@ void endFrame(Game& g) {
     g.clock.presentedPage = g.screen.work;
   }
   g.clock.workPage = 1 - g.clock.workPage;
-  g.host.sleepMs(frameSleepMs(g.clock.frameStart, g.host.timerSeconds()));
+  const double now = g.host.timerSeconds();
+  g.host.sleepMs(g.host.wakesLate() ? scheduledSleepMs(g.clock, now) : frameSleepMs(g.clock.frameStart, now));
 }
 
 int frameSleepMs(double frameStart, double now) {
   int ms = roundHalfEven((frameStart + kFramePeriod - now) * 1000.0);
   // A late frame still sleeps a little and never tries to catch up.
   return ms > 1 ? ms : 1;
+}
+
+int scheduledSleepMs(FrameClock& clock, double now) {
+  const double drift = clock.frameStart - clock.due;
+  // Within half a period the frame still keeps the schedule, and what the last wake
+  // overslept comes off this sleep; beyond that it starts again and never catches up.
+  const bool onSchedule = drift > -kFramePeriod / 2 && drift < kFramePeriod / 2;
+  clock.due = (onSchedule ? clock.due : clock.frameStart) + kFramePeriod;
+  return frameSleepMs(clock.due - kFramePeriod, now);
 }
 
 void switchScreenMode(Game& g) {

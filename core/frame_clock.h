@@ -13,6 +13,10 @@ void endFrame(Game& g);
 // The sleep for a frame that started at frameStart when the timer now reads now:
 // the rest of the period in whole ms (halves to even), at least 1.
 int frameSleepMs(double frameStart, double now);
+// For a host that wakes late: moves clock.due on by one period, or to one period after
+// frameStart when the frame began more than half a period off the schedule (a stall, a
+// hidden tab), and returns the sleep from now to it, as frameSleepMs rounds it.
+int scheduledSleepMs(FrameClock& clock, double now);
 // Switches between window and full screen (F11, Alt+Enter, the options screen);
 // settings.screenMode shows the mode in force.
 void switchScreenMode(Game& g);

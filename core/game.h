@@ -228,6 +228,7 @@ struct FrameClock {
   int32_t workPage = 0;        // the page drawn in the current frame
   double frameStart = 0.0;     // timer reading at the start of the current frame
   int32_t presentedPage = -1;  // the page the last endFrame presented (untouched since)
+  double due = 0.0;            // where the schedule ends the current frame (hosts that wake late)
 };
 
 struct Screen {

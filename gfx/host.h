@@ -46,6 +46,10 @@ class Host {
   virtual double timerSeconds() = 0;
   // Sleeps ms milliseconds, or until a key arrives when wakeOnKey is set.
   virtual void sleepMs(int ms, bool wakeOnKey = false) = 0;
+  // True when sleeps end late by a good part of a millisecond or more (a browser's
+  // timers): the frame clock then keeps to a fixed schedule of periods, so a late wake
+  // shortens the next sleep instead of lengthening every frame.
+  virtual bool wakesLate() const { return false; }
   virtual void hideMouseCursor() = 0;
 
   // Window events the frame clock acts on, read after pumpEvents. Hosts without such

@@ -4,7 +4,7 @@
 set -euo pipefail
 what=${1:-run}
 # GoogleTest too: the build folder is always configured with its tests.
-pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev zlib1g-dev libgtest-dev)
+pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev zlib1g-dev libgtest-dev)
 if [ "$what" = test ]; then
   pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
          x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium
@@ -14,7 +14,7 @@ if [ "$what" = test ]; then
   command -v npm >/dev/null || pkgs+=(npm)
 fi
 if [ "$what" = web ]; then
-  pkgs=(cmake ninja-build g++ emscripten python3)
+  pkgs=(cmake ninja-build g++ zlib1g-dev emscripten python3 gzip)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

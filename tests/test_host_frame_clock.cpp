@@ -90,6 +90,57 @@ TEST_F(ClockFixture, ClosingTheWindowRequestsQuitAtTheNextFrame) {
   EXPECT_TRUE(g.quitRequested);
 }
 
+// A browser's timers wake late; the schedule takes what each wake overslept off the
+// next sleep, so 51 frames still take a second.
+struct LateCase {
+  const char* what;
+  double lateWake, frameCost;
+};
+
+TEST_F(ClockFixture, HostThatWakesLateKeeps51FramesASecond) {
+  const LateCase cases[] = {
+      {"1.3 ms late, 1 ms frames", 0.0013, 0.001},
+      {"4 ms late (a clamped timer), short frames", 0.004, 0.0002},
+      {"half a ms late, 8 ms frames", 0.0005, 0.008},
+  };
+  for (const LateCase& c : cases) {
+    host.lateWake = c.lateWake;
+    host.frameCost = c.frameCost;
+    g.clock.due = 0.0;  // a fresh schedule
+    const double start = host.now;
+    for (int i = 0; i < 510; ++i) frame();
+    // The last wake's lateness and rounding are all that is left over.
+    EXPECT_NEAR(host.now - start, 510 * kFramePeriod, c.lateWake + 0.0006) << c.what;
+  }
+}
+
+TEST_F(ClockFixture, LateWakesStillLengthenFramesOnADesktopHost) {
+  // The same lateness on a host that does not say it wakes late: the desktop's pace,
+  // frame by frame, as before.
+  host.frameCost = 0.001;
+  const double start = host.now;
+  for (int i = 0; i < 51; ++i) {
+    frame();
+    host.now += 0.0013;  // what the sleep overslept
+  }
+  EXPECT_EQ(host.sleeps, std::vector<int>(51, 19));
+  EXPECT_NEAR(host.now - start, 51 * 0.0213, 1e-9);
+}
+
+TEST_F(ClockFixture, AStallRestartsTheScheduleInsteadOfCatchingUp) {
+  host.lateWake = 0.001;
+  host.frameCost = 0.001;
+  for (int i = 0; i < 20; ++i) frame();
+  host.frameCost = 0.100;  // one frame takes five periods
+  frame();
+  host.frameCost = 0.001;
+  host.sleeps.clear();
+  for (int i = 0; i < 5; ++i) frame();
+  // A whole period less the drawing and the first lateness, then the schedule holds.
+  EXPECT_EQ(host.sleeps[0], 19);
+  for (int ms : host.sleeps) EXPECT_GE(ms, 17);
+}
+
 TEST(FrameClockWithoutPages, PresentsNothingAndStillPaces) {
   ScriptedHost host;
   Game g{host};  // no start-up: the pages are empty

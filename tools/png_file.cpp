@@ -33,13 +33,21 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
   if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * height) return false;
   std::vector<uint8_t> raw;
   raw.reserve(static_cast<size_t>(height) * (1 + 4 * width));
+  std::vector<uint8_t> row, above(static_cast<size_t>(4) * width, 0);
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);  // filter: none
+    row.clear();
     for (int x = 0; x < width; ++x) {
       const uint32_t p = argb[static_cast<size_t>(y) * width + x];
-      raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+      row.insert(row.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
                              static_cast<uint8_t>(p >> 24)});
     }
+    // A row like the one above is all zeros as "up"; any other is "sub", where a run of
+    // one colour is zeros after its first pixel.
+    const bool same = y > 0 && row == above;
+    raw.push_back(same ? 2 : 1);
+    for (size_t i = 0; i < row.size(); ++i)
+      raw.push_back(same ? 0 : static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0)));
+    above.swap(row);
   }
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;

@@ -126,5 +126,5 @@ void ScriptedHost::sleepMs(int ms, bool wakeOnKey) {
   sleeps.push_back(ms);
   // A queued character ends the wait before any time passes.
   if (wakeOnKey && !charQueue.empty()) return;
-  now += ms / 1000.0;
+  now += ms / 1000.0 + lateWake;
 }

@@ -52,6 +52,7 @@ class ScriptedHost : public Host {
   // Behaviour knobs.
   double now = 1000.0;        // the virtual clock, seconds
   double frameCost = 0.0;     // seconds each frame's drawing takes (added at pumpEvents)
+  double lateWake = 0.0;      // seconds every sleep ends late; above 0 the host wakesLate()
   bool failOpen = false;      // openScreen fails
   bool keepPresented = true;  // copy each presented page (off for speed)
 
@@ -70,6 +71,7 @@ class ScriptedHost : public Host {
   bool closeRequested() const override { return closed; }
   double timerSeconds() override { return now; }
   void sleepMs(int ms, bool wakeOnKey = false) override;
+  bool wakesLate() const override { return lateWake > 0.0; }
   void hideMouseCursor() override { cursorHidden = true; }
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;

@@ -11,6 +11,7 @@ extern "C" {
 void zxHostOpen(int fullScreen);
 void zxHostPresent(const uint32_t* rgba);
 void zxHostSetContext(int context);  // the InputContext, for the touch controls
+int zxHostVisible();                 // 0 while the tab is hidden
 int zxHostPump(uint8_t* held);       // returns flags: 1 full-screen toggle, 2 focus lost, 4 a key went down
 int zxHostPadButtons();              // PadButton bits down on every pad together
 int zxHostTakeTyped();               // a character code, 256 + set-1 code for a key without one, -1
@@ -37,7 +38,7 @@ bool WebHost::openScreen(bool fullScreen) {
 }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
-  if (!pixels) return;
+  if (!pixels || !zxHostVisible()) return;
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
   for (int y = 0; y < kPageH; ++y)
     convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),

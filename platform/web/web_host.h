@@ -17,6 +17,7 @@ class WebHost : public Host {
   static constexpr const char* kProgramFolder = "/app";
 
   bool openScreen(bool fullScreen) override;
+  // Shows nothing while the tab is hidden: nobody sees it, and the browser would draw it.
   void present(const uint16_t* pixels, int pitchBytes) override;
   void pumpEvents() override;
   void setInputContext(InputContext context) override;
@@ -25,6 +26,8 @@ class WebHost : public Host {
   bool closeRequested() const override { return false; }  // closing the tab just ends it
   double timerSeconds() override;
   void sleepMs(int ms, bool wakeOnKey = false) override;
+  // The browser's timers fire a millisecond or more after they are due.
+  bool wakesLate() const override { return true; }
   void hideMouseCursor() override;
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;

@@ -90,8 +90,13 @@ mergeInto(LibraryManager.library, {
         frameMs: [],                   // main-thread time of each frame, pump to present
         storage: zxHostState.storage
       };
-      zx.ctx = zx.canvas.getContext('2d', { alpha: false });
-      zx.ctx.imageSmoothingEnabled = false;
+      // The game's page goes into a 640x480 canvas of its own (zx.ctx, what tests read);
+      // presenting copies it, enlarged as the layout says, into the canvas on the page.
+      zx.page = document.createElement('canvas');
+      zx.page.width = 640;
+      zx.page.height = 480;
+      zx.ctx = zx.page.getContext('2d', { alpha: false });
+      zx.view = zx.canvas.getContext('2d', { alpha: false });
       var st = zxHostState;
 
       var typedOf = function(e) {
@@ -160,27 +165,80 @@ mergeInto(LibraryManager.library, {
         }
         st.fit();
       });
+      st.watchLayout();
+    },
+
+    // ---- Layout: the picture as large as the screen element allows, in device pixels.
+    // Whole device pixels when that fills the space well; otherwise enlarged by whole
+    // pixels in the canvas and then smoothly fitted by the browser, so every game pixel
+    // comes out the same size at any size and any devicePixelRatio.
+    layoutFor: function(width, height) {
+      var s = Math.min(width / 640, height / 480);
+      var whole = Math.floor(s);
+      if (whole >= 1 && whole >= 0.875 * s) return { whole: true, backing: 1, width: 640 * whole, height: 480 * whole };
+      var fitted = Math.max(1, Math.floor(640 * s));
+      return { whole: false, backing: Math.max(1, Math.ceil(s)), width: fitted, height: Math.max(1, Math.round(fitted * 3 / 4)) };
+    },
+
+    fit: function() {
+      var zx = Module.zxHost;
+      if (!zx) return;
+      var r = zx.canvas.parentElement.getBoundingClientRect();
+      var dpr = window.devicePixelRatio || 1;
+      var L = zxHostState.layoutFor(Math.floor(r.width * dpr + 0.01), Math.floor(r.height * dpr + 0.01));
+      var c = zx.canvas;
+      c.style.left = zxHostState.edge(r.left, r.width, L.width, dpr) + 'px';
+      c.style.top = zxHostState.edge(r.top, r.height, L.height, dpr) + 'px';
+      c.style.width = (L.width / dpr) + 'px';
+      c.style.height = (L.height / dpr) + 'px';
+      c.classList.toggle('smooth', !L.whole);
+      if (c.width !== 640 * L.backing) {
+        c.width = 640 * L.backing;
+        c.height = 480 * L.backing;
+      }
+      zx.view.imageSmoothingEnabled = false;
+      zx.layout = L;
+      zx.layoutRatio = dpr;
+      zx.scale = L.width / 640 / dpr;  // CSS pixels per game pixel
+      zxHostState.show();
+    },
+
+    // Where a picture of size device pixels starts, in CSS pixels from the screen
+    // element's edge at from (CSS) of a room CSS pixels long: centred, on a whole device
+    // pixel, and at a position the browser's layout holds exactly (it counts in 1/64 CSS
+    // pixels, so at 150 % a third of a pixel would land a device pixel off).
+    edge: function(from, room, size, dpr) {
+      var centre = Math.round(from * dpr + (room * dpr - size) / 2);
+      for (var step = 0; step <= 8; step++) {
+        var at = centre + (step % 2 ? (step + 1) / 2 : -step / 2);
+        var css = (at - from * dpr) / dpr;
+        if (at - from * dpr >= 0 && at + size <= (from + room) * dpr && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+      }
+      return (centre - from * dpr) / dpr;
+    },
+
+    // Resizes, rotations, full screen, zoom (a new devicePixelRatio) and anything else
+    // that changes the screen element's size in device pixels lay the picture out again
+    // at once; presenting checks the ratio too, for browsers that tell no one.
+    watchLayout: function() {
+      var st = zxHostState, zx = Module.zxHost;
       window.addEventListener('resize', st.fit);
+      if (window.ResizeObserver) {
+        var watcher = new ResizeObserver(function() { st.fit(); });
+        try {
+          watcher.observe(zx.canvas.parentElement, { box: 'device-pixel-content-box' });
+        } catch (e) {
+          watcher.observe(zx.canvas.parentElement);
+        }
+      }
       st.fit();
       zxTouch.install(zx);
     },
 
-    // The largest whole-pixel scale that fits, 1x below that.
-    fit: function() {
+    // Copies the page into the canvas on the page at the layout's size.
+    show: function() {
       var zx = Module.zxHost;
-      var w = window.innerWidth, h = window.innerHeight;
-      if (!document.fullscreenElement) {
-        // Outside full screen the name and the key table share the page.
-        ['title', 'keys', 'notes'].forEach(function(id) {
-          var el = document.getElementById(id);
-          if (el) h -= el.offsetHeight;
-        });
-        h -= 24;
-      }
-      var scale = Math.max(1, Math.floor(Math.min(w / 640, h / 480)));
-      zx.canvas.style.width = (640 * scale) + 'px';
-      zx.canvas.style.height = (480 * scale) + 'px';
-      zx.scale = scale;
+      zx.view.drawImage(zx.page, 0, 0, zx.canvas.width, zx.canvas.height);
     },
 
     storage: { kept: true, warned: false, writesInFlight: 0, writesDone: 0 },
@@ -219,6 +277,11 @@ mergeInto(LibraryManager.library, {
     } catch (e) {}
   },
 
+  zxHostVisible: function() {
+    return document.hidden ? 0 : 1;
+  },
+
+  zxHostPresent__deps: ['$zxHostState'],
   zxHostPresent: function(rgba) {
     var zx = Module.zxHost;
     if (!zx) return;
@@ -229,6 +292,8 @@ mergeInto(LibraryManager.library, {
       zx.imagePtr = rgba;
     }
     zx.ctx.putImageData(zx.image, 0, 0);
+    if (zx.layoutRatio !== window.devicePixelRatio) zxHostState.fit();
+    zxHostState.show();
     var now = performance.now();
     if (zx.frames === 0) {
       zx.firstFrameMs = now;

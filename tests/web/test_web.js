@@ -10,8 +10,11 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
+const siteDir = path.join(webDir, 'site');
+const serveScript = path.join(__dirname, '..', '..', 'scripts', 'web_serve.py');
 const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
@@ -44,11 +47,11 @@ async function waitForServer(url) {
 
 before(async () => {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
-    assert.ok(fs.existsSync(path.join(webDir, f)), `${f} missing in ${webDir}: build the web edition first`);
+    assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
   assert.ok(fs.existsSync(path.join(desktopDir, 'dump_page')), `dump_page missing in ${desktopDir}`);
   const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', webDir],
-                 { stdio: 'ignore' });
+  // The site folder, served as scripts/web.sh serves it.
+  server = spawn('python3', [serveScript, siteDir], { stdio: 'ignore', env: { ...process.env, PORT: String(port) } });
   baseUrl = `http://127.0.0.1:${port}/`;
   await waitForServer(baseUrl);
   browser = await puppeteer.launch({
@@ -72,6 +75,9 @@ async function openGame(ctx, beforeLoad) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.bringToFront();
+  // No offline copy here (tests/web/test_app.js has those): a context closed while its
+  // worker installs can leave the browser unusable.
+  await page.evaluateOnNewDocument(noServiceWorker);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(baseUrl, { waitUntil: 'load' });
   await waitStarted(page);
@@ -416,12 +422,16 @@ test('FULL SCREEN on the options screen puts the game in full screen through the
   await press('ArrowDown');
   await press('Enter');  // FULL SCREEN: YES
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000, polling: 100 });
-  const full = await page.evaluate(() => ({
-    id: document.fullscreenElement.id,
-    scale: Module.zxHost.scale,
-    fits: Module.zxHost.scale === Math.max(1, Math.floor(Math.min(innerWidth / 640, innerHeight / 480))),
-  }));
-  assert.deepEqual(full, { id: 'screen', scale: full.scale, fits: true });
+  // The picture fills the screen along one side (within the 1/8 kept for whole pixels).
+  await page.waitForFunction(() => {
+    const r = Module.zxHost.canvas.getBoundingClientRect();
+    return Math.max(r.width / innerWidth, r.height / innerHeight) >= 0.875;
+  }, { timeout: 5000, polling: 100 });
+  const full = await page.evaluate(() => {
+    const r = Module.zxHost.canvas.getBoundingClientRect();
+    return { id: document.fullscreenElement.id, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+  });
+  assert.deepEqual(full, { id: 'screen', inside: true });
   await press('Enter');  // FULL SCREEN: NO
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000, polling: 100 });
   assert.deepEqual(page.errors, []);
