@@ -441,16 +441,18 @@ test('FULL SCREEN on the options screen puts the game in full screen through the
 test('a damaged sprite sheet is said on the page, and no game starts blank', async () => {
   // The packed files as served, the sheet's first bytes spoilt (same size, so the loader
   // takes the package).
-  const js = fs.readFileSync(path.join(webDir, 'zephalox.js'), 'utf8');
+  const js = fs.readFileSync(path.join(siteDir, 'zephalox.js'), 'utf8');
   const m = js.match(/"filename":"\/app\/graphics\/graphics\.bmp","start":(\d+)/);
   assert.ok(m, 'the sheet is not in the package list');
-  const data = Buffer.from(fs.readFileSync(path.join(webDir, 'zephalox.data')));
+  const data = Buffer.from(fs.readFileSync(path.join(siteDir, 'zephalox.data')));
   data.write('XX', Number(m[1]), 'latin1');
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
+  await page.evaluateOnNewDocument(noServiceWorker);
   await page.setRequestInterception(true);
   page.on('request', (r) => {
-    if (r.url().endsWith('/zephalox.data'))
+    // The loader asks for each file of one build by its version (?v=...).
+    if (new URL(r.url()).pathname.endsWith('/zephalox.data'))
       r.respond({ status: 200, contentType: 'application/octet-stream', body: data });
     else
       r.continue();
