@@ -74,7 +74,15 @@ class Host {
   virtual void setTextInput(bool /*on*/) {}
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
-  // Called after the game replaced a file in its working directory. A host whose working
-  // directory is only a copy of lasting storage (a browser's) writes it back there.
-  virtual void fileSaved() {}
+  // Files the game replaces in its working directory (the score tables). A host whose
+  // working directory is only a copy of lasting storage (a browser's, shared by its tabs)
+  // keeps the copy in step; the others need do nothing.
+  // Brings path up to date from lasting storage, before the game reads it to record a row.
+  virtual void refreshFile(const std::string& /*path*/) {}
+  // Called before path is read again and replaced: holds lasting storage for this copy of
+  // the game alone until endFileUpdate, and brings path up to date.
+  virtual void beginFileUpdate(const std::string& path) { refreshFile(path); }
+  // Called after: when saved, writes path (that file only) back to lasting storage; then
+  // lets go of it.
+  virtual void endFileUpdate(const std::string& /*path*/, bool /*saved*/) {}
 };

@@ -90,7 +90,9 @@ bool WebHost::takeFocusLost() {
   return f;
 }
 
-void WebHost::fileSaved() { zxStorageWriteBack(); }
+void WebHost::endFileUpdate(const std::string&, bool saved) {
+  if (saved) zxStorageWriteBack();
+}
 
 bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }
 

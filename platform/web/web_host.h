@@ -26,7 +26,7 @@ class WebHost : public Host {
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
-  void fileSaved() override;
+  void endFileUpdate(const std::string& path, bool saved) override;
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the
