@@ -15,7 +15,8 @@ struct AssetPlace {
 AssetPlace findAssets(const Host& host);
 
 // Where an installed game keeps its score files: $XDG_DATA_HOME/zephalox when that is an
-// absolute path, else $HOME/.local/share/zephalox; "" when neither is known.
+// absolute path, else $HOME/.local/share/zephalox when HOME is an absolute path other
+// than "/"; "" when neither is known.
 std::string scoreFolder(const Host& host);
 
 // Start-up's first step: finds the assets for g.assetPrefix and, when they came from an

@@ -62,8 +62,10 @@ class Host {
   virtual bool fileExists(const std::string& /*path*/) const { return false; }
   // The value of an environment variable, "" when unset.
   virtual std::string environmentValue(const std::string& /*name*/) const { return ""; }
-  // Makes the folder and any missing parents, readable by the user alone (0700); true
-  // when it exists afterwards. why says what went wrong otherwise.
+  // Makes the folder and any missing parents, readable by the user alone (0700); a
+  // folder already there that others may reach is made 0700, or refused when it is not
+  // the user's own. True when it is there and private afterwards; why says what went
+  // wrong otherwise.
   virtual bool makePrivateFolder(const std::string& /*path*/, std::string& why) {
     why = "not supported here";
     return false;

@@ -699,6 +699,17 @@ bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
     why = "not a folder";
     return false;
   }
+  // A folder that was there already may let others in: ours is made private again,
+  // anyone else's is not used.
+  if ((st.st_mode & 077) == 0) return true;
+  if (st.st_uid != ::geteuid()) {
+    why = "it belongs to someone else and others may write in it";
+    return false;
+  }
+  if (::chmod(path.c_str(), 0700) != 0) {
+    why = std::string("cannot make it private: ") + std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
