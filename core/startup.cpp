@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "campaign/starfield.h"
 #include "core/file_places.h"
@@ -73,7 +74,11 @@ void mainLoop(Game& g) {
 
 int runProgram(Game& g) {
   if (!startUp(g)) {
-    std::fprintf(stderr, "zephalox: cannot open a window (is a display available?)\n");
+    const std::string why = g.host.screenFailure();
+    if (why.empty())
+      std::fprintf(stderr, "zephalox: cannot open a window (is a display available?)\n");
+    else
+      std::fprintf(stderr, "zephalox: cannot start the display: %s\n", why.c_str());
     return 1;
   }
   mainLoop(g);

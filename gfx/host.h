@@ -23,6 +23,9 @@ class Host {
   // Opens (or re-opens in the other mode) the 640x480 screen. False when no window
   // could be opened at all.
   virtual bool openScreen(bool fullScreen) = 0;
+  // Why the last openScreen failed, in the display system's words; "" when no display was
+  // there to be had at all.
+  virtual std::string screenFailure() const { return ""; }
   // Shows a 640x480 RGB565 page (pitch in bytes).
   virtual void present(const uint16_t* pixels, int pitchBytes) = 0;
   // The same, told the page the last present showed (unchanged since, same pitch) or

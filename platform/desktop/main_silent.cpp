@@ -1,10 +1,18 @@
 // zephalox_silent: the game without any sound library.
 #include "core/startup.h"
+#include "platform/desktop/safe_start.h"
 #include "platform/desktop/sdl_host.h"
 
-int main() {
+namespace {
+int play() {
   SdlHost host;
   Game g(host);
   g.silentBuild = true;
   return runProgram(g);
+}
+}  // namespace
+
+int main() {
+  openStandardStreams();
+  return runGuarded(play);
 }

@@ -20,9 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/desktop/quiet_stderr.h"
+#include "platform/desktop/x_errors.h"
 #include "platform/pixel_convert.h"
 
 namespace {
@@ -293,6 +295,20 @@ void SdlHost::closeScreen() {
   lastSurface = nullptr;
 }
 
+bool SdlHost::failScreen() {
+  const char* error = SDL_GetError();
+  screenTrouble = error ? error : "";
+  // Short of memory, SDL says only that; the program's own line says it plainly.
+  if (screenTrouble.find("Out of memory") != std::string::npos) throw std::bad_alloc();
+  return false;
+}
+
+std::string SdlHost::screenFailure() const {
+  // With no display named at all, the old line says what to do about it.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return "";
+  return screenTrouble;
+}
+
 bool SdlHost::openScreen(bool fullScreen) {
   if (window) {
     // Switching modes keeps the window and whatever presents into it.
@@ -303,7 +319,7 @@ bool SdlHost::openScreen(bool fullScreen) {
     // Only video here: the sound device starts audio itself. The drivers SDL probes on
     // the way may complain on stderr; the program says what matters in its own line.
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failScreen();
     videoUp = true;
   }
   // With no display SDL quietly falls back to an invisible window; that is no window.
@@ -328,7 +344,8 @@ bool SdlHost::openScreen(bool fullScreen) {
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW, kPageH, flags);
-  if (!window) return false;
+  if (!window) return failScreen();
+  watchDisplay(window);
 
   if (want != "software") {
     int index = -1;
@@ -346,7 +363,7 @@ bool SdlHost::openScreen(bool fullScreen) {
   }
   if (!renderer && SDL_GetWindowSurface(window) == nullptr) {
     closeScreen();
-    return false;
+    return failScreen();
   }
   if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
   // SDL starts with text input on; only name entry wants it.

@@ -49,6 +49,7 @@ class SdlHost : public Host {
   // "surface" for the window surface, else the render driver
   // in use ("" before the screen is open), for benchmarks and reports.
   std::string rendererName() const;
+  std::string screenFailure() const override;
 
   // Resizes the window as a player dragging its border would (benchmarks, checks).
   void setWindowSize(int w, int h);
@@ -70,7 +71,11 @@ class SdlHost : public Host {
   void presentToTexture(const uint16_t* pixels, int pitchBytes);
   void onKeyDown(const void* keyEvent);
 
-  std::string wantedDriver;  // "" lets openScreen choose
+  std::string wantedDriver;   // "" lets openScreen choose
+  std::string screenTrouble;  // SDL's words on the last failed openScreen
+  // Keeps SDL's reason for a failed openScreen and returns false; throws std::bad_alloc
+  // when the reason is a lack of memory.
+  bool failScreen();
   bool videoUp = false;
   bool cursorHidden = false;
   bool closed = false;
