@@ -16,7 +16,10 @@ int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
 int zxStorageOpen(const char* folder);
-void zxStorageWriteBack();
+void zxStorageRefresh(const char* path);
+void zxStorageLock();
+void zxStorageUnlock();
+void zxStorageWriteBack(const char* path);
 void zxHostEnded();
 }
 
@@ -90,8 +93,16 @@ bool WebHost::takeFocusLost() {
   return f;
 }
 
-void WebHost::endFileUpdate(const std::string&, bool saved) {
-  if (saved) zxStorageWriteBack();
+void WebHost::refreshFile(const std::string& path) { zxStorageRefresh(path.c_str()); }
+
+void WebHost::beginFileUpdate(const std::string& path) {
+  zxStorageLock();
+  zxStorageRefresh(path.c_str());
+}
+
+void WebHost::endFileUpdate(const std::string& path, bool saved) {
+  if (saved) zxStorageWriteBack(path.c_str());
+  zxStorageUnlock();
 }
 
 bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }

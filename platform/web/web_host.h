@@ -26,6 +26,10 @@ class WebHost : public Host {
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
+  // The score files: each taken fresh from the browser's storage before it is read to
+  // record a row, and saved under a lock all tabs of the game share, written back alone.
+  void refreshFile(const std::string& path) override;
+  void beginFileUpdate(const std::string& path) override;
   void endFileUpdate(const std::string& path, bool saved) override;
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
