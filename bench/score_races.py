@@ -11,7 +11,7 @@ and hold every row reported saved that still ranks.
 With --before, the same runs against the save of before saves waited for each other,
 built from git (commit BEFORE_COMMIT), side by side.
 
-Usage: bench/score_races.py BUILD_DIR [--before] [--quick]
+Usage: bench/score_races.py BUILD_DIR [--before] [--quick] [--kills-only]
 """
 import os
 import random
@@ -119,7 +119,8 @@ def kills(program, count, copies=4):
                         reported.append(int(line[2:]))
 
     procs = [start(i) for i in range(copies)]
-    torn = lost = 0
+    torn = 0
+    lost = set()  # each row counted once, however many checks miss it
     for _ in range(count):
         time.sleep(rng.uniform(0.005, 0.05))
         victim = rng.randrange(copies)
@@ -130,14 +131,14 @@ def kills(program, count, copies=4):
         rows = read_table(folder)
         if rows is None:
             torn += 1
-        lost += len(missing_reported(rows, reported))
+        lost.update(missing_reported(rows, reported))
         procs[victim] = start(victim)
     for p in procs:
         p.send_signal(signal.SIGKILL)
         p.wait()
     gather()
     rows = read_table(folder)
-    lost += len(missing_reported(rows, reported))
+    lost.update(missing_reported(rows, reported))
     left = len(temps(folder))
     for log in logs:
         log.close()
@@ -145,7 +146,7 @@ def kills(program, count, copies=4):
     for f in os.listdir(folder):
         os.unlink(os.path.join(folder, f))
     os.rmdir(folder)
-    return {"kills": count, "torn": torn, "lost": lost, "reported": len(reported), "temps_by_kills": left}
+    return {"kills": count, "torn": torn, "lost": len(lost), "reported": len(reported), "temps_by_kills": left}
 
 
 def build_before(build):
@@ -176,6 +177,8 @@ def main():
     if "--before" in args:
         programs.append(("before", build_before(build)))
     runs = [(2, 10_000), (4, 5_000)] if not quick else [(2, 1_000), (4, 500)]
+    if "--kills-only" in args:
+        runs = []
     print("| save | copies x saves | failed saves | rows lost | temporary files left | torn | time | saves/s |")
     print("|---|---|---|---|---|---|---|---|")
     for label, program in programs:
