@@ -387,12 +387,9 @@ int replaceTable(int dirFd, const std::string& file, const std::string& bytes,
 std::string scoreTempName(std::string_view file, uint64_t randomBits) {
   std::string name(file);
   name += kTempInfix;
-  // 62^10 names want more than 59 bits: the rest come from a second mix of the same bits.
-  uint64_t more = randomBits * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-  for (size_t i = 0; i < kTempRandomChars; ++i) {
-    uint64_t& bits = i < 6 ? randomBits : more;
-    name += kTempAlphabet[bits % kTempAlphabet.size()];
-    bits /= kTempAlphabet.size();
+  for (size_t i = 0; i < kTempRandomChars; ++i) {  // 62^10 names: 60 of the 64 bits
+    name += kTempAlphabet[randomBits % kTempAlphabet.size()];
+    randomBits /= kTempAlphabet.size();
   }
   return name;
 }

@@ -154,8 +154,15 @@ for prog in zephalox_silent zephalox; do
     e2e_fail "$prog: no window"
   fi
 done
-# Each kill of the X server takes the display with it: a fresh one for each program.
+# Each kill of the X server takes the display with it: a fresh one for each program after
+# the first (its display-number file emptied first, so the old number is never read).
+first=1
 for prog in zephalox_silent zephalox; do
+  if ((!first)); then
+    rm -f "$E2E_TMP/display"
+    e2e_start_xvfb
+  fi
+  first=0
   e2e_start_program "$prog"
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
@@ -166,7 +173,6 @@ for prog in zephalox_silent zephalox; do
   else
     e2e_fail "$prog: no window"
   fi
-  e2e_start_xvfb
 done
 
 e2e_finish
