@@ -49,7 +49,7 @@ target_link_options(zephalox_web PRIVATE
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/web_host.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js"
-  "-sASYNCIFY_IMPORTS=['zxStorageOpen']"
+  "-sASYNCIFY_IMPORTS=['zxStorageOpen','zxStorageRefresh','zxStorageLock','zxStorageWriteBack']"
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")

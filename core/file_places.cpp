@@ -52,8 +52,11 @@ std::string scoreFolder(const Host& host) {
   const std::string xdg = host.environmentValue("XDG_DATA_HOME");
   // The base directory rules ignore a relative XDG_DATA_HOME.
   if (!xdg.empty() && xdg.front() == '/') return xdg + "/zephalox";
+  // A relative HOME would put the scores under whatever folder the game was started in,
+  // and "/" (a service's) at the top of the file system: neither is a home folder.
   const std::string home = host.environmentValue("HOME");
-  if (!home.empty()) return home + "/.local/share/zephalox";
+  if (!home.empty() && home.front() == '/' && home.find_first_not_of('/') != std::string::npos)
+    return home + "/.local/share/zephalox";
   return "";
 }
 
@@ -62,7 +65,8 @@ AssetPlace settleFolders(Game& g) {
   g.assetPrefix = place.prefix;
   if (!place.installed) return place;
   const std::string folder = scoreFolder(g.host);
-  std::string why = "no home folder is known";
+  std::string why = g.host.environmentValue("HOME").empty() ? "no home folder is known"
+                                                            : "HOME is not the absolute path of a home folder";
   if (!folder.empty() && g.host.makePrivateFolder(folder, why)) {
     if (g.host.changeFolder(folder)) return place;
     why = "cannot work in it";

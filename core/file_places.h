@@ -27,7 +27,8 @@ std::string sheetProblem(const Host& host, const AssetPlace& place);
 std::string messagePrefix(const Game& g);
 
 // Where an installed game keeps its score files: $XDG_DATA_HOME/zephalox when that is an
-// absolute path, else $HOME/.local/share/zephalox; "" when neither is known.
+// absolute path, else $HOME/.local/share/zephalox when HOME is an absolute path other
+// than "/"; "" when neither is known.
 std::string scoreFolder(const Host& host);
 
 // Start-up's first step: finds the assets for g.assetPrefix and, when they came from an

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "campaign/starfield.h"
 #include "core/file_places.h"
@@ -53,7 +54,12 @@ bool startUp(Game& g) {
     return false;
   }
   if (!g.host.openScreen(false)) {
-    std::fprintf(stderr, "%scannot open a window (is a display available?)\n", messagePrefix(g).c_str());
+    // The display's own reason where there is one; with none named, what to do about it.
+    const std::string why = g.host.screenFailure();
+    if (why.empty())
+      std::fprintf(stderr, "%scannot open a window (is a display available?)\n", messagePrefix(g).c_str());
+    else
+      std::fprintf(stderr, "%scannot start the display: %s\n", messagePrefix(g).c_str(), why.c_str());
     return false;
   }
   for (auto& page : g.screen.pages) {

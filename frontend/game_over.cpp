@@ -1,6 +1,5 @@
 #include "frontend/game_over.h"
 
-#include <array>
 #include <string>
 
 #include "campaign/playfield_draw.h"
@@ -66,26 +65,21 @@ void gameOverAndRecord(Game& g, GameMode mode) {
   const std::string path = classicTable ? kClassicScoreFile : kInvasionScoreFile;
   const int n = classicTable ? 10 : 4;
 
+  // Another tab of the browser game may have saved since this one started.
+  g.host.refreshFile(path);
   loadScoreTable(g, path, n);
-  std::array<int32_t, 11> rowScore{};  // 1..n
-  for (int k = 1; k <= n; ++k) rowScore[k] = scoreValue(g.scoreTable[n + k]);
-
-  if (gs.score > rowScore[n]) {
-    int p = 1;
-    while (rowScore[p] >= gs.score) ++p;  // ends by row n at the latest
+  const int p = placeScoreRow(g.scoreTable, n, "", gs.score);
+  if (p > 0) {
     g.enteredName.clear();
-    for (int k = n - 1; k >= p; --k) {
-      g.scoreTable[k + 1] = g.scoreTable[k];
-      rowScore[k + 1] = rowScore[k];
-    }
-    g.scoreTable[p].clear();
-    rowScore[p] = gs.score;
-    for (int k = 1; k <= n; ++k) g.scoreTable[n + k] = scoreText(rowScore[k]);
-
     runNameEntry(g, p);
-    if (g.quitRequested) return;
+    // A quit from outside (the window closed, SIGTERM, a hang-up) during name entry still
+    // saves the row, under the name typed so far.
     g.scoreTable[p] = g.enteredName;
-    saveScoreTable(g, path, n);  // a failed save loses the row on disk only
+    // Placed again into the table as it is on disk now: another copy of the game may
+    // have saved a row while this one's name was typed. A failed save loses the row on
+    // disk only.
+    recordScoreRow(g, path, n, g.enteredName, gs.score);
+    if (g.quitRequested) return;
 
     if (gs.gameMode == GameMode::Campaign) {
       gs.viewOffsetX = 0;

@@ -29,10 +29,7 @@ void runNameEntry(Game& g, int row) {
 
   for (;;) {
     beginFrame(g, InputContext::NameEntry);
-    if (g.quitRequested) {
-      g.host.setTextInput(false);
-      return;
-    }
+    if (g.quitRequested) break;  // the row is still saved, under the name so far
     Image& page = workImage(g);
     clearPage(page);
     drawStarfield(g, 3);

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <locale.h>
 
 #include "core/file_places.h"
@@ -80,7 +82,8 @@ bool takeLineEnd(ByteSource& src) {
 
 std::string readField(ByteSource& src) {
   std::string field;
-  while (isBlank(src.peek())) src.advance();
+  // Capped like a field, so a file of nothing but blanks is never read to its end.
+  for (size_t skipped = 0; skipped < kMaxFieldChars && isBlank(src.peek()); ++skipped) src.advance();
   int c = src.peek();
   if (c == -1) return field;
 
@@ -183,50 +186,63 @@ void parseScoreFields(std::string_view bytes, int count, std::string* out) {
   readFields(src, count, out);
 }
 
-void loadScoreTable(Game& g, const std::string& path, int n) {
-  const int count = 2 * n;
-  if (count < 1 || count > 20) return;
-  // Non-blocking open so a FIFO left in the file's place cannot stall the game; only a
-  // regular file is read, anything else reads like a missing one.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+// Reads a table's 2n fields into out[1..2n] from `file` in the folder dirFd (AT_FDCWD for
+// the working directory). Non-blocking, so a FIFO left in the file's place cannot stall
+// the game; neither a symlink nor a device is opened, and only a regular file is read:
+// anything else reads like a missing file (every field empty), as the writer replaces it
+// with a regular file anyway.
+void readTableAt(int dirFd, const char* file, int count, std::string* out) {
+  int fd = ::openat(dirFd, file, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);
     fd = -1;
   }
   if (fd < 0) {
-    for (int i = 1; i <= count; ++i) g.scoreTable[i].clear();
+    for (int i = 1; i <= count; ++i) out[i].clear();
     return;
   }
   ByteSource src(fd);
-  readFields(src, count, g.scoreTable.data());
+  readFields(src, count, out);
   ::close(fd);
+}
+
+}  // namespace
+
+void loadScoreTable(Game& g, const std::string& path, int n) {
+  const int count = 2 * n;
+  if (count < 1 || count > 20) return;
+  readTableAt(AT_FDCWD, path.c_str(), count, g.scoreTable.data());
 }
 
 namespace {
 
-constexpr std::string_view kTempInfix = ".tmp-";
-constexpr size_t kTempRandomChars = 6;
+// A save's temporary file: the table's name, ".tmp-zx" and ten letters or digits. The
+// "zx" and the length keep a player's own "….tmp-backup" or "….tmp-2024" out of it.
+constexpr std::string_view kTempInfix = ".tmp-zx";
+constexpr size_t kTempRandomChars = 10;
 constexpr std::string_view kTempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary file younger than this may still be some save's, whatever else it looks like.
+constexpr time_t kStaleTempSeconds = 60;
 
 bool isTempChar(char c) { return kTempAlphabet.find(c) != std::string_view::npos; }
 
-// A temporary file of ours for `file`: `file`.tmp- and six letters or digits, or the
-// `file`.tmp-<pid> that earlier versions of the game used (and could leave behind).
+// Exactly a temporary file of ours for `file`.
 bool isOurTempName(std::string_view name, std::string_view file) {
-  if (name.size() <= file.size() + kTempInfix.size() || name.substr(0, file.size()) != file ||
+  if (name.size() != file.size() + kTempInfix.size() + kTempRandomChars || name.substr(0, file.size()) != file ||
       name.substr(file.size(), kTempInfix.size()) != kTempInfix)
     return false;
   const std::string_view tail = name.substr(file.size() + kTempInfix.size());
-  const bool allDigits = tail.size() <= 10 && tail.find_first_not_of("0123456789") == std::string_view::npos;
-  const bool ours = tail.size() == kTempRandomChars && std::all_of(tail.begin(), tail.end(), isTempChar);
-  return allDigits || ours;
+  return std::all_of(tail.begin(), tail.end(), isTempChar);
 }
 
-// Removes temporaries left for `file` by saves that were killed part-way. Only plain
-// files with a single link that we own are touched, and only when no save holds their
-// lock (a live save keeps its temporary locked until the rename); unlinkat never
-// follows a symlink, and symlinks are left alone anyway.
+// Removes temporaries left for `file` by saves that were killed part-way. Runs under the
+// folder's lock, so no save of this version is under way; only plain files of our exact
+// name pattern, with a single link, that we own, untouched for a minute and whose lock no
+// save holds (a live save keeps its temporary locked until the rename) are removed.
+// unlinkat never follows a symlink, and symlinks are left alone anyway.
 void removeStaleTemps(int dirFd, std::string_view file) {
   const int listFd = ::dup(dirFd);
   if (listFd < 0) return;
@@ -235,14 +251,15 @@ void removeStaleTemps(int dirFd, std::string_view file) {
     ::close(listFd);
     return;
   }
+  const time_t now = ::time(nullptr);
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (!isOurTempName(name, file)) continue;
     struct stat before {};
     if (::fstatat(dirFd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_nlink != 1 || before.st_uid != ::geteuid())
+        before.st_nlink != 1 || before.st_uid != ::geteuid() || now - before.st_mtime < kStaleTempSeconds)
       continue;
-    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
@@ -293,16 +310,107 @@ bool failSave(const Game& g, const std::string& path, int error) {
   return false;
 }
 
+// The folder of a table's path and the table's name in it.
+struct TablePlace {
+  std::string dir, file;
+};
+TablePlace placeOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The table's folder, open and locked against every other save of a table there (in
+// this process or another) for as long as this lives: the stale-temporary cleanup, the
+// re-read and the write with its rename happen as one step.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      // A folder that cannot be locked (some network file systems) is saved to as before.
+      break;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string tableBytes(const std::string* table, int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) appendField(bytes, table[i]);
+  return bytes;
+}
+
+// Writes bytes as `file` in the locked folder dirFd: beside the old table under a name
+// nobody can guess or plant beforehand, then renamed over it, so a crash or a full disk
+// leaves either the old table or the new one. 0 on success, else the errno.
+int replaceTable(int dirFd, const std::string& file, const std::string& bytes,
+                 const std::function<uint64_t()>& random) {
+  removeStaleTemps(dirFd, file);
+
+  // The new table keeps the old file's permissions; a new file gets the usual ones.
+  struct stat old {};
+  const bool replacing = ::fstatat(dirFd, file.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = scoreTempName(file, random());
+    fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  replacing ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errno;
+  // Held until the rename: older versions of the game, which take no folder lock, then
+  // never take it for a stale one.
+  ::flock(fd, LOCK_EX);
+  bool ok = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
+            ::renameat(dirFd, temp.c_str(), dirFd, file.c_str()) == 0;
+  const int error = errno;
+  if (!ok) ::unlinkat(dirFd, temp.c_str(), 0);
+  ::close(fd);
+  if (!ok) return error;
+  // Make the rename itself durable; a failure here no longer risks the table.
+  ::fsync(dirFd);
+  return 0;
+}
+
 }  // namespace
 
 std::string scoreTempName(std::string_view file, uint64_t randomBits) {
   std::string name(file);
   name += kTempInfix;
-  for (size_t i = 0; i < kTempRandomChars; ++i) {
+  for (size_t i = 0; i < kTempRandomChars; ++i) {  // 62^10 names: 60 of the 64 bits
     name += kTempAlphabet[randomBits % kTempAlphabet.size()];
     randomBits /= kTempAlphabet.size();
   }
   return name;
+}
+
+int placeScoreRow(std::array<std::string, 21>& table, int n, const std::string& name, int32_t score) {
+  if (n < 1 || n > 10) return 0;
+  std::array<int32_t, 11> rowScore{};  // 1..n
+  for (int k = 1; k <= n; ++k) rowScore[k] = scoreValue(table[n + k]);
+  if (score <= rowScore[n]) return 0;
+  int p = 1;
+  while (rowScore[p] >= score) ++p;  // ends by row n at the latest
+  for (int k = n - 1; k >= p; --k) {
+    table[k + 1] = table[k];
+    rowScore[k + 1] = rowScore[k];
+  }
+  table[p] = name;
+  rowScore[p] = score;
+  for (int k = 1; k <= n; ++k) table[n + k] = scoreText(rowScore[k]);
+  return p;
 }
 
 bool saveScoreTable(Game& g, const std::string& path, int n) { return saveScoreTable(g, path, n, osRandom); }
@@ -310,48 +418,50 @@ bool saveScoreTable(Game& g, const std::string& path, int n) { return saveScoreT
 bool saveScoreTable(Game& g, const std::string& path, int n, const std::function<uint64_t()>& random) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return false;
-  std::string bytes;
-  for (int i = 1; i <= count; ++i) appendField(bytes, g.scoreTable[i]);
-
-  const size_t slash = path.rfind('/');
-  const std::string dirPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  const int dirFd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return failSave(g, path, errno);
-  removeStaleTemps(dirFd, file);
-
-  // The new table keeps the old file's permissions; a new file gets the usual ones.
-  struct stat old {};
-  const bool replacing = ::fstatat(dirFd, file.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-
-  // Written beside the old table under a name nobody can guess or plant beforehand, then
-  // renamed over it: a crash or a full disk leaves either the old table or the new one.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = scoreTempName(file, random());
-    fd =
-        ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  const TablePlace place = placeOf(path);
+  g.host.beginFileUpdate(path);
+  int error = 0;
+  {
+    FolderLock lock(place.dir);
+    error =
+        lock.fd() < 0 ? errno : replaceTable(lock.fd(), place.file, tableBytes(g.scoreTable.data(), count), random);
   }
-  if (fd < 0) {
-    const int error = errno;
-    ::close(dirFd);
-    return failSave(g, path, error);
+  g.host.endFileUpdate(path, error == 0);
+  return error == 0 || failSave(g, path, error);
+}
+
+bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& name, int32_t score) {
+  return recordScoreRow(g, path, n, name, score, osRandom);
+}
+
+bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& name, int32_t score,
+                    const std::function<uint64_t()>& random) {
+  const int count = 2 * n;
+  if (count < 1 || count > 20) return false;
+  const TablePlace place = placeOf(path);
+  g.host.beginFileUpdate(path);
+  int error = 0;
+  bool wrote = false;
+  {
+    FolderLock lock(place.dir);
+    if (lock.fd() < 0) {
+      error = errno;
+    } else {
+      // What is on disk now, which another copy of the game may have changed since this
+      // one loaded it for the game over: the new row goes into that.
+      std::array<std::string, 21> table = g.scoreTable;
+      readTableAt(lock.fd(), place.file.c_str(), count, table.data());
+      if (placeScoreRow(table, n, name, score) > 0) {
+        error = replaceTable(lock.fd(), place.file, tableBytes(table.data(), count), random);
+        wrote = error == 0;
+      }
+      // The screens after this one show the table as it now stands; after a failed
+      // save they keep the one they had.
+      if (error == 0) g.scoreTable = table;
+    }
   }
-  // Held until the rename, so a save running beside us never takes it for a stale one.
-  ::flock(fd, LOCK_EX);
-  bool ok = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
-            ::renameat(dirFd, temp.c_str(), dirFd, file.c_str()) == 0;
-  const int error = errno;
-  if (!ok) ::unlinkat(dirFd, temp.c_str(), 0);
-  ::close(fd);
-  // Make the rename itself durable; a failure here no longer risks the table.
-  if (ok) ::fsync(dirFd);
-  ::close(dirFd);
-  if (!ok) return failSave(g, path, error);
-  g.host.fileSaved();
-  return true;
+  g.host.endFileUpdate(path, wrote);
+  return error == 0 || failSave(g, path, error);
 }
 
 int32_t scoreValue(std::string_view text) {

@@ -25,6 +25,9 @@ class Host {
   // Opens (or re-opens in the other mode) the 640x480 screen. False when no window
   // could be opened at all.
   virtual bool openScreen(bool fullScreen) = 0;
+  // Why the last openScreen failed, in the display system's words; "" when no display was
+  // there to be had at all.
+  virtual std::string screenFailure() const { return ""; }
   // Shows a 640x480 RGB565 page (pitch in bytes).
   virtual void present(const uint16_t* pixels, int pitchBytes) = 0;
   // The same, told the page the last present showed (unchanged since, same pitch) or
@@ -71,8 +74,10 @@ class Host {
   virtual std::string currentFolder() const { return ""; }
   // The value of an environment variable, "" when unset.
   virtual std::string environmentValue(const std::string& /*name*/) const { return ""; }
-  // Makes the folder and any missing parents, readable by the user alone (0700); true
-  // when it exists afterwards. why says what went wrong otherwise.
+  // Makes the folder and any missing parents, readable by the user alone (0700); a
+  // folder already there that others may reach is made 0700, or refused when it is not
+  // the user's own. True when it is there and private afterwards; why says what went
+  // wrong otherwise.
   virtual bool makePrivateFolder(const std::string& /*path*/, std::string& why) {
     why = "not supported here";
     return false;
@@ -93,7 +98,15 @@ class Host {
   virtual void showFatalError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
-  // Called after the game replaced a file in its working directory. A host whose working
-  // directory is only a copy of lasting storage (a browser's) writes it back there.
-  virtual void fileSaved() {}
+  // Files the game replaces in its working directory (the score tables). A host whose
+  // working directory is only a copy of lasting storage (a browser's, shared by its tabs)
+  // keeps the copy in step; the others need do nothing.
+  // Brings path up to date from lasting storage, before the game reads it to record a row.
+  virtual void refreshFile(const std::string& /*path*/) {}
+  // Called before path is read again and replaced: holds lasting storage for this copy of
+  // the game alone until endFileUpdate, and brings path up to date.
+  virtual void beginFileUpdate(const std::string& path) { refreshFile(path); }
+  // Called after: when saved, writes path (that file only) back to lasting storage; then
+  // lets go of it.
+  virtual void endFileUpdate(const std::string& /*path*/, bool /*saved*/) {}
 };

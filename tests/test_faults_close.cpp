@@ -1,5 +1,6 @@
 // The window closed on every screen of the whole program, reached by keys from start-up:
-// runProgram returns in the frame of the close, and no score file is left half-written.
+// runProgram returns in the frame of the close, and no score file is left half-written (a
+// close in name entry saves the new row under the name typed so far).
 #include <cctype>
 #include <functional>
 
@@ -21,6 +22,11 @@ const std::string kOldClassic = table({"O1", "O2", "O3", "O4", "O5", "O6", "O7",
 const std::string kNewCampaign = table({"ACE", "OLD", "B", "C"}, {"5000", "900", "800", "700"});
 const std::string kNewClassic = table({"ACE", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9"},
                                       {"5000", "900", "800", "700", "600", "500", "400", "300", "200", "100"});
+
+// Closed in name entry before a letter was typed: the row is saved all the same, nameless.
+const std::string kNamelessCampaign = table({"", "OLD", "B", "C"}, {"5000", "900", "800", "700"});
+const std::string kNamelessClassic = table({"", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9"},
+                                           {"5000", "900", "800", "700", "600", "500", "400", "300", "200", "100"});
 
 // What a run does, frame by frame: the keys that lead to the screen, the moment it has
 // been reached (the close comes a few frames later) and a check that it was that screen.
@@ -127,13 +133,13 @@ std::vector<Case> closeCases() {
        [](const Game& g) {
          return g.gs.gameMode == GameMode::Campaign && g.scoreTable[1].empty() && g.scoreTable[5] == "5000";
        },
-       kOldCampaign, kOldClassic, true},
+       kNamelessCampaign, kOldClassic, true},
       {"classic name entry", 2,
        [](Route& r, int f) { loseAGame(r, f, GameMode::Classic, [](Route& r, int f) { r.closeIn(f, 5); }); },
        [](const Game& g) {
          return g.gs.gameMode == GameMode::Classic && g.scoreTable[1].empty() && g.scoreTable[11] == "5000";
        },
-       kOldCampaign, kOldClassic, true},
+       kOldCampaign, kNamelessClassic, true},
       {"high scores after a game", 1,
        [](Route& r, int f) {
          loseAGame(r, f, GameMode::Campaign, [](Route& r, int f) {

@@ -2,15 +2,18 @@
 // save, then the high-score or play-again screen): odd files in the table's place, a
 // read-only folder, a full disk, a file-size limit, and the process killed mid-save.
 // Whatever happens, the game carries on and the file on disk is always a whole table.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <thread>
@@ -52,6 +55,14 @@ std::vector<std::string> tempFiles(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().filename());
   return out;
+}
+
+// Every temporary file a minute and a half old, as the next save finds those that kills
+// left when the player comes back (a younger one may still be some save's).
+void ageTemps(const fs::path& dir) {
+  const timespec back[2] = {{::time(nullptr) - 90, 0}, {::time(nullptr) - 90, 0}};
+  for (const std::string& name : tempFiles(dir))
+    ::utimensat(AT_FDCWD, (dir / name).c_str(), back, AT_SYMLINK_NOFOLLOW);
 }
 
 // A game just lost with `score`: name entry gets "ZED", then the screen after it is left
@@ -123,6 +134,19 @@ TEST(ScoreFaults, OddFilesInTheTablesPlaceNeverStopTheGame) {
          fs::create_symlink("loop", p);
        },
        [](int n) { return zedOnTop(n, {}); }},
+      // The reader opens no link (the writer would replace it with a regular file anyway).
+      {"a symlink to a whole table",
+       [](const std::string& p) {
+         writeBytes("elsewhere", table({"FAR", "", "", "", "", "", "", "", "", ""},
+                                       {"9", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+         fs::create_symlink("elsewhere", p);
+       },
+       [](int n) { return zedOnTop(n, {}); }},
+      {"a symlink to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       [](int n) { return zedOnTop(n, {}); }},
+      // Leading blanks count towards a field's 4096 characters, so 8 MB of them are not
+      // read to the end.
+      {"8 MB of blanks", [](const std::string& p) { writeBytes(p, std::string(8u << 20, ' ')); }, nullptr},
   };
   for (const Mode& m : kModes) {
     for (const Case& c : cases) {
@@ -282,7 +306,7 @@ TEST(ScoreFaults, AWriteCutOffPartWayKeepsTheOldTableWhole) {
 
 // A process killed at random moments while it saves two big tables in turn: the file is
 // always exactly one of them, each kill leaves at most its own temporary file, and the
-// next save removes that.
+// next save removes that once it is a minute old.
 TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
   ScriptedHost host;
   Game g{host};
@@ -328,6 +352,7 @@ TEST(ScoreFaults, KilledMidSaveTheFileIsAlwaysOneWholeTable) {
     loadScoreTable(g, kClassicScoreFile, 10);
     EXPECT_TRUE(std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), a.begin() + 1) ||
                 std::equal(g.scoreTable.begin() + 1, g.scoreTable.end(), b.begin() + 1));
+    ageTemps(folder.path());
     ASSERT_TRUE(saveScoreTable(g, kClassicScoreFile, 10));
     EXPECT_TRUE(tempFiles(folder.path()).empty()) << "kill " << i;
   }
@@ -397,6 +422,7 @@ TEST(ScoreFaults, AHundredKillsAroundARealSave) {
         << "kill " << i << ": a torn table of " << bytes.size() << " bytes";
     (bytes == oldTable ? sawOld : sawNew) += 1;
     tempsLeftByAKill += static_cast<int>(tempFiles(".").size());
+    ageTemps(".");
     ASSERT_TRUE(saveScoreTable(t.g, m.file, m.rows));
     ASSERT_TRUE(tempFiles(".").empty()) << "kill " << i << ": a temporary file outlived the next save";
   }

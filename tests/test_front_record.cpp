@@ -114,17 +114,39 @@ TEST(Recording, AClassicGameRecordsInItsOwnTable) {
   EXPECT_EQ(t.h.frame(), 3 + 33);  // name entry ends in frame 3, play-again 33 frames later
 }
 
-TEST(Recording, AClosedWindowDuringNameEntrySavesNothing) {
-  FrontGame t;
-  ASSERT_TRUE(t.started);
-  t.g.gs.gameMode = GameMode::Campaign;
-  t.g.gs.score = 10;
-  t.h.typeText(1, "A");
-  t.h.closeAt(5);
-  gameOverAndRecord(t.g, GameMode::Campaign);
-  EXPECT_TRUE(t.g.quitRequested);
-  EXPECT_EQ(t.h.frame(), 5);
-  EXPECT_FALSE(fs::exists(kInvasionScoreFile));
+// A quit from outside during name entry (the window closed, SIGTERM, a hang-up) ends the
+// program at once, and the row is saved under the letters typed so far, none included.
+TEST(Recording, AQuitDuringNameEntrySavesTheRowWithTheNameSoFar) {
+  struct Case {
+    const char* what;
+    GameMode mode;
+    const char* typed;
+    const char* saved;  // the new row's name on disk
+  };
+  const Case cases[] = {
+      {"campaign, two letters", GameMode::Campaign, "AB", "AB"},
+      {"campaign, none", GameMode::Campaign, "", ""},
+      {"classic, three letters", GameMode::Classic, "xyz", "XYZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontGame t;
+    ASSERT_TRUE(t.started);
+    t.g.gs.gameMode = c.mode;
+    t.g.gs.score = 10;
+    t.h.typeText(1, c.typed);
+    t.h.closeAt(5);
+    gameOverAndRecord(t.g, c.mode);
+    EXPECT_TRUE(t.g.quitRequested);
+    EXPECT_EQ(t.h.frame(), 5);
+    const bool classic = c.mode == GameMode::Classic;
+    const int rows = classic ? 10 : 4;
+    std::string want = std::string(c.saved) + "\r\n";
+    for (int k = 2; k <= rows; ++k) want += "\r\n";
+    want += "10\r\n";
+    for (int k = 2; k <= rows; ++k) want += "0\r\n";
+    EXPECT_EQ(readBytes(classic ? kClassicScoreFile : kInvasionScoreFile), want);
+  }
 }
 
 // ---- Play again -----------------------------------------------------------------------

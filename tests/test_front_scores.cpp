@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <ctime>
 #include <iterator>
 #include <vector>
 
@@ -134,6 +135,14 @@ TEST(ScoreFields, AFieldHoldsAtMost4096Characters) {
   const auto fields = parse(quoted, 2);
   EXPECT_EQ(fields[0], std::string(4096, 'Q'));
   EXPECT_EQ(fields[1], std::string(5000 - 4096, 'Q') + "\"");
+}
+
+// Leading blanks are skipped up to a field's length; more are kept as the field itself.
+TEST(ScoreFields, LeadingBlanksAreSkippedOnlyAFieldsLengthFar) {
+  EXPECT_EQ(parse(std::string(4096, ' ') + "ACE\r\n", 2), (std::vector<std::string>{"ACE", ""}));
+  EXPECT_EQ(parse(std::string(4097, ' ') + "ACE\r\n", 2), (std::vector<std::string>{" ACE", ""}));
+  EXPECT_EQ(parse(std::string(10000, '\t') + "X\r\nY\r\n", 3),
+            (std::vector<std::string>{std::string(4096, '\t'), "X", "Y"}));
 }
 
 class ScoreFile : public ::testing::Test {
@@ -336,40 +345,61 @@ TEST_F(ScoreFile, ASaveKeepsTheFilesPermissions) {
   }
 }
 
-// Temporary files that killed saves left for this table go; everything else stays: other
-// names, other tables', links and folders, and the one a live save still holds locked.
+// Sets a file's times a minute and a half back, as a temporary file a killed save left.
+void ageFile(const std::string& name) {
+  const timespec back[2] = {{::time(nullptr) - 90, 0}, {::time(nullptr) - 90, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), back, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+// Temporary files that killed saves left for this table a minute or more ago go;
+// everything else stays: a player's own files that merely look alike, other tables',
+// links and folders, a fresh one, and the one a live save still holds locked.
 TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
   const std::string file = kClassicScoreFile;
   writeBytes("precious", "PRECIOUS");
-  const std::vector<std::string> stale = {file + ".tmp-Ab3xY9", file + ".tmp-000000", file + ".tmp-48213"};
-  const std::vector<std::string> kept = {file + ".tmp-Ab3xY",
-                                         file + ".tmp-Ab3xY9.bak",
-                                         file + ".tmp-Ab_xY9",
-                                         file + ".tmp-",
-                                         file + "tmp-Ab3xY9",
-                                         "x" + file + ".tmp-Ab3xY9",
-                                         std::string(kInvasionScoreFile) + ".tmp-Ab3xY9"};
+  const std::vector<std::string> stale = {scoreTempName(file, 1), scoreTempName(file, ~uint64_t{0}),
+                                          file + ".tmp-zxAb3xY90000"};
+  const std::vector<std::string> kept = {file + ".tmp-backup",
+                                         file + ".tmp-2024",
+                                         file + ".tmp-Ab3xY9",
+                                         file + ".tmp-48213",
+                                         file + ".tmp-zxAb3xY9000",
+                                         file + ".tmp-zxAb3xY900000",
+                                         file + ".tmp-zxAb3xY9000.",
+                                         file + ".tmp-zxAb_xY90000",
+                                         file + ".tmp-zx",
+                                         file + "tmp-zxAb3xY90000",
+                                         "x" + file + ".tmp-zxAb3xY90000",
+                                         std::string(kInvasionScoreFile) + ".tmp-zxAb3xY90000"};
   for (const auto& name : stale) writeBytes(name, "half a table");
   for (const auto& name : kept) writeBytes(name, "not ours");
-  const std::string symlink = file + ".tmp-SYMLNK", hardLink = file + ".tmp-HARDLN",
-                    folderName = file + ".tmp-FOLDER", locked = file + ".tmp-LOCKED";
+  const std::string symlink = scoreTempName(file, 11), hardLink = scoreTempName(file, 12),
+                    folderName = scoreTempName(file, 13), locked = scoreTempName(file, 14),
+                    fresh = scoreTempName(file, 15);
   fs::create_symlink("precious", symlink);
   fs::create_hard_link("precious", hardLink);
   fs::create_directory(folderName);
   writeBytes(locked, "being written");
+  writeBytes(fresh, "being written by a save that has just begun");
+  for (const auto& e : fs::directory_iterator(folder.path()))
+    if (e.path().filename() != fresh) ageFile(e.path().filename());
   const int lockFd = ::open(locked.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
 
   ASSERT_TRUE(saveScoreTable(g, file, 10));
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
   for (const auto& name : kept) EXPECT_EQ(readBytes(name), "not ours") << name;
-  for (const auto& name : {symlink, hardLink, folderName, locked}) EXPECT_TRUE(fs::exists(name)) << name;
+  for (const auto& name : {symlink, hardLink, folderName, locked, fresh}) EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_EQ(readBytes("precious"), "PRECIOUS");
   ::close(lockFd);
 
-  // Once its lock is gone, the next save removes that one too.
+  // Once its lock is gone, the next save removes that one too; the fresh one waits its minute.
   ASSERT_TRUE(saveScoreTable(g, file, 10));
   EXPECT_FALSE(fs::exists(locked));
+  EXPECT_TRUE(fs::exists(fresh));
+  ageFile(fresh);
+  ASSERT_TRUE(saveScoreTable(g, file, 10));
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 // Hand-edited fields that need quotes to read back, beside ones that must stay bare: the

@@ -146,6 +146,11 @@ TEST(ScoreFolder, XdgDataHomeWhenAbsoluteElseHomesLocalShare) {
       {"", "/home/me", "/home/me/.local/share/zephalox"},
       {"relative/path", "/home/me", "/home/me/.local/share/zephalox"},
       {"", "", ""},
+      {"", "relative/home", ""},
+      {"", ".", ""},
+      {"", "/", ""},
+      {"", "//", ""},
+      {"/data/me", "relative/home", "/data/me/zephalox"},
   };
   for (const Case& c : cases) {
     ScriptedHost host;
@@ -172,6 +177,24 @@ TEST(SettleFolders, AnInstalledGameWorksInItsPrivateScoreFolder) {
   EXPECT_EQ(g.assetPrefix, "/usr/share/games/zephalox/");
   EXPECT_EQ(host.madeFolders, std::vector<std::string>{"/home/me/.local/share/zephalox"});
   EXPECT_EQ(host.workingFolder, "/home/me/.local/share/zephalox");
+}
+
+// No usable home: one line saying why, and the scores stay in the working directory.
+TEST(SettleFolders, WithoutAnAbsoluteHomeTheGameSaysSoAndStaysPut) {
+  for (const char* home : {"", "relative/home", "/"}) {
+    ScriptedHost host;
+    installedLayout(host);
+    host.environment["HOME"] = home;
+    Game g(host);
+    testing::internal::CaptureStderr();
+    settleFolders(g);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("zephalox: cannot make the score folder ~/.local/share/zephalox (") +
+                       (*home ? "HOME is not the absolute path of a home folder" : "no home folder is known") +
+                       "); scores stay in the working directory\n");
+    EXPECT_TRUE(host.madeFolders.empty()) << home;
+    EXPECT_EQ(host.workingFolder, "") << home;
+  }
 }
 
 TEST(SettleFolders, ArtworkFromTheWorkingDirectoryOrBesideTheProgramKeepsTheWorkingDirectory) {

@@ -19,6 +19,9 @@ bool librariesMayTalk() {
 QuietStderr::QuietStderr() {
   if (librariesMayTalk()) return;
   std::fflush(stderr);
+  // No stderr, nothing to hush: the sink would take its number, and closing the sink
+  // would hand that number to whatever opens next (the X connection).
+  if (::fcntl(STDERR_FILENO, F_GETFD) < 0) return;
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (sink < 0) return;
   saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);

@@ -20,9 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/desktop/quiet_stderr.h"
+#include "platform/desktop/x_errors.h"
 #include "platform/pixel_convert.h"
 
 namespace {
@@ -386,6 +388,20 @@ void SdlHost::closeScreen() {
   lastSurface = nullptr;
 }
 
+bool SdlHost::failScreen() {
+  const char* error = SDL_GetError();
+  screenTrouble = error ? error : "";
+  // Short of memory, SDL says only that; the program's own line says it plainly.
+  if (screenTrouble.find("Out of memory") != std::string::npos) throw std::bad_alloc();
+  return false;
+}
+
+std::string SdlHost::screenFailure() const {
+  // With no display named at all, the old line says what to do about it.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return "";
+  return screenTrouble;
+}
+
 bool SdlHost::openScreen(bool fullScreen) {
   if (window) {
     // Switching modes keeps the window and whatever presents into it.
@@ -396,7 +412,7 @@ bool SdlHost::openScreen(bool fullScreen) {
     // Only video here: the sound device starts audio itself. The drivers SDL probes on
     // the way may complain on stderr; the program says what matters in its own line.
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failScreen();
     videoUp = true;
     // Pads are welcome, not needed: without them the keyboard plays alone. The pads
     // already plugged in arrive as device events with the first pump.
@@ -430,7 +446,8 @@ bool SdlHost::openScreen(bool fullScreen) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window = SDL_CreateWindow("ZEPHALOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPageW * scale,
                             kPageH * scale, flags);
-  if (!window) return false;
+  if (!window) return failScreen();
+  watchDisplay(window, sign);
   if (!icon.empty()) applyIcon();
 
   // A display the window surface cannot serve (a 30-bit visual: "Unknown window pixel
@@ -458,7 +475,7 @@ bool SdlHost::openScreen(bool fullScreen) {
   }
   if (!shown) {
     closeScreen();
-    return false;
+    return failScreen();
   }
   if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);
   // SDL starts with text input on; only name entry wants it.
@@ -894,6 +911,17 @@ bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     why = "not a folder";
+    return false;
+  }
+  // A folder that was there already may let others in: ours is made private again,
+  // anyone else's is not used.
+  if ((st.st_mode & 077) == 0) return true;
+  if (st.st_uid != ::geteuid()) {
+    why = "it belongs to someone else and others may write in it";
+    return false;
+  }
+  if (::chmod(path.c_str(), 0700) != 0) {
+    why = std::string("cannot make it private: ") + std::strerror(errno);
     return false;
   }
   return true;

@@ -64,6 +64,7 @@ class SdlHost : public Host {
   // "surface" for the window surface, else the render driver
   // in use ("" before the screen is open), for benchmarks and reports.
   std::string rendererName() const;
+  std::string screenFailure() const override;
 
   // Resizes the window as a player dragging its border would (benchmarks, checks).
   void setWindowSize(int w, int h);
@@ -96,6 +97,10 @@ class SdlHost : public Host {
   std::string sign;            // the program's name before its lines
   std::vector<uint32_t> icon;  // the window icon, kept for a window opened later
   int iconSize = 0;
+  std::string screenTrouble;  // SDL's words on the last failed openScreen
+  // Keeps SDL's reason for a failed openScreen and returns false; throws std::bad_alloc
+  // when the reason is a lack of memory.
+  bool failScreen();
   bool videoUp = false;
   bool cursorHidden = false;
   bool closed = false;

@@ -21,7 +21,10 @@ double zxHostNow();
 void zxHostHideCursor();
 void zxHostTextInput(int on);  // brings the phone's keyboard up in name entry
 int zxStorageOpen(const char* folder);
-void zxStorageWriteBack();
+void zxStorageRefresh(const char* path);
+void zxStorageLock();
+void zxStorageUnlock();
+void zxStorageWriteBack(const char* path);
 void zxHostEnded();
 void zxHostFatal(const char* line);
 }
@@ -111,7 +114,17 @@ bool WebHost::takeFocusLost() {
 
 void WebHost::setTextInput(bool on) { zxHostTextInput(on ? 1 : 0); }
 
-void WebHost::fileSaved() { zxStorageWriteBack(); }
+void WebHost::refreshFile(const std::string& path) { zxStorageRefresh(path.c_str()); }
+
+void WebHost::beginFileUpdate(const std::string& path) {
+  zxStorageLock();
+  zxStorageRefresh(path.c_str());
+}
+
+void WebHost::endFileUpdate(const std::string& path, bool saved) {
+  if (saved) zxStorageWriteBack(path.c_str());
+  zxStorageUnlock();
+}
 
 bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }
 

@@ -35,11 +35,15 @@ class WebHost : public Host {
   // The module's own file system, for saying where a missing sheet was looked for.
   bool fileExists(const std::string& path) const override;
   std::string currentFolder() const override;
-  void fileSaved() override;
   void setTextInput(bool on) override;
   char letterBeingPicked() const override { return padPickedLetter(pad); }
   // On the page, where the game would be (and on the console).
   void showFatalError(const std::string& line) override;
+  // The score files: each taken fresh from the browser's storage before it is read to
+  // record a row, and saved under a lock all tabs of the game share, written back alone.
+  void refreshFile(const std::string& path) override;
+  void beginFileUpdate(const std::string& path) override;
+  void endFileUpdate(const std::string& path, bool saved) override;
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the

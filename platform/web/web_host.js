@@ -2,7 +2,7 @@
 // (touch controls: touch_controls.js).
 // Everything lives in Module.zxHost, which the page and the browser tests may read.
 mergeInto(LibraryManager.library, {
-  $zxHostState__deps: ['$FS', '$IDBFS', '$zxTouch'],
+  $zxHostState__deps: ['$FS', '$IDBFS', '$PATH_FS', '$zxTouch'],
   $zxHostState: {
     // KeyboardEvent.code to PC set-1 scan codes, as the desktop host maps SDL's
     // scancodes: extended keys give their base code.
@@ -241,7 +241,37 @@ mergeInto(LibraryManager.library, {
       zx.view.drawImage(zx.page, 0, 0, zx.canvas.width, zx.canvas.height);
     },
 
-    storage: { kept: true, warned: false, writesInFlight: 0, writesDone: 0 },
+    // The score folder is a copy of the browser's storage, which every tab of the game
+    // shares. A tab writes back only the file it saved, as a record of its own, and never
+    // removes one; before it reads a table to record a row, and again under the lock
+    // before it saves, it takes that file fresh from storage.
+    storage: { kept: true, warned: false, mountPoint: '', writesInFlight: 0, writesDone: 0, refreshes: 0,
+               locksHeld: 0, release: null },
+
+    // The stored record of path, or null.
+    storedPath: function(pathPtr) {
+      var s = zxHostState.storage;
+      if (!s.kept || !s.mountPoint) return null;
+      var full = PATH_FS.resolve(UTF8ToString(pathPtr));
+      return full.indexOf(s.mountPoint + '/') === 0 ? full : null;
+    },
+
+    // Runs work(store) in one transaction of the storage's database; done(error) once it
+    // has been carried out (or failed).
+    withStore: function(mode, work, done) {
+      IDBFS.getDB(zxHostState.storage.mountPoint, function(err, db) {
+        if (err) return done(err);
+        var tx;
+        try {
+          tx = db.transaction([IDBFS.DB_STORE_NAME], mode);
+        } catch (e) {
+          return done(e);
+        }
+        tx.oncomplete = function() { done(null); };
+        tx.onabort = function() { done(tx.error || new Error('aborted')); };
+        work(tx.objectStore(IDBFS.DB_STORE_NAME));
+      });
+    },
 
     warnStorage: function() {
       var s = zxHostState.storage;
@@ -394,6 +424,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       Module.zxStorage = zxHostState.storage;
       var path = UTF8ToString(folder);
+      zxHostState.storage.mountPoint = path;
       try { FS.mkdir(path); } catch (e) {}
       var answered = false;
       var answer = function(kept) {
@@ -423,14 +454,85 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  zxStorageWriteBack__deps: ['$zxHostState'],
-  zxStorageWriteBack: function() {
-    var s = zxHostState.storage;
-    if (!s.kept) return;
-    s.writesInFlight++;
-    FS.syncfs(false, function(err) {
-      s.writesInFlight--;
-      if (err) zxHostState.warnStorage(); else s.writesDone++;
+  zxStorageRefresh__deps: ['$zxHostState'],
+  zxStorageRefresh: function(pathPtr) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var st = zxHostState, s = st.storage, full = st.storedPath(pathPtr);
+      if (!full) return wakeUp(0);
+      var entry = null;
+      st.withStore('readonly', function(store) {
+        IDBFS.loadRemoteEntry(store, full, function(err, e) { if (!err) entry = e; });
+      }, function(err) {
+        // No record: nothing was stored yet, so the tab's own copy stands.
+        if (!err && entry && FS.isFile(entry.mode)) {
+          IDBFS.storeLocalEntry(full, entry, function() {});
+          s.refreshes++;
+        }
+        wakeUp(0);
+      });
     });
+  },
+
+  // Waits (up to a few seconds) until no other tab is saving a score file; held until
+  // zxStorageUnlock. A browser without Web Locks saves without.
+  zxStorageLock__deps: ['$zxHostState'],
+  zxStorageLock: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var s = zxHostState.storage;
+      if (!s.kept || !navigator.locks) return wakeUp(0);
+      var woken = false;
+      var wake = function(held) {
+        if (woken) return false;
+        woken = true;
+        wakeUp(held);
+        return true;
+      };
+      // A tab stuck holding it must not stop this one for ever.
+      setTimeout(function() { wake(0); }, 5000);
+      navigator.locks.request('zephalox-scores', function() {
+        return new Promise(function(release) {
+          if (!wake(1)) return release();  // granted after giving up: not wanted any more
+          s.locksHeld++;
+          s.release = release;
+        });
+      }).catch(function() { wake(0); });
+    });
+  },
+
+  zxStorageUnlock__deps: ['$zxHostState'],
+  zxStorageUnlock: function() {
+    var s = zxHostState.storage;
+    if (!s.release) return;
+    var release = s.release;
+    s.release = null;
+    release();
+  },
+
+  // Writes path, that file alone, to storage; waits until it is stored.
+  zxStorageWriteBack__deps: ['$zxHostState'],
+  zxStorageWriteBack: function(pathPtr) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var st = zxHostState, s = st.storage, full = st.storedPath(pathPtr);
+      if (!full) return wakeUp(0);
+      s.writesInFlight++;
+      var finish = function(err) {
+        s.writesInFlight--;
+        if (err) st.warnStorage(); else s.writesDone++;
+        wakeUp(0);
+      };
+      IDBFS.loadLocalEntry(full, function(err, entry) {
+        if (err) return finish(err);
+        st.withStore('readwrite', function(store) {
+          IDBFS.storeRemoteEntry(store, full, entry, function() {});
+        }, finish);
+      });
+    });
+  },
+
+  // fsync: in the browser the library's own would mirror the whole folder into storage
+  // (removing every table another tab stored meanwhile). A save is made lasting by its
+  // write-back of that one file after the rename (zxStorageWriteBack) instead.
+  fd_sync: function(fd) {
+    return 0;
   }
 });

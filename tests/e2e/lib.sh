@@ -9,8 +9,8 @@
 #   e2e_start_program zephalox_silent; wid=$(e2e_find_window "$E2E_PID")
 #
 # Measured on these machines (xdotool 3.20160805, no window manager):
-#   xdotool windowclose  destroys the window under SDL's feet: X error, exit 1;
-#   xdotool windowkill   drops the client's connection: XIO error, exit 1;
+#   xdotool windowclose  destroys the window under SDL's feet: "zephalox: lost the display", exit 1;
+#   xdotool windowkill   drops the client's connection: the same line, exit 1;
 #   SIGTERM              arrives as SDL_QUIT: exit 0;
 #   Alt+F4 under openbox is a real WM_DELETE_WINDOW (the player's close button): exit 0.
 # So e2e_close_window uses Alt+F4 when a window manager runs, SIGTERM otherwise.

@@ -477,3 +477,100 @@ test('a browser without WebAssembly gets a clear message instead of a game', asy
   assert.equal(await page.evaluate(() => typeof Module), 'undefined', 'the module was not loaded');
   await ctx.close();
 });
+
+// ---- Several pages of one profile: every row and every table stays ---------------------
+// A campaign table whose every score a lost game with no lines beats.
+const CAMPAIGN_NAMES = ['KKK', 'LLL', 'MMM', 'NNN'];
+const CAMPAIGN_TABLE = [...CAMPAIGN_NAMES, '-10', '-20', '-30', '-40'].map((f) => f + '\r\n').join('');
+const TABLE_FILE = { classic: '/scores/classic_score_file.dat', campaign: '/scores/hi_score_file.dat' };
+
+// A page of the shared profile, in name entry after a lost game of `mode` played with real
+// keys. The table it starts from is the one above unless the profile has stored one.
+async function pageInNameEntry(ctx, mode) {
+  const page = await openGame(ctx);
+  await page.evaluate((file, table) => {
+    try { Module.FS.stat(file); } catch (e) { Module.FS.writeFile(file, table); }
+  }, TABLE_FILE[mode], mode === 'classic' ? TABLE : CAMPAIGN_TABLE);
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });
+  if (mode === 'classic') await page.keyboard.press('ArrowDown', { delay: 60 });
+  await page.keyboard.press('Enter', { delay: 60 });
+  await menuSlidOut();
+  if (mode === 'campaign') {
+    // The opening dialogue, skipped.
+    await page.keyboard.press('Enter', { delay: 60 });
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  await page.keyboard.down('ArrowDown');
+  await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
+  await page.keyboard.up('ArrowDown');
+  await new Promise((r) => setTimeout(r, 300));
+  page.mode = mode;
+  return page;
+}
+
+// Types the name in a page in name entry and waits until its table is stored.
+async function saveName(page, name) {
+  await page.bringToFront();
+  const before = await page.evaluate(() => Module.zxStorage.writesDone);
+  await page.keyboard.type(name, { delay: 80 });
+  await page.keyboard.press('Enter', { delay: 60 });
+  await page.waitForFunction((n) => Module.zxStorage.writesDone > n, { timeout: 20000, polling: 100 }, before);
+}
+
+// The tables a fresh page of the profile finds.
+async function storedTables(ctx) {
+  const page = await openGame(ctx);
+  const tables = await page.evaluate((files) => {
+    const out = {};
+    for (const [mode, file] of Object.entries(files)) {
+      try { out[mode] = new TextDecoder().decode(Module.FS.readFile(file)); } catch (e) { out[mode] = null; }
+    }
+    return out;
+  }, TABLE_FILE);
+  assert.deepEqual(page.errors, []);
+  return tables;
+}
+
+// The table after the names, in the order saved, each took a row with 0 points.
+function tableAfter(mode, savedNames) {
+  const names = mode === 'classic' ? NAMES : CAMPAIGN_NAMES;
+  const scores = mode === 'classic' ? SCORES : ['-10', '-20', '-30', '-40'];
+  const n = names.length, k = savedNames.length;
+  return [...savedNames, ...names.slice(0, n - k), ...savedNames.map(() => '0'), ...scores.slice(0, n - k)]
+      .map((f) => f + '\r\n').join('');
+}
+
+// Every page reaches name entry first; then they save in the order given. A row saved
+// meanwhile by another page stays, equal scores below the one saved first, and a page
+// saving one table never removes the other.
+const PAGE_RUNS = [
+  { what: 'two pages, classic, the later one saving first', modes: ['classic', 'classic'], order: [1, 0] },
+  { what: 'two pages, classic, the first one saving first', modes: ['classic', 'classic'], order: [0, 1] },
+  { what: 'two pages, campaign then classic', modes: ['campaign', 'classic'], order: [0, 1] },
+  { what: 'two pages, classic then campaign', modes: ['campaign', 'classic'], order: [1, 0] },
+  { what: 'three pages, campaign and classic between the classic ones', modes: ['classic', 'campaign', 'classic'],
+    order: [2, 1, 0] },
+];
+for (const run of PAGE_RUNS) {
+  test(`${run.what}: every row and both tables stay`, async () => {
+    const ctx = await browser.createBrowserContext();
+    const pages = [];
+    for (const mode of run.modes) pages.push(await pageInNameEntry(ctx, mode));
+    const saved = { classic: [], campaign: [] };
+    for (const i of run.order) {
+      const name = 'PAGE' + 'ABC'[i];
+      await saveName(pages[i], name);
+      saved[pages[i].mode].push(name);
+    }
+    for (const page of pages) assert.deepEqual(page.errors, []);
+    const tables = await storedTables(ctx);
+    for (const mode of ['classic', 'campaign']) {
+      if (saved[mode].length === 0) {
+        assert.equal(tables[mode], null, `no ${mode} table was saved`);
+      } else {
+        assert.equal(tables[mode], tableAfter(mode, saved[mode]), `the ${mode} table`);
+      }
+    }
+    await ctx.close();
+  });
+}

@@ -1,0 +1,31 @@
+#include "platform/desktop/safe_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+void openStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the one just found closed.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);  // cannot happen; never keep a stray one
+  }
+}
+
+int runGuarded(const char* programName, int (*program)()) {
+  try {
+    return program();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: not enough memory to start\n", programName);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: cannot start: %s\n", programName, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: cannot start: an unknown failure\n", programName);
+  }
+  return 1;
+}

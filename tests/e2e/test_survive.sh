@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The real program when something outside it goes wrong: SIGTERM or SIGHUP during name
+# entry keep the new row (with the letters typed so far); started with its standard
+# streams closed it still opens its window; the display lost (the X server killed, the
+# window destroyed by another client) and too little memory each end in one line of its
+# own, status 1 and no core.
+# Usage: test_survive.sh BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+e2e_init "${1:-}"
+for prog in zephalox zephalox_silent; do
+  [[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+done
+e2e_start_xvfb
+
+# A classic table whose rows all read -1: a lost game with 0 points earns row 1, so name
+# entry comes after one game of held Down.
+negative_table() {
+  local k
+  for k in 1 2 3 4 5 6 7 8 9 10; do printf 'OLD%s\r\n' "$k"; done
+  for k in 1 2 3 4 5 6 7 8 9 10; do printf -- '-1\r\n'; done
+}
+# The table after NAME took row 1 with 0 points.
+table_with() {
+  local k
+  printf '%s\r\n' "$1"
+  for k in 1 2 3 4 5 6 7 8 9; do printf 'OLD%s\r\n' "$k"; done
+  printf '0\r\n'
+  for k in 1 2 3 4 5 6 7 8 9; do printf -- '-1\r\n'; done
+}
+# Lit pixels (per mille) in a region WxH+X+Y of the window's picture.
+lit() {
+  e2e_screenshot "$1" "$E2E_TMP/shot.png"
+  "$E2E_CONVERT" "$E2E_TMP/shot.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
+}
+# From the menu into a classic game, Down held until name entry shows its prompt
+# ("PLEASE INPUT YOUR NAME" at 405,400, with nothing of the GAME OVER banner above it).
+reach_name_entry() {  # WID; status 1 when name entry never came
+  local wid=$1 _
+  e2e_focus "$wid"
+  sleep 1.5
+  e2e_hold Down 0.1
+  sleep 0.1
+  e2e_hold Return 0.1
+  sleep 1
+  xdotool keydown Down
+  for _ in $(seq 120); do  # up to 60 s
+    sleep 0.5
+    if (($(lit "$wid" 170x7+405+401) > 60 && $(lit "$wid" 200x10+390+385) < 5)); then
+      xdotool keyup Down
+      return 0
+    fi
+  done
+  xdotool keyup Down
+  return 1
+}
+
+# ---- A signal during name entry saves the row ------------------------------------------
+for sig in TERM HUP; do
+  stage=$(e2e_stage)
+  negative_table >"$stage/classic_score_file.dat"
+  e2e_start_program zephalox_silent "$stage"
+  pid=$E2E_PID
+  if ! wid=$(e2e_find_window "$pid"); then
+    e2e_fail "SIG$sig: no window"
+    continue
+  fi
+  if ! reach_name_entry "$wid"; then
+    e2e_fail "SIG$sig: name entry never came"
+    kill -KILL "$pid" 2>/dev/null || true
+    continue
+  fi
+  xdotool type --delay 120 ab
+  sleep 0.5
+  kill -"$sig" "$pid"
+  e2e_wait_exit "$pid" 5
+  e2e_check "SIG$sig in name entry: the program ends with status 0 (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
+  e2e_check "SIG$sig in name entry: the row is saved under the letters typed so far" \
+    cmp -s "$stage/classic_score_file.dat" <(table_with AB)
+  e2e_check "SIG$sig in name entry: nothing on stderr ($(e2e_stderr | head -c 200))" [ ! -s "$E2E_TMP/zephalox_silent.last.err" ]
+done
+
+# ---- Closed standard streams -------------------------------------------------------------
+for closed in '2>&-' '<&- >&- 2>&-'; do
+  stage=$(e2e_stage)
+  case $closed in
+    '2>&-') (cd "$stage" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$E2E_BUILD/zephalox" 2>&-) & ;;
+    *) (cd "$stage" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$E2E_BUILD/zephalox" <&- >&- 2>&-) & ;;
+  esac
+  pid=$!
+  E2E_PIDS+=("$pid")
+  if wid=$(e2e_find_window "$pid"); then
+    e2e_pass "started with $closed: the window opens"
+    sleep 1
+    e2e_screenshot "$wid" "$E2E_TMP/closed.png"
+    e2e_check "started with $closed: the menu is drawn" \
+      [ "$("$E2E_CONVERT" "$E2E_TMP/closed.png" -crop 421x46+105+61 +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:)" -ge 40 ]
+  else
+    e2e_fail "started with $closed: no window"
+  fi
+  kill -TERM "$pid" 2>/dev/null || true
+  e2e_wait_exit "$pid" 5
+  e2e_check "started with $closed: SIGTERM ends it with status 0 (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
+done
+
+# ---- Too little memory ---------------------------------------------------------------------
+# Address-space limits around what start-up needs. Below the loader's own need the loader
+# says so before the program runs (and, for zephalox, one size may meet GLib's start-up
+# abort, also before main); every run that reaches the program ends in its own single
+# line and status 1, or opens its window.
+for prog in zephalox_silent zephalox; do
+  reached=0
+  for mb in 20 22 24 26 28 30 32 34 36 40 48 64; do
+    stage=$(e2e_stage)
+    status=0
+    (cd "$stage" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -s TERM 3 \
+       prlimit --core=unlimited --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.err") || status=$?
+    err=$(head -c 300 "$E2E_TMP/mem.err")
+    if grep -q 'error while loading shared libraries\|^GLib' "$E2E_TMP/mem.err"; then
+      echo "note: $prog at $mb MB stopped before main: $err"
+      continue
+    fi
+    reached=$((reached + 1))
+    if ((status == 124)); then
+      e2e_check "$prog at $mb MB: runs, silently ($err)" [ ! -s "$E2E_TMP/mem.err" ]
+    else
+      e2e_check "$prog at $mb MB: status 1, no signal (got $status)" [ "$status" = 1 ]
+      e2e_check "$prog at $mb MB: one line of its own ($err)" \
+        [ "$(wc -l <"$E2E_TMP/mem.err")" = 1 -a "${err#zephalox: }" != "$err" ]
+      e2e_check "$prog at $mb MB: no core" [ -z "$(find "$stage" -name 'core*' -print -quit)" ]
+    fi
+  done
+  e2e_check "$prog: some limits reached the program ($reached)" [ "$reached" -ge 4 ]
+done
+
+# ---- The display lost ---------------------------------------------------------------------
+lost_display() {  # WHAT PROG: after the step has been taken, one line and status 1
+  local what=$1 prog=$2 pid=$3
+  e2e_wait_exit "$pid" 5
+  e2e_check "$prog, $what: status 1 (got $E2E_STATUS)" [ "$E2E_STATUS" = 1 ]
+  e2e_check "$prog, $what: exactly 'zephalox: lost the display' ($(e2e_stderr | head -c 300 | tr '\n' '|'))" \
+    [ "$(e2e_stderr)" = "zephalox: lost the display" ]
+}
+for prog in zephalox_silent zephalox; do
+  e2e_start_program "$prog"
+  pid=$E2E_PID
+  if wid=$(e2e_find_window "$pid"); then
+    sleep 0.5
+    xdotool windowclose "$wid"
+    lost_display "its window destroyed by another client" "$prog" "$pid"
+  else
+    e2e_fail "$prog: no window"
+  fi
+done
+# Each kill of the X server takes the display with it: a fresh one for each program after
+# the first (its display-number file emptied first, so the old number is never read).
+first=1
+for prog in zephalox_silent zephalox; do
+  if ((!first)); then
+    rm -f "$E2E_TMP/display"
+    e2e_start_xvfb
+  fi
+  first=0
+  e2e_start_program "$prog"
+  pid=$E2E_PID
+  if wid=$(e2e_find_window "$pid"); then
+    sleep 0.5
+    kill -KILL "$E2E_XVFB_PID"
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    lost_display "the X server killed" "$prog" "$pid"
+  else
+    e2e_fail "$prog: no window"
+  fi
+done
+
+e2e_finish
