@@ -24,15 +24,16 @@ mergeInto(LibraryManager.library, {
     // What the name field holds between letters, so that Backspace has something to delete.
     fieldRest: '\u00a0\u00a0\u00a0\u00a0',
 
+    // The controls take their room and the screen element gets the rest (layout below);
+    // the host's layout then fits the picture into that element as on any page.
     css: [
       'body.zx-touch { position: fixed; top: 0; right: 0; bottom: 0; left: 0; overflow: hidden;',
       '  overscroll-behavior: none; touch-action: none; user-select: none; -webkit-user-select: none; -webkit-touch-callout: none;',
       '  -webkit-tap-highlight-color: transparent; }',
-      'body.zx-touch #title, body.zx-touch #keys { display: none; }',
-      'body.zx-touch #notes { position: fixed; left: 0; right: 0; bottom: 0; z-index: 2; pointer-events: none; font-size: 12px; }',
-      'body.zx-touch #screen { position: fixed; top: 0; right: 0; bottom: 0; left: 0; display: block; touch-action: none; }',
-      'body.zx-touch #canvas { position: absolute; left: var(--zx-cx); top: var(--zx-cy);',
-      '  width: var(--zx-cw) !important; height: var(--zx-ch) !important; }',
+      // The key list is about a keyboard, and its button never gets a click here (touches
+      // are taken before the browser makes clicks of them).
+      'body.zx-touch #help-button, body.zx-touch #help { display: none; }',
+      'body.zx-touch #screen { position: fixed; flex: none; touch-action: none; }',
       '.zx-pad { position: absolute; touch-action: none; }',
       '.zx-pad svg { display: block; width: 100%; height: 100%; overflow: visible; }',
       '.zx-arm { fill: #0b1d4a; stroke: #3d6cf0; stroke-width: 2; }',
@@ -50,10 +51,12 @@ mergeInto(LibraryManager.library, {
       '  opacity: 0; font-size: 16px; pointer-events: none; }'
     ],
 
-    install: function(zx) {
+    // refit lays the picture out again in the screen element (the host's layout).
+    install: function(zx, refit) {
       var T = zxTouch;
       var t = zx.touch = {
         on: false,
+        refit: refit,
         fingers: {},   // touch identifier: the control under it, '' for none
         pressed: {},   // control: fingers on it
         latched: {},   // controls touched since the last pump
@@ -99,7 +102,8 @@ mergeInto(LibraryManager.library, {
       style.textContent = T.css.join('\n');
       document.head.appendChild(style);
       document.body.classList.add('zx-touch');
-      var screen = zx.canvas.parentElement;
+      // The controls live beside the screen element, not in it: it holds the picture only.
+      var pad = document.body;
       var svg = 'http://www.w3.org/2000/svg';
       var make = function(tag, cls, parent, ns) {
         var el = ns ? document.createElementNS(ns, tag) : document.createElement(tag);
@@ -109,7 +113,7 @@ mergeInto(LibraryManager.library, {
       };
 
       // The cross: four arms round a hub, each with its arrow, in a 90 by 90 box.
-      t.cross = make('div', 'zx-pad', screen);
+      t.cross = make('div', 'zx-pad', pad);
       t.cross.id = 'touch-cross';
       var s = make('svg', '', t.cross, svg);
       s.setAttribute('viewBox', '0 0 90 90');
@@ -133,7 +137,7 @@ mergeInto(LibraryManager.library, {
 
       t.buttons = {};
       ['ok', 'back', 'pause'].forEach(function(name) {
-        var b = make('div', 'zx-button zx-' + name, screen);
+        var b = make('div', 'zx-button zx-' + name, pad);
         b.id = 'touch-' + name;
         b.textContent = T.labels[name][0];
         t.buttons[name] = b;
@@ -166,22 +170,17 @@ mergeInto(LibraryManager.library, {
       if (zx.textInput) T.focusField(t);
     },
 
-    // Places the canvas (4:3, as large as fits) and the controls: under the canvas when
-    // the screen stands upright, on both sides of it when it lies.
+    // Gives the controls their room, under the picture when the screen stands upright and
+    // on both sides of it when it lies, and the screen element the rest; the host's layout
+    // then puts the picture in that element.
     layout: function(zx) {
       var t = zx.touch;
       var w = window.innerWidth, h = window.innerHeight;
-      var cw, ch, cx, cy, S, D, cross, ok, back, pause;
+      var box, S, D, cross, ok, back, pause;
       if (h >= w) {
-        cw = w;
-        ch = w * 0.75;
-        if (h - ch < 200) {
-          ch = Math.max(h - 200, h * 0.5);
-          cw = ch * 4 / 3;
-        }
-        cx = (w - cw) / 2;
-        cy = 0;
-        var top = ch, area = h - ch;
+        // As wide as the screen, but leaving the controls at least 200 px.
+        var top = Math.min(w * 0.75, Math.max(h - 200, h * 0.5)), area = h - top;
+        box = [0, 0, w, top];
         S = Math.min(area - 70, w / 2 - 24, 210);
         D = Math.max(56, Math.min(84, S * 0.44));
         var mid = top + Math.max(area * 0.55, 60 + S / 2);
@@ -193,11 +192,7 @@ mergeInto(LibraryManager.library, {
         pause = [w / 2 + 20, Math.max(top + 34, mid - S / 2 - 30)];
       } else {
         var side = Math.max(156, (w - h * 4 / 3) / 2);
-        cw = Math.min(w - 2 * side, h * 4 / 3);
-        ch = cw * 0.75;
-        cx = (w - cw) / 2;
-        cy = (h - ch) / 2;
-        side = cx;
+        box = [side, 0, w - 2 * side, h];
         S = Math.min(side - 20, h * 0.55, 210);
         D = Math.max(56, Math.min(84, side * 0.4));
         cross = [side / 2, h * 0.6];
@@ -205,11 +200,11 @@ mergeInto(LibraryManager.library, {
         back = [w - side * 0.7, h * 0.5 + D * 1.1];
         pause = [w - side / 2, 34];
       }
-      var st = document.body.style;
-      st.setProperty('--zx-cx', cx + 'px');
-      st.setProperty('--zx-cy', cy + 'px');
-      st.setProperty('--zx-cw', cw + 'px');
-      st.setProperty('--zx-ch', ch + 'px');
+      var st = zx.canvas.parentElement.style;
+      st.left = box[0] + 'px';
+      st.top = box[1] + 'px';
+      st.width = box[2] + 'px';
+      st.height = box[3] + 'px';
       var place = function(el, centre, width, height) {
         el.style.left = (centre[0] - width / 2) + 'px';
         el.style.top = (centre[1] - height / 2) + 'px';
@@ -223,6 +218,9 @@ mergeInto(LibraryManager.library, {
         back: place(t.buttons.back, back, D, D),
         pause: place(t.buttons.pause, pause, 88, 44)
       };
+      // At once, not when the element's size is next observed: a box that only moved must
+      // start on a whole device pixel again too.
+      if (t.refit) t.refit();
     },
 
     // The control under a point: the cross by the direction from its middle (a thumb may

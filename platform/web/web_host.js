@@ -232,7 +232,7 @@ mergeInto(LibraryManager.library, {
         }
       }
       st.fit();
-      zxTouch.install(zx);
+      zxTouch.install(zx, st.fit);
     },
 
     // Copies the page into the canvas on the page at the layout's size.
@@ -295,7 +295,9 @@ mergeInto(LibraryManager.library, {
     zx.wantFull = want;
     try {
       if (want && !document.fullscreenElement) {
-        var p = zx.canvas.parentElement.requestFullscreen();
+        // With touch controls the whole page goes full screen: they are beside the screen element.
+        var whole = zx.touch && zx.touch.on;
+        var p = (whole ? document.documentElement : zx.canvas.parentElement).requestFullscreen();
         if (p && p.catch) p.catch(function() {
           // Refused (no recent key press): stay in the page, and say so to the game.
           zx.wantFull = false;

@@ -7,8 +7,10 @@ const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
+const siteDir = path.join(webDir, 'site');
 const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
 function freePort() {
@@ -36,9 +38,9 @@ async function waitForServer(url) {
 // Starts the page server and the browser; resolves to { browser, baseUrl, stop }.
 async function startBrowser() {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
-    assert.ok(fs.existsSync(path.join(webDir, f)), `${f} missing in ${webDir}: build the web edition first`);
+    assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
   const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', webDir],
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', siteDir],
                        { stdio: 'ignore' });
   const baseUrl = `http://127.0.0.1:${port}/`;
   await waitForServer(baseUrl);
@@ -70,6 +72,7 @@ async function openGame(ctx, baseUrl, { device, beforeLoad } = {}) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.bringToFront();
+  await page.evaluateOnNewDocument(noServiceWorker);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(baseUrl, { waitUntil: 'load' });
   await waitStarted(page);

@@ -11,8 +11,10 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
+const siteDir = path.join(webDir, 'site');
 const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
@@ -35,9 +37,9 @@ function freePort() {
 
 before(async () => {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
-    assert.ok(fs.existsSync(path.join(webDir, f)), `${f} missing in ${webDir}: build the web edition first`);
+    assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
   const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', webDir],
+  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', siteDir],
                  { stdio: 'ignore' });
   baseUrl = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; i++) {
@@ -85,6 +87,7 @@ async function openGame(ctx) {
   await page.setViewport({ width: 1000, height: 760 });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.evaluateOnNewDocument(noServiceWorker);
   await page.evaluateOnNewDocument(fakePad);
   await page.goto(baseUrl, { waitUntil: 'load' });
   await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout: 30000, polling: 100 });

@@ -29,9 +29,13 @@ async function layoutOf(page) {
       const r = el.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, w: r.width, h: r.height };
     };
+    const c = document.getElementById('canvas'), d = devicePixelRatio;
     return {
       w: innerWidth, h: innerHeight,
       touch: document.body.classList.contains('zx-touch'),
+      // The picture in device pixels, and the canvas's own width behind it.
+      device: { left: c.getBoundingClientRect().left * d, top: c.getBoundingClientRect().top * d,
+                width: c.getBoundingClientRect().width * d, backing: c.width, smooth: c.classList.contains('smooth') },
       canvas: box('canvas'), cross: box('touch-cross'),
       ok: box('touch-ok'), back: box('touch-back'), pause: box('touch-pause'),
     };
@@ -185,17 +189,56 @@ async function tapUntil(page, settled, control, done) {
   throw new Error(`tapping ${control} did not get the piece there`);
 }
 
+// The controls and the picture on a touch screen held upright or lying: all on the screen,
+// none over another, thumb-sized, the controls under or beside the picture, and the picture
+// laid out as on any page (4:3, the largest the room left allows, sharp).
+function checkTouchLayout(l, name, held) {
+  const what = `${name}: ${JSON.stringify(l)}`;
+  assert.equal(l.touch, true, what);
+  const controls = ['cross', 'ok', 'back', 'pause'];
+  const boxes = ['canvas', ...controls].map((k) => [k, l[k]]);
+  for (const [k, b] of boxes) {
+    assert.ok(b, `${name}: no ${k}`);
+    assert.ok(b.left >= 0 && b.top >= 0 && b.right <= l.w + 0.5 && b.bottom <= l.h + 0.5, `${k} off the screen, ${what}`);
+  }
+  for (const k of ['ok', 'back', 'pause']) assert.ok(Math.min(l[k].w, l[k].h) >= 44, `${k} too small, ${what}`);
+  assert.ok(l.cross.w / 3 >= 44, `the cross's arms too small, ${what}`);
+  for (let i = 0; i < boxes.length; i++)
+    for (let j = i + 1; j < boxes.length; j++) {
+      const [a, p] = boxes[i], [b, q] = boxes[j];
+      const apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
+      assert.ok(apart, `${a} overlaps ${b}, ${what}`);
+    }
+  assert.ok(Math.abs(l.canvas.w * 3 - l.canvas.h * 4) < 4, `the picture is not 4:3, ${what}`);
+  const d = l.device;
+  if (d.smooth) assert.ok(d.backing % 640 === 0 && d.backing >= d.width - 0.5, `the picture is enlarged smoothly, ${what}`);
+  else assert.ok(Math.abs(d.left - Math.round(d.left)) < 0.05 && Math.abs(d.top - Math.round(d.top)) < 0.05,
+                 `whole pixels that start between device pixels, ${what}`);
+  if (held === 'upright') {
+    assert.ok(l.canvas.w >= 0.95 * l.w, `the picture does not span the screen, ${what}`);
+    for (const k of controls) assert.ok(l[k].top >= l.canvas.bottom, `${k} not under the picture, ${what}`);
+  } else {
+    assert.ok(l.canvas.w >= 0.45 * l.w, `the picture is small, ${what}`);
+    assert.ok(l.cross.right <= l.canvas.left, `the cross not left of the picture, ${what}`);
+    for (const k of ['ok', 'back', 'pause']) assert.ok(l[k].left >= l.canvas.right, `${k} not right of it, ${what}`);
+    // All the room between the controls, or all the height.
+    const room = Math.min(l.ok.left, l.back.left, l.pause.left) - l.cross.right;
+    assert.ok(l.canvas.h >= 0.95 * l.h || l.canvas.w >= 0.85 * room, `the picture does not fill its room, ${what}`);
+  }
+}
+
 test('the controls show on a touch screen only, thumb-sized, under the picture upright and beside it lying', async () => {
-  // A desktop browser: the page stays as it was, until a first touch arrives.
+  // A desktop browser: the page stays as it was (the picture fills the window), until a
+  // first touch arrives; then the controls take their room and the picture the rest.
   {
     const { ctx, page } = await phonePage(null);
     let l = await layoutOf(page);
-    assert.deepEqual([l.touch, l.cross, l.ok, l.canvas.w, l.canvas.h], [false, null, null, 640, 480]);
+    assert.deepEqual([l.touch, l.cross, l.ok, l.canvas.w, l.canvas.h], [false, null, null, 1000, 750]);
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 500, y: 300, id: 0 }] });
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     l = await layoutOf(page);
     assert.equal(l.touch, true, 'a touch on a desktop page brings the controls');
-    assert.ok(l.cross && l.ok && l.back && l.pause);
+    checkTouchLayout(l, 'a desktop window touched', 'lying');
     assert.deepEqual(page.errors, []);
     await ctx.close();
   }
@@ -204,31 +247,7 @@ test('the controls show on a touch screen only, thumb-sized, under the picture u
   for (const [name, held] of phones) {
     const { ctx, page } = await phonePage(puppeteer.KnownDevices[name]);
     const l = await layoutOf(page);
-    const what = `${name}: ${JSON.stringify(l)}`;
-    assert.equal(l.touch, true, what);
-    const controls = ['cross', 'ok', 'back', 'pause'];
-    const boxes = ['canvas', ...controls].map((k) => [k, l[k]]);
-    for (const [k, b] of boxes) {
-      assert.ok(b, `${name}: no ${k}`);
-      assert.ok(b.left >= 0 && b.top >= 0 && b.right <= l.w + 0.5 && b.bottom <= l.h + 0.5, `${k} off the screen, ${what}`);
-    }
-    for (const k of ['ok', 'back', 'pause']) assert.ok(Math.min(l[k].w, l[k].h) >= 44, `${k} too small, ${what}`);
-    assert.ok(l.cross.w / 3 >= 44, `the cross's arms too small, ${what}`);
-    for (let i = 0; i < boxes.length; i++)
-      for (let j = i + 1; j < boxes.length; j++) {
-        const [a, p] = boxes[i], [b, q] = boxes[j];
-        const apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
-        assert.ok(apart, `${a} overlaps ${b}, ${what}`);
-      }
-    assert.ok(Math.abs(l.canvas.w * 3 - l.canvas.h * 4) < 4, `the picture is not 4:3, ${what}`);
-    if (held === 'upright') {
-      assert.ok(l.canvas.w >= 0.95 * l.w, `the picture does not span the screen, ${what}`);
-      for (const k of controls) assert.ok(l[k].top >= l.canvas.bottom, `${k} not under the picture, ${what}`);
-    } else {
-      assert.ok(l.canvas.w >= 0.45 * l.w, `the picture is small, ${what}`);
-      assert.ok(l.cross.right <= l.canvas.left, `the cross not left of the picture, ${what}`);
-      for (const k of ['ok', 'back', 'pause']) assert.ok(l[k].left >= l.canvas.right, `${k} not right of it, ${what}`);
-    }
+    checkTouchLayout(l, name, held);
     // A swipe over the picture and one over the cross, then a pinch: the page neither
     // scrolls nor zooms.
     for (const from of [[l.canvas.left + 60, l.canvas.bottom - 10], [l.cross.left + 10, l.cross.bottom - 10]]) {
@@ -250,6 +269,16 @@ test('the controls show on a touch screen only, thumb-sized, under the picture u
     assert.deepEqual(page.errors, []);
     await ctx.close();
   }
+  // Turned on its side and back: the picture and the controls follow at once.
+  const { ctx, page } = await phonePage();
+  const v = PHONE.viewport;
+  for (const [width, height, held] of [[v.height, v.width, 'lying'], [v.width, v.height, 'upright']]) {
+    await page.setViewport({ ...v, width, height, isLandscape: held === 'lying' });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    checkTouchLayout(await layoutOf(page), `Pixel 5 turned ${held}`, held);
+  }
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
 });
 
 test('a classic game is played to a cleared line by taps alone', { timeout: 240000 }, async () => {
