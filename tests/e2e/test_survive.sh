@@ -128,7 +128,7 @@ for prog in zephalox_silent zephalox; do
     else
       e2e_check "$prog at $mb MB: status 1, no signal (got $status)" [ "$status" = 1 ]
       e2e_check "$prog at $mb MB: one line of its own ($err)" \
-        [ "$(wc -l <"$E2E_TMP/mem.err")" = 1 -a "${err#zephalox: }" != "$err" ]
+        [ "$(wc -l <"$E2E_TMP/mem.err")" = 1 -a "${err#"$prog": }" != "$err" ]
       e2e_check "$prog at $mb MB: no core" [ -z "$(find "$stage" -name 'core*' -print -quit)" ]
     fi
   done
@@ -140,8 +140,9 @@ lost_display() {  # WHAT PROG: after the step has been taken, one line and statu
   local what=$1 prog=$2 pid=$3
   e2e_wait_exit "$pid" 5
   e2e_check "$prog, $what: status 1 (got $E2E_STATUS)" [ "$E2E_STATUS" = 1 ]
-  e2e_check "$prog, $what: exactly 'zephalox: lost the display' ($(e2e_stderr | head -c 300 | tr '\n' '|'))" \
-    [ "$(e2e_stderr)" = "zephalox: lost the display" ]
+  # Each program signs its lines with its own name.
+  e2e_check "$prog, $what: exactly '$prog: lost the display' ($(e2e_stderr | head -c 300 | tr '\n' '|'))" \
+    [ "$(e2e_stderr)" = "$prog: lost the display" ]
 }
 for prog in zephalox_silent zephalox; do
   e2e_start_program "$prog"
