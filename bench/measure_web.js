@@ -45,8 +45,10 @@ async function freePort() {
                        { stdio: 'ignore', env: { ...process.env, PORT: String(port) } });
   await sleep(1500);
   const url = `http://127.0.0.1:${port}/`;
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
-                                           args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
+  // Chromium's sandbox stays on but for root, for whom it will not start with it.
+  const sandbox = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  const browser = await puppeteer.launch({ executablePath: process.env.ZX_CHROMIUM || '/usr/bin/chromium',
+                                           headless: true, args: [...sandbox, '--disable-gpu', '--mute-audio'] });
   try {
     // First frame, each load in a fresh profile (nothing cached).
     const firsts = [];

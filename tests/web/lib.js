@@ -38,13 +38,16 @@ async function serveSite(folder, port) {
   throw new Error('the site server did not start');
 }
 
-// Headless Chromium, with its profile in userDataDir when given.
-function launchBrowser(userDataDir) {
+// Headless Chromium, with its profile in userDataDir when given and extra flags. Its
+// sandbox stays on, but for root, for whom Chromium will not start with it.
+function launchBrowser(userDataDir, extraArgs = []) {
+  const asRoot = process.getuid?.() === 0;
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio'],
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
+           ...extraArgs],
   });
 }
 

@@ -5,18 +5,15 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
-const { noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
 const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
-const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
 // Set-1 codes, and the standard mapping's button numbers.
 const K = { Esc: 1, Y: 21, Enter: 28, N: 49, Z: 44, Up: 72, Left: 75, Right: 77, Down: 80, Pause: 0xC5 };
@@ -24,40 +21,17 @@ const PAD = { A: 0, B: 1, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
 
 let server, browser, baseUrl;
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on('error', reject);
-  });
-}
-
 before(async () => {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
     assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
-  const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', siteDir],
-                 { stdio: 'ignore' });
-  baseUrl = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      if ((await fetch(baseUrl)).ok) break;
-    } catch (e) { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio'],
-  });
+  server = await serveSite(siteDir);
+  baseUrl = server.url;
+  browser = await launchBrowser();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  if (server) server.stop();
 });
 
 // Before the page loads: one standard pad whose buttons the test sets (window.zxPad).

@@ -4,68 +4,35 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
-const { noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, waitStarted, noServiceWorker } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
-const serveScript = path.join(__dirname, '..', '..', 'scripts', 'web_serve.py');
 const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
-const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
 
 // Set-1 codes of the keys the scripted runs press, by KeyboardEvent.code.
 const KEY = { Enter: 28, ArrowDown: 80, ArrowLeft: 75, ArrowUp: 72, KeyP: 25, Pause: 197 };
 
 let server, browser, baseUrl;
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on('error', reject);
-  });
-}
-
-async function waitForServer(url) {
-  for (let i = 0; i < 100; i++) {
-    try {
-      const r = await fetch(url);
-      if (r.ok) return;
-    } catch (e) { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the page server did not start');
-}
-
 before(async () => {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
     assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
   assert.ok(fs.existsSync(path.join(desktopDir, 'dump_page')), `dump_page missing in ${desktopDir}`);
-  const port = await freePort();
   // The site folder, served as scripts/web.sh serves it.
-  server = spawn('python3', [serveScript, siteDir], { stdio: 'ignore', env: { ...process.env, PORT: String(port) } });
-  baseUrl = `http://127.0.0.1:${port}/`;
-  await waitForServer(baseUrl);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    // A desktop browser's rule: no sound before the player touched the page.
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
-           '--autoplay-policy=user-gesture-required'],
-  });
+  server = await serveSite(siteDir);
+  baseUrl = server.url;
+  // A desktop browser's rule: no sound before the player touched the page.
+  browser = await launchBrowser(undefined, ['--autoplay-policy=user-gesture-required']);
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  if (server) server.stop();
 });
 
 // A fresh profile (its own storage), the game loaded and its first frame shown.
@@ -84,9 +51,6 @@ async function openGame(ctx, beforeLoad) {
   return page;
 }
 
-async function waitStarted(page) {
-  await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout: 30000, polling: 100 });
-}
 
 async function pumps(page) {
   return page.evaluate(() => Module.zxHost.pumps);
