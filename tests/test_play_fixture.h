@@ -48,22 +48,8 @@ class PlayTest : public ::testing::Test {
     for (size_t i = 1; i < g.stars.size(); ++i) g.stars[i] = Star{5000.0f, 5000.0f, 1, 0.1f};
   }
 
-  // Ship n of a campaign in its place, its intro over and the panels settled.
-  void campaignOnShip(int ship) {
-    startCampaign(g);
-    gs.level = ship;
-    startShip(g);
-    gs.introTimer = 0;
-    gs.viewOffsetX = 0;
-    gs.viewOffsetY = 0;
-    gs.slidingIn = false;
-    gs.panelSlide = 0;
-  }
-  void classicInPlace() {
-    startClassicGame(g);
-    gs.viewOffsetX = 0;
-    gs.slidingIn = false;
-  }
+  void campaignOnShip(int ship) { ::campaignOnShip(g, ship); }
+  void classicInPlace() { ::classicInPlace(g); }
 
   // The field alone on a black page, presented like a frame.
   void presentField() {

@@ -83,21 +83,8 @@ struct Runner {
     folder = std::make_unique<TempFolder>();
   }
 
-  void campaignOnShip(int ship) {
-    startCampaign(g);
-    gs.level = ship;
-    startShip(g);
-    gs.introTimer = 0;
-    gs.viewOffsetX = 0;
-    gs.viewOffsetY = 0;
-    gs.slidingIn = false;
-    gs.panelSlide = 0;
-  }
-  void classicInPlace() {
-    startClassicGame(g);
-    gs.viewOffsetX = 0;
-    gs.slidingIn = false;
-  }
+  void campaignOnShip(int ship) { ::campaignOnShip(g, ship); }
+  void classicInPlace() { ::classicInPlace(g); }
   void setUp(Place place) {
     switch (place) {
       case Place::Classic: classicInPlace(); break;

@@ -1,7 +1,9 @@
 // A whole game on the scripted host, for scenario tests. Tests run in the build
 // folder, where graphics/ and mp3/ sit beside the binaries.
 #pragma once
+#include "core/field.h"
 #include "core/game.h"
+#include "core/game_frame.h"
 #include "core/startup.h"
 #include "platform/scripted/scripted_host.h"
 
@@ -13,3 +15,21 @@ struct TestGame {
   // clock makes the random seed fixed.
   bool startUp() { return ::startUp(g); }
 };
+
+// Ship n of a campaign in its place, its intro over and the panels settled.
+inline void campaignOnShip(Game& g, int ship) {
+  startCampaign(g);
+  g.gs.level = ship;
+  startShip(g);
+  g.gs.introTimer = 0;
+  g.gs.viewOffsetX = 0;
+  g.gs.viewOffsetY = 0;
+  g.gs.slidingIn = false;
+  g.gs.panelSlide = 0;
+}
+// A classic game in its place, its field slid in.
+inline void classicInPlace(Game& g) {
+  startClassicGame(g);
+  g.gs.viewOffsetX = 0;
+  g.gs.slidingIn = false;
+}
