@@ -1,13 +1,16 @@
 // What the browser tests share: the site folder served by scripts/web_serve.py on a free
 // port of 127.0.0.1, and headless Chromium.
 'use strict';
-const { spawn } = require('node:child_process');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
 const net = require('node:net');
+const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const serveScript = path.join(__dirname, '..', '..', 'scripts', 'web_serve.py');
 const chromium = process.env.ZX_CHROMIUM || '/usr/bin/chromium';
+const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -62,4 +65,25 @@ function noServiceWorker() {
   Object.defineProperty(Navigator.prototype, 'serviceWorker', { configurable: true, get: () => undefined });
 }
 
-module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker };
+// The desktop renderer's page of the same frame, run on the scripted host (the build's
+// dump_page) with the same seed and keys held (CODE@FROM-TO), widened to RGBA as the
+// hosts show it.
+function desktopPage(firstNow, presented, holds) {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-')), 'page.raw');
+  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds],
+               { cwd: desktopDir });
+  const raw = fs.readFileSync(out);
+  fs.rmSync(path.dirname(out), { recursive: true });
+  const rgba = Buffer.alloc(640 * 480 * 4);
+  for (let i = 0; i < 640 * 480; i++) {
+    const p = raw.readUInt16LE(2 * i);
+    const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    rgba[4 * i] = (r << 3) | (r >> 2);
+    rgba[4 * i + 1] = (g << 2) | (g >> 4);
+    rgba[4 * i + 2] = (b << 3) | (b >> 2);
+    rgba[4 * i + 3] = 255;
+  }
+  return rgba;
+}
+
+module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage };

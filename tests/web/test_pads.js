@@ -5,15 +5,12 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, noServiceWorker, desktopPage } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
-const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 
 // Set-1 codes, and the standard mapping's button numbers.
 const K = { Esc: 1, Y: 21, Enter: 28, N: 49, Z: 44, Up: 72, Left: 75, Right: 77, Down: 80, Pause: 0xC5 };
@@ -95,24 +92,6 @@ async function scriptedRun(page, events, captureAt) {
   return { presented: c.presented, rgba: Buffer.from(c.pixels, 'base64'), firstNow: await page.evaluate(() => Module.zxHost.firstNow) };
 }
 
-// The desktop renderer's page of that frame with keys held (CODE@FROM-TO), as RGBA.
-function desktopPage(firstNow, presented, holds) {
-  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-')), 'page.raw');
-  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds],
-               { cwd: desktopDir });
-  const raw = fs.readFileSync(out);
-  fs.rmSync(path.dirname(out), { recursive: true });
-  const rgba = Buffer.alloc(640 * 480 * 4);
-  for (let i = 0; i < 640 * 480; i++) {
-    const p = raw.readUInt16LE(2 * i);
-    const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    rgba[4 * i] = (r << 3) | (r >> 2);
-    rgba[4 * i + 1] = (g << 2) | (g >> 4);
-    rgba[4 * i + 2] = (b << 3) | (b >> 2);
-    rgba[4 * i + 3] = 255;
-  }
-  return rgba;
-}
 
 function differing(a, b) {
   let n = 0;

@@ -4,11 +4,9 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, waitStarted, noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, waitStarted, noServiceWorker, desktopPage } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -92,25 +90,6 @@ async function scriptedRun(page, events, captureAt) {
   return Array.isArray(captureAt) ? shots : shots[0];
 }
 
-// The desktop renderer's page of the same frame, run on the scripted host with the same
-// seed and keys, widened to RGBA as the hosts show it.
-function desktopPage(firstNow, presented, holds) {
-  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-')), 'page.raw');
-  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds],
-               { cwd: desktopDir });
-  const raw = fs.readFileSync(out);
-  fs.rmSync(path.dirname(out), { recursive: true });
-  const rgba = Buffer.alloc(640 * 480 * 4);
-  for (let i = 0; i < 640 * 480; i++) {
-    const p = raw.readUInt16LE(2 * i);
-    const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    rgba[4 * i] = (r << 3) | (r >> 2);
-    rgba[4 * i + 1] = (g << 2) | (g >> 4);
-    rgba[4 * i + 2] = (b << 3) | (b >> 2);
-    rgba[4 * i + 3] = 255;
-  }
-  return rgba;
-}
 
 function differingPixels(a, b) {
   const where = [];
