@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const { serveSite, launchBrowser, waitStarted, noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, waitStarted, openGame } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -24,22 +24,6 @@ async function startBrowser() {
       site.stop();
     },
   };
-}
-
-// A fresh profile's page with the game loaded and its first frame shown; device is a
-// puppeteer KnownDevices entry (a phone), or none for a desktop browser's window.
-async function openGame(ctx, baseUrl, { device, beforeLoad } = {}) {
-  const page = await ctx.newPage();
-  if (device) await page.emulate(device);
-  else await page.setViewport({ width: 1000, height: 760 });
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.bringToFront();
-  await page.evaluateOnNewDocument(noServiceWorker);
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(baseUrl, { waitUntil: 'load' });
-  await waitStarted(page);
-  return page;
 }
 
 module.exports = { puppeteer, webDir, startBrowser, openGame, waitStarted };

@@ -86,4 +86,34 @@ function desktopPage(firstNow, presented, holds) {
   return rgba;
 }
 
-module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage };
+// A fresh profile's page at url with the game loaded and its first frame shown, without a
+// service worker; device is a puppeteer KnownDevices entry (a phone), or none for a desktop
+// browser's window; beforeLoad runs in the page before its scripts.
+async function openGame(ctx, url, { device, beforeLoad } = {}) {
+  const page = await ctx.newPage();
+  if (device) await page.emulate(device);
+  else await page.setViewport({ width: 1000, height: 760 });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.bringToFront();
+  await page.evaluateOnNewDocument(noServiceWorker);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url, { waitUntil: 'load' });
+  await waitStarted(page);
+  return page;
+}
+
+
+// The classic table as the game's storage folder holds it, or null.
+async function readScores(page) {
+  return page.evaluate(() => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat'));
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+
+module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };

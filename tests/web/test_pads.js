@@ -7,7 +7,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { serveSite, launchBrowser, noServiceWorker, desktopPage } = require('./lib');
+const lib = require('./lib');
+const { serveSite, launchBrowser, desktopPage, readScores } = lib;
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -53,17 +54,8 @@ function fakePad() {
   });
 }
 
-async function openGame(ctx) {
-  const page = await ctx.newPage();
-  await page.setViewport({ width: 1000, height: 760 });
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.evaluateOnNewDocument(noServiceWorker);
-  await page.evaluateOnNewDocument(fakePad);
-  await page.goto(baseUrl, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout: 30000, polling: 100 });
-  return page;
-}
+// A fresh profile with the fake pad, the game loaded and its first frame shown.
+const openGame = (ctx) => lib.openGame(ctx, baseUrl, { beforeLoad: fakePad });
 
 // Runs a script of events at exact frames, fired as the host begins that frame: ['pad',
 // button, down] sets a pad button, ['key', code, key, down] dispatches a KeyboardEvent.
@@ -161,16 +153,6 @@ async function padPress(page, button, ms = 100) {
   await new Promise((r) => setTimeout(r, ms));
   await page.evaluate((b) => window.zxPad.set(b, false), button);
   await new Promise((r) => setTimeout(r, 100));
-}
-
-async function readScores(page) {
-  return page.evaluate(() => {
-    try {
-      return new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat'));
-    } catch (e) {
-      return null;
-    }
-  });
 }
 
 test('a lost classic game takes a name typed with the pad\'s letter picker', async () => {

@@ -6,7 +6,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { serveSite, launchBrowser, waitStarted, noServiceWorker, desktopPage } = require('./lib');
+const lib = require('./lib');
+const { serveSite, launchBrowser, waitStarted, noServiceWorker, desktopPage, readScores } = lib;
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -16,6 +17,9 @@ const desktopDir = path.resolve(process.env.ZX_DESKTOP_DIR || 'build');
 const KEY = { Enter: 28, ArrowDown: 80, ArrowLeft: 75, ArrowUp: 72, KeyP: 25, Pause: 197 };
 
 let server, browser, baseUrl;
+
+// A fresh profile (its own storage), the game loaded and its first frame shown.
+const openGame = (ctx, beforeLoad) => lib.openGame(ctx, baseUrl, { beforeLoad });
 
 before(async () => {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
@@ -32,22 +36,6 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.stop();
 });
-
-// A fresh profile (its own storage), the game loaded and its first frame shown.
-async function openGame(ctx, beforeLoad) {
-  const page = await ctx.newPage();
-  await page.setViewport({ width: 1000, height: 760 });
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.bringToFront();
-  // No offline copy here (tests/web/test_app.js has those): a context closed while its
-  // worker installs can leave the browser unusable.
-  await page.evaluateOnNewDocument(noServiceWorker);
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(baseUrl, { waitUntil: 'load' });
-  await waitStarted(page);
-  return page;
-}
 
 
 async function pumps(page) {
@@ -185,16 +173,6 @@ const TABLE_WITH_ACE = ['ACE', ...NAMES.slice(0, 9), '0', ...SCORES.slice(0, 9)]
 // The menu slides out for 34 frames after Enter, and its cursor still moves meanwhile.
 function menuSlidOut() {
   return new Promise((r) => setTimeout(r, 1500));
-}
-
-async function readScores(page) {
-  return page.evaluate(() => {
-    try {
-      return new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat'));
-    } catch (e) {
-      return null;
-    }
-  });
 }
 
 // Real key presses: into the classic game, Down held until the game is lost and asks
