@@ -380,10 +380,13 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
   const first = keys.findIndex(([down]) => down), last = keys.length - 1 - [...keys].reverse().findIndex(([down]) => down);
   const during = keys.slice(first, last + 1);
   assert.ok(during.every(([down]) => down), `Down let go while the other finger came and went: ${JSON.stringify(during)}`);
-  const lefts = during.map(([, left]) => (left ? 'L' : '.')).join('').split(/\.+/).filter((s) => s).length;
-  assert.equal(lefts, 2, 'two presses of Left, each while Down was held');
+  const presses = during.map(([, left]) => (left ? 'L' : '.')).join('').split(/\.+/).filter((s) => s);
+  assert.equal(presses.length, 2, 'two presses of Left, each while Down was held');
   assert.equal(end.length, 4);
-  assert.equal(leftOf(end), leftOf(start) - 2, 'moved two columns left');
+  // A press moves once, again after 4 more frames and then every 5: a slow machine may
+  // hold a 60 ms touch long enough for the repeat, so count from the frames the game saw.
+  const moves = presses.reduce((sum, run) => sum + 1 + Math.floor(run.length / 5), 0);
+  assert.equal(leftOf(start) - leftOf(end), moves, `moved left once a press (and once a repeat): ${presses.map((r) => r.length)} frames`);
   // Held Down drops a row every 3 frames; gravity alone would not make two rows here.
   assert.ok(topOf(end) - topOf(start) >= Math.floor(during.length / 3) - 2 && topOf(end) - topOf(start) >= 4,
             `fell ${topOf(end) - topOf(start)} rows in ${during.length} frames`);
