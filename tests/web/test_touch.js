@@ -370,6 +370,7 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
     await fingersUp(page, [[1, 'left']]);
   }
   await pause(150);
+  const framesBeforeEnd = await page.evaluate(() => window.zxKeys.length);  // read first: never more than the field shows
   const end = newCells(await readField(page), new Set());
   await fingersUp(page, [[0, 'down']]);
   await tap(page, 'pause');
@@ -388,8 +389,9 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
   const moves = presses.reduce((sum, run) => sum + 1 + Math.floor(run.length / 5), 0);
   assert.equal(leftOf(start) - leftOf(end), moves, `moved left once a press (and once a repeat): ${presses.map((r) => r.length)} frames`);
   // Held Down drops a row every 3 frames; gravity alone would not make two rows here.
-  assert.ok(topOf(end) - topOf(start) >= Math.floor(during.length / 3) - 2 && topOf(end) - topOf(start) >= 4,
-            `fell ${topOf(end) - topOf(start)} rows in ${during.length} frames`);
+  const heldFrames = framesBeforeEnd - first;
+  assert.ok(topOf(end) - topOf(start) >= Math.floor(heldFrames / 3) - 2 && topOf(end) - topOf(start) >= 4,
+            `fell ${topOf(end) - topOf(start)} rows in ${heldFrames} frames`);
 
   // Back in play asks QUIT(Y/N)?, where OK is YES: the game ends.
   await tap(page, 'back');
