@@ -22,6 +22,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/quiet_stderr.h"
 #include "platform/desktop/x_errors.h"
@@ -781,17 +782,9 @@ std::string SdlHost::typedKey() {
   return c;
 }
 
-bool SdlHost::takeFullScreenToggle() {
-  const bool asked = toggleAsked;
-  toggleAsked = false;
-  return asked;
-}
+bool SdlHost::takeFullScreenToggle() { return std::exchange(toggleAsked, false); }
 
-bool SdlHost::takeFocusLost() {
-  const bool lost = focusLost;
-  focusLost = false;
-  return lost;
-}
+bool SdlHost::takeFocusLost() { return std::exchange(focusLost, false); }
 
 double SdlHost::timerSeconds() {
   static const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());

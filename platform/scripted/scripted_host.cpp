@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,17 +32,9 @@ void ScriptedHost::toggleFullScreenAt(int frame) { toggleFrames.insert(frame); }
 
 void ScriptedHost::loseFocusAt(int frame) { focusFrames.insert(frame); }
 
-bool ScriptedHost::takeFullScreenToggle() {
-  const bool asked = toggleAsked;
-  toggleAsked = false;
-  return asked;
-}
+bool ScriptedHost::takeFullScreenToggle() { return std::exchange(toggleAsked, false); }
 
-bool ScriptedHost::takeFocusLost() {
-  const bool lost = focusLost;
-  focusLost = false;
-  return lost;
-}
+bool ScriptedHost::takeFocusLost() { return std::exchange(focusLost, false); }
 
 std::string ScriptedHost::environmentValue(const std::string& name) const {
   const auto it = environment.find(name);

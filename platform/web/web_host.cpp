@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/pixel_convert.h"
 
@@ -100,17 +101,9 @@ void WebHost::sleepMs(int ms, bool wakeOnKey) {
 
 void WebHost::hideMouseCursor() { zxHostHideCursor(); }
 
-bool WebHost::takeFullScreenToggle() {
-  const bool t = fullScreenToggle;
-  fullScreenToggle = false;
-  return t;
-}
+bool WebHost::takeFullScreenToggle() { return std::exchange(fullScreenToggle, false); }
 
-bool WebHost::takeFocusLost() {
-  const bool f = focusLost;
-  focusLost = false;
-  return f;
-}
+bool WebHost::takeFocusLost() { return std::exchange(focusLost, false); }
 
 void WebHost::setTextInput(bool on) { zxHostTextInput(on ? 1 : 0); }
 
