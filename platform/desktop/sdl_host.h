@@ -1,5 +1,6 @@
-// The real host: an SDL2 window, keyboard and clock.
-// Only this file and its .cpp (and the SDL2_mixer sound device) see SDL.
+// The real host: an SDL2 window, keyboard, pads and clock. This header sees no SDL; its
+// .cpp files (sdl_*.cpp, one per concern, and x_errors.cpp) and the SDL2_mixer sound
+// device do.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,0 +1,307 @@
+// SdlHost's input: one pump of SDL's events a frame, the keyboard's held keys (set-1
+// codes) and typed characters; the pads' own events are in sdl_pads.cpp.
+#include "platform/desktop/sdl_host.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/desktop/sdl_host_parts.h"
+
+namespace {
+
+// Like a keyboard buffer: characters nobody reads (a whole game long) stop piling up.
+constexpr size_t kTypedMax = 32;
+
+
+// SDL scancode -> PC set-1 code. Extended keys (arrows, keypad Enter, right-hand
+// modifiers) give their base code, as the game only ever sees one byte.
+struct KeyMap {
+  SDL_Scancode sdl;
+  uint8_t code;
+};
+constexpr KeyMap kKeyMap[] = {
+    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},
+    {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_F1, 59},
+    {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},
+    {SDL_SCANCODE_F4, 62},
+    {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},
+    {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},
+    {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+    {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_KP_7, 71},
+    {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_NONUSBACKSLASH, 86},
+    {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88},
+    // Extended keys.
+    {SDL_SCANCODE_KP_ENTER, 28},
+    {SDL_SCANCODE_RCTRL, 29},
+    {SDL_SCANCODE_KP_DIVIDE, 53},
+    {SDL_SCANCODE_PRINTSCREEN, 55},
+    {SDL_SCANCODE_RALT, 56},
+    {SDL_SCANCODE_HOME, 71},
+    {SDL_SCANCODE_UP, 72},
+    {SDL_SCANCODE_PAGEUP, 73},
+    {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},
+    {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_DOWN, 80},
+    {SDL_SCANCODE_PAGEDOWN, 81},
+    {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83},
+    {SDL_SCANCODE_LGUI, 91},
+    {SDL_SCANCODE_RGUI, 92},
+    {SDL_SCANCODE_APPLICATION, 93},
+    // Pause has no set-1 code of its own: the last byte of its sequence (gfx/host.h).
+    {SDL_SCANCODE_PAUSE, 0xC5},
+};
+
+struct ScancodeTable {
+  std::array<uint8_t, SDL_NUM_SCANCODES> code{};
+  ScancodeTable() {
+    for (const KeyMap& k : kKeyMap) code[k.sdl] = k.code;
+  }
+};
+const ScancodeTable& scancodeTable() {
+  static const ScancodeTable table;
+  return table;
+}
+
+bool isModifierOrLock(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_MODE: return true;
+    default: return false;
+  }
+}
+
+bool isKeypadOperator(SDL_Keycode k) {
+  return k == SDLK_KP_PLUS || k == SDLK_KP_MINUS || k == SDLK_KP_MULTIPLY || k == SDLK_KP_DIVIDE;
+}
+
+bool isKeypadDigitOrPoint(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_0) || s == SDL_SCANCODE_KP_PERIOD;
+}
+
+bool isAltEnter(const SDL_Keysym& k) {
+  return (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
+}
+
+}  // namespace
+
+int SdlHost::setOneCode(int sdlScancode) {
+  if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
+  return scancodeTable().code[sdlScancode];
+}
+
+int SdlHost::setOneCodeByLabel(int sdlScancode, int sdlKeycode) {
+  // Only keys typing a letter move; a layout without Latin letters keeps the places.
+  if (setOneCode(sdlScancode) != 0 && sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)
+    return setOneCode(SDL_SCANCODE_A + (sdlKeycode - SDLK_a));
+  return setOneCode(sdlScancode);
+}
+
+std::string SdlHost::keyDownText(int sdlKeycode, int sdlScancode, bool numLock) {
+  const SDL_Keycode k = sdlKeycode;
+  const int code = setOneCode(sdlScancode);
+  if (k == SDLK_BACKSPACE) return "\x08";
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return "\r";
+  if (k == SDLK_TAB) return "\t";
+  if (k == SDLK_ESCAPE) return "\x1b";
+  // The keypad's operators, and its digits and point under Num Lock, type their
+  // character through text input.
+  if (isKeypadOperator(k)) return "";
+  if (isKeypadDigitOrPoint(static_cast<SDL_Scancode>(sdlScancode)) && numLock) return "";
+  // No character (arrows, function keys, Delete, ...): 255, then the key's code. Delete's
+  // keycode is the DEL control code, which no text input brings.
+  const bool noCharacter = ((k & SDLK_SCANCODE_MASK) && !isModifierOrLock(k)) || k == SDLK_DELETE;
+  if (code != 0 && noCharacter) return std::string{static_cast<char>(255), static_cast<char>(code)};
+  return "";
+}
+
+void SdlHost::onKeyDown(const void* keyEvent) {
+  const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(keyEvent);
+  const SDL_Scancode sc = key.keysym.scancode;
+  // F11 and Alt+Enter switch the screen mode; the keys never reach the game, not even
+  // as held keys while they stay down.
+  if (sc == SDL_SCANCODE_F11 || isAltEnter(key.keysym)) {
+    if (key.repeat == 0) toggleAsked = true;
+    if (sc >= 0 && sc < static_cast<int>(swallowed.size())) swallowed[sc] = true;
+    return;
+  }
+  if (sc >= 0 && sc < static_cast<int>(swallowed.size()) && swallowed[sc]) return;
+  padKeyboardUsed(pad);
+  const int code = setOneCodeByLabel(sc, key.keysym.sym);
+  // SDL's own repeats are ignored for held keys: the game repeats by itself.
+  if (code != 0 && key.repeat == 0) latched[code] = true;
+  std::string text = keyDownText(key.keysym.sym, sc, (SDL_GetModState() & KMOD_NUM) != 0);
+  if (!text.empty() && typed.size() < kTypedMax) typed.push_back(std::move(text));
+}
+
+void SdlHost::pumpEvents() {
+  latched.fill(false);
+  if (hangUpArrived()) closed = true;
+  if (!videoUp) return;
+  // One pump a frame: SDL_PollEvent would ask the X server again for every event.
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    switch (e.type) {
+      case SDL_QUIT: closed = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitScale();
+            forgetShown();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED: forgetShown(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: focusLost = true; break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN: onKeyDown(&e.key); break;
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < static_cast<int>(swallowed.size()))
+          swallowed[e.key.keysym.scancode] = false;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERAXISMOTION: onPadEvent(&e); break;
+      case SDL_TEXTINPUT:
+        // Printable ASCII only; the game's font has nothing else.
+        for (const char* p = e.text.text; *p; ++p) {
+          const unsigned char c = static_cast<unsigned char>(*p);
+          if (c >= 32 && c < 127 && typed.size() < kTypedMax) typed.emplace_back(1, static_cast<char>(c));
+        }
+        break;
+      default: break;
+    }
+  }
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  held.fill(false);
+  for (const KeyMap& k : kKeyMap)
+    if (state[k.sdl] && !swallowed[k.sdl]) held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = true;
+  // A tap shorter than a frame is down and up again between two pumps: still seen once.
+  for (int c = 0; c < 256; ++c)
+    if (latched[c]) held[c] = true;
+
+  // The pads hold keys as the keyboard does; name entry's picker types.
+  const PadFrame fromPads = padFrame(pad, context, padsDown(), padTapped);
+  padTapped = 0;
+  for (int c = 0; c < 256; ++c)
+    if (fromPads.keys[static_cast<size_t>(c)]) held[c] = true;
+  for (char c : fromPads.typed)
+    if (typed.size() < kTypedMax) typed.emplace_back(1, c);
+}
+
+bool SdlHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
+
+std::string SdlHost::typedKey() {
+  if (typed.empty()) return "";
+  std::string c = typed.front();
+  typed.pop_front();
+  return c;
+}
+
+bool SdlHost::takeFullScreenToggle() { return std::exchange(toggleAsked, false); }
+
+bool SdlHost::takeFocusLost() { return std::exchange(focusLost, false); }
+
+void SdlHost::setTextInput(bool on) {
+  textInput = on;
+  if (!videoUp) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
