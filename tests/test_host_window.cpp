@@ -1,6 +1,9 @@
 // The real host's window rules that need no display: which presenting paths a new window
-// tries, in which order, and the first window's size for a screen.
+// tries, in which order, and the first window's size for a screen; and what the host
+// gives back to SDL when it goes.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -45,6 +48,25 @@ TEST(SdlHostWindow, TheFirstWindowIsTheLargestWholeMultipleWithinNinetyPercent) 
       {640, 480, 1},   {7680, 4320, 8},     {3200, 2400, 4},  // exactly 5x would fill it all; 90 % leaves 4x
   };
   for (const Case& c : cases) EXPECT_EQ(SdlHost::firstWindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+// The host signs SDL's log lines with its own name while it lives; once it is gone SDL's
+// log is what it was before, not a function writing with the sign of a host that is gone.
+TEST(SdlHostWindow, SdlsLogIsGivenBackWhenTheHostGoes) {
+  SDL_LogOutputFunction before = nullptr, during = nullptr, after = nullptr;
+  void *beforeData = nullptr, *duringData = nullptr, *afterData = nullptr;
+  SDL_LogGetOutputFunction(&before, &beforeData);
+  {
+    SdlHost host(nullptr, "zephalox-test");
+    SDL_LogGetOutputFunction(&during, &duringData);
+    testing::internal::CaptureStderr();
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "two\nlines");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zephalox-test: two lines\n");
+  }
+  EXPECT_NE(during, before);
+  SDL_LogGetOutputFunction(&after, &afterData);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(afterData, beforeData);
 }
 
 }  // namespace

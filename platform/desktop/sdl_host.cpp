@@ -32,6 +32,9 @@ constexpr const char* kAppId = "org.zephalox.Zephalox";
 
 SdlHost::SdlHost(const char* renderDriver, const char* programName)
     : wantedDriver(renderDriver ? renderDriver : ""), sign(programName ? programName : "zephalox") {
+  SDL_LogOutputFunction previous = nullptr;
+  SDL_LogGetOutputFunction(&previous, &previousLogData);
+  previousLog = reinterpret_cast<void (*)()>(previous);
   SDL_LogSetOutputFunction(logOneLine, &sign);
   // SDL reads these when its video starts; a player's own choice stays.
   setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
@@ -47,6 +50,13 @@ SdlHost::~SdlHost() {
   if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last one out also lets SDL release what it keeps beyond its subsystems (D-Bus).
   if (videoUp && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  // SDL's log must not go on writing with this host's sign once it is gone. Left alone
+  // when someone took the log after this host did.
+  SDL_LogOutputFunction now = nullptr;
+  void* nowData = nullptr;
+  SDL_LogGetOutputFunction(&now, &nowData);
+  if (now == logOneLine && nowData == &sign)
+    SDL_LogSetOutputFunction(reinterpret_cast<SDL_LogOutputFunction>(previousLog), previousLogData);
 }
 
 double SdlHost::timerSeconds() {

@@ -94,8 +94,12 @@ class SdlHost : public Host {
   uint32_t padsDown() const;           // the buttons down on every open pad together
   void applyIcon();                    // the kept icon onto the open window
 
-  std::string wantedDriver;    // "" lets openScreen choose
-  std::string sign;            // the program's name before its lines
+  std::string wantedDriver;  // "" lets openScreen choose
+  std::string sign;          // the program's name before its lines
+  // SDL's log output as it was before this host took it, given back when the host goes
+  // (SDL's own function type, which this header cannot name).
+  void (*previousLog)() = nullptr;
+  void* previousLogData = nullptr;
   std::vector<uint32_t> icon;  // the window icon, kept for a window opened later
   int iconSize = 0;
   std::string screenTrouble;  // SDL's words on the last failed openScreen
