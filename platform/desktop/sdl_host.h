@@ -4,11 +4,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/key_input.h"
 #include "platform/pad_input.h"
 
 struct SDL_Window;
@@ -124,12 +124,11 @@ class SdlHost : public Host {
   // Window surface path: the surface last drawn and whether its bars are still to clear.
   const void* lastSurface = nullptr;
   int lastW = 0, lastH = 0;
-  bool surfaceCurrent = false;      // the surface shows the last page presented
-  std::vector<uint32_t> oddFormat;  // only for a surface that is not 32-bit xRGB
-  std::array<bool, 256> held{};
+  bool surfaceCurrent = false;        // the surface shows the last page presented
+  std::vector<uint32_t> oddFormat;    // only for a surface that is not 32-bit xRGB
+  KeyInput keys;                      // held this frame, typed and not yet read
   std::array<bool, 256> latched{};    // went down since the last pump
   std::array<bool, 512> swallowed{};  // by SDL scancode: a shortcut's key, kept from the game until released
-  std::deque<std::string> typed;
   // Game controllers: SDL's mapping database names their buttons; any number, plugged in
   // and out at any time, all drive the game.
   bool padsUp = false;

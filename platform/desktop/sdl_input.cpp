@@ -9,12 +9,9 @@
 #include <utility>
 
 #include "platform/desktop/sdl_host_parts.h"
+#include "platform/key_input.h"
 
 namespace {
-
-// Like a keyboard buffer: characters nobody reads (a whole game long) stop piling up.
-constexpr size_t kTypedMax = 32;
-
 
 // SDL scancode -> PC set-1 code. Extended keys (arrows, keypad Enter, right-hand
 // modifiers) give their base code, as the game only ever sees one byte.
@@ -221,7 +218,7 @@ void SdlHost::onKeyDown(const void* keyEvent) {
   // SDL's own repeats are ignored for held keys: the game repeats by itself.
   if (code != 0 && key.repeat == 0) latched[code] = true;
   std::string text = keyDownText(key.keysym.sym, sc, (SDL_GetModState() & KMOD_NUM) != 0);
-  if (!text.empty() && typed.size() < kTypedMax) typed.push_back(std::move(text));
+  if (!text.empty()) typeKey(keys, std::move(text));
 }
 
 void SdlHost::pumpEvents() {
@@ -261,37 +258,28 @@ void SdlHost::pumpEvents() {
         // Printable ASCII only; the game's font has nothing else.
         for (const char* p = e.text.text; *p; ++p) {
           const unsigned char c = static_cast<unsigned char>(*p);
-          if (c >= 32 && c < 127 && typed.size() < kTypedMax) typed.emplace_back(1, static_cast<char>(c));
+          if (c >= 32 && c < 127) typeKey(keys, std::string(1, static_cast<char>(c)));
         }
         break;
       default: break;
     }
   }
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  held.fill(false);
+  keys.held.fill(0);
   for (const KeyMap& k : kKeyMap)
-    if (state[k.sdl] && !swallowed[k.sdl]) held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = true;
+    if (state[k.sdl] && !swallowed[k.sdl]) keys.held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;
   // A tap shorter than a frame is down and up again between two pumps: still seen once.
   for (int c = 0; c < 256; ++c)
-    if (latched[c]) held[c] = true;
+    if (latched[c]) keys.held[c] = 1;
 
   // The pads hold keys as the keyboard does; name entry's picker types.
-  const PadFrame fromPads = padFrame(pad, context, padsDown(), padTapped);
+  addPads(keys, pad, context, padsDown(), padTapped);
   padTapped = 0;
-  for (int c = 0; c < 256; ++c)
-    if (fromPads.keys[static_cast<size_t>(c)]) held[c] = true;
-  for (char c : fromPads.typed)
-    if (typed.size() < kTypedMax) typed.emplace_back(1, c);
 }
 
-bool SdlHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
+bool SdlHost::keyHeld(int scanCode) const { return keyInputHeld(keys, scanCode); }
 
-std::string SdlHost::typedKey() {
-  if (typed.empty()) return "";
-  std::string c = typed.front();
-  typed.pop_front();
-  return c;
-}
+std::string SdlHost::typedKey() { return takeTypedKey(keys); }
 
 bool SdlHost::takeFullScreenToggle() { return std::exchange(toggleAsked, false); }
 

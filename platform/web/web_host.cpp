@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/key_input.h"
 #include "platform/pixel_convert.h"
 
 // The page side lives in web_host.js.
@@ -32,8 +33,6 @@ void zxHostFatal(const char* line);
 
 namespace {
 constexpr int kPageW = 640, kPageH = 480;
-// Like a keyboard buffer: characters nobody reads stop piling up (as on the desktop).
-constexpr size_t kTypedMax = 32;
 }  // namespace
 
 bool WebHost::openScreen(bool fullScreen) {
@@ -51,24 +50,19 @@ void WebHost::present(const uint16_t* pixels, int pitchBytes) {
 }
 
 void WebHost::pumpEvents() {
-  const int flags = zxHostPump(held.data());
+  const int flags = zxHostPump(keys.held.data());
   if (flags & 1) fullScreenToggle = true;
   if (flags & 2) focusLost = true;
   if (flags & 4) padKeyboardUsed(pad);
   for (int c = zxHostTakeTyped(); c >= 0; c = zxHostTakeTyped()) {
-    if (typed.size() >= kTypedMax) continue;
     if (c >= 256)
-      typed.push_back(std::string{static_cast<char>(255), static_cast<char>(c - 256)});
+      typeKey(keys, std::string{static_cast<char>(255), static_cast<char>(c - 256)});
     else
-      typed.push_back(std::string(1, static_cast<char>(c)));
+      typeKey(keys, std::string(1, static_cast<char>(c)));
   }
   // Pads are read here once a frame: the Gamepad API has no events to latch, so a press
   // counts from the frame that sees it down.
-  const PadFrame fromPads = padFrame(pad, context, static_cast<uint32_t>(zxHostPadButtons()), 0);
-  for (int c = 0; c < 256; ++c)
-    if (fromPads.keys[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1;
-  for (char c : fromPads.typed)
-    if (typed.size() < kTypedMax) typed.emplace_back(1, c);
+  addPads(keys, pad, context, static_cast<uint32_t>(zxHostPadButtons()), 0);
 }
 
 void WebHost::setInputContext(InputContext c) {
@@ -76,14 +70,11 @@ void WebHost::setInputContext(InputContext c) {
   zxHostSetContext(static_cast<int>(c));
 }
 
-bool WebHost::keyHeld(int scanCode) const { return scanCode >= 0 && scanCode < 256 && held[scanCode]; }
+bool WebHost::keyHeld(int scanCode) const { return keyInputHeld(keys, scanCode); }
 
 std::string WebHost::typedKey() {
   zxHostTypedRead();
-  if (typed.empty()) return "";
-  std::string c = typed.front();
-  typed.pop_front();
-  return c;
+  return takeTypedKey(keys);
 }
 
 double WebHost::timerSeconds() { return zxHostNow() / 1000.0; }

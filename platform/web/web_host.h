@@ -3,12 +3,11 @@
 // .cpp, web_host.js and touch_controls.js talk to the browser (the Web Audio device aside).
 // Built only by Emscripten.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/key_input.h"
 #include "platform/pad_input.h"
 
 class WebHost : public Host {
@@ -54,8 +53,7 @@ class WebHost : public Host {
 
  private:
   std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
-  std::array<uint8_t, 256> held{};
-  std::deque<std::string> typed;
+  KeyInput keys;  // held this frame (written by the page side), typed and not yet read
   bool fullScreenToggle = false;
   bool focusLost = false;
   InputContext context = InputContext::Menu;
