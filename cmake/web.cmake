@@ -35,9 +35,11 @@ add_custom_command(OUTPUT ${WEB_ICONS}
   COMMAND ${MAKE_ICONS} ${CMAKE_BINARY_DIR} ${ICON_PREFIX} 32 192 512
   DEPENDS ${MAKE_ICONS} ${SHEET_BMP})
 
+include(cmake/key_codes.cmake)
+
 add_executable(zephalox_web platform/web/main_web.cpp platform/web/web_host.cpp platform/web/sound_web.cpp)
 target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_pad_input zephalox_game)
-add_dependencies(zephalox_web assets)
+add_dependencies(zephalox_web assets key_codes_js)
 set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
 # ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;
 # the sheet and the effects are packed at /app, the program's folder.
@@ -49,13 +51,14 @@ target_link_options(zephalox_web PRIVATE
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/web_host.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js"
+  "SHELL:--js-library ${KEY_CODES_JS}"
   "-sASYNCIFY_IMPORTS=['zxStorageOpen','zxStorageRefresh','zxStorageLock','zxStorageWriteBack']"
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/graphics@/app/graphics"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mp3@/app/mp3")
 set_property(TARGET zephalox_web APPEND PROPERTY LINK_DEPENDS ${SHEET_BMP} ${SOUND_OUTPUTS}
   ${CMAKE_SOURCE_DIR}/platform/web/web_host.js ${CMAKE_SOURCE_DIR}/platform/web/sound_web.js
-  ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/touch_controls.js ${KEY_CODES_JS})
 
 # ---- The site: exactly the files a static host needs, in build-web/site/ ------------------
 # The page and the service worker carry the build's version (a hash of every file) and the

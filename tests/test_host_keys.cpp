@@ -1,12 +1,18 @@
 // The real host's key table: SDL scancodes (USB HID usage numbers) to the PC set-1
-// codes the game reads. A wrong entry makes a key silently dead in the real game. Also
-// what the host does before a window opens, and with a closed terminal.
+// codes the game reads. A wrong entry makes a key silently dead in the real game. The
+// page's table, made from the same rows at build time, says the same. Also what the host
+// does before a window opens, and with a closed terminal.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "platform/desktop/sdl_host.h"
 
@@ -59,6 +65,45 @@ TEST(SdlHostKeys, EveryLetterHasItsOwnCode) {
     ASSERT_GT(code, 0) << "usage " << usb;
     EXPECT_EQ(++seen[code], 1) << "code " << code << " given twice";
   }
+}
+
+struct KeyRow {
+  std::string sdlName, webCode;
+  int setOne;
+};
+const KeyRow kKeyRows[] = {
+#define ZX_KEY(sdlName, webCode, setOne) {#sdlName, #webCode, setOne},
+#include "platform/key_codes.inc"
+#undef ZX_KEY
+};
+
+// Each key once: a second row for a scancode or a browser code would silently win over the
+// first in either table.
+TEST(SdlHostKeys, EachKeyHasOneRowInTheSharedTable) {
+  std::set<std::string> sdlNames, webCodes;
+  for (const KeyRow& r : kKeyRows) {
+    EXPECT_TRUE(sdlNames.insert(r.sdlName).second) << r.sdlName << " has two rows";
+    EXPECT_TRUE(webCodes.insert(r.webCode).second) << r.webCode << " has two rows";
+    EXPECT_GT(r.setOne, 0) << r.sdlName;
+    EXPECT_LT(r.setOne, 256) << r.sdlName;
+  }
+}
+
+// The page's table, as the build wrote it for the browser: every row, its code as a
+// plain number (Pause's 0xC5 too), nothing else.
+TEST(SdlHostKeys, ThePagesTableIsTheDesktopsRows) {
+  std::ifstream in(ZEPHALOX_KEY_CODES_JS);
+  ASSERT_TRUE(in) << ZEPHALOX_KEY_CODES_JS;
+  static const std::regex entry(R"(^\s+(\w+): (\d+),$)");
+  std::map<std::string, int> page;
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_match(line, m, entry)) page[m[1].str()] = std::stoi(m[2].str());
+  std::map<std::string, int> rows;
+  for (const KeyRow& r : kKeyRows) rows[r.webCode] = r.setOne;
+  EXPECT_EQ(page, rows);
+  EXPECT_EQ(page["Pause"], 0xC5);
+  EXPECT_EQ(page["ArrowUp"], 72);
 }
 
 TEST(SdlHostKeys, UnknownAndOutOfRangeGiveNothing) {

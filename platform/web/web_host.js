@@ -2,37 +2,17 @@
 // (touch controls: touch_controls.js).
 // Everything lives in Module.zxHost, which the page and the browser tests may read.
 mergeInto(LibraryManager.library, {
-  $zxHostState__deps: ['$FS', '$IDBFS', '$PATH_FS', '$zxTouch'],
+  // zxSetOne, KeyboardEvent.code to PC set-1 code, is made at build time from the table
+  // the desktop host reads too (platform/key_codes.inc).
+  $zxHostState__deps: ['$FS', '$IDBFS', '$PATH_FS', '$zxTouch', '$zxSetOne'],
   $zxHostState: {
-    // KeyboardEvent.code to PC set-1 scan codes, as the desktop host maps SDL's
-    // scancodes: extended keys give their base code.
-    setOne: {
-      Escape: 1, Digit1: 2, Digit2: 3, Digit3: 4, Digit4: 5, Digit5: 6, Digit6: 7, Digit7: 8,
-      Digit8: 9, Digit9: 10, Digit0: 11, Minus: 12, Equal: 13, Backspace: 14, Tab: 15,
-      KeyQ: 16, KeyW: 17, KeyE: 18, KeyR: 19, KeyT: 20, KeyY: 21, KeyU: 22, KeyI: 23, KeyO: 24,
-      KeyP: 25, BracketLeft: 26, BracketRight: 27, Enter: 28, ControlLeft: 29, KeyA: 30,
-      KeyS: 31, KeyD: 32, KeyF: 33, KeyG: 34, KeyH: 35, KeyJ: 36, KeyK: 37, KeyL: 38,
-      Semicolon: 39, Quote: 40, Backquote: 41, ShiftLeft: 42, Backslash: 43, KeyZ: 44,
-      KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48, KeyN: 49, KeyM: 50, Comma: 51, Period: 52,
-      Slash: 53, ShiftRight: 54, NumpadMultiply: 55, AltLeft: 56, Space: 57, CapsLock: 58,
-      F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-      NumLock: 69, ScrollLock: 70, Numpad7: 71, Numpad8: 72, Numpad9: 73, NumpadSubtract: 74,
-      Numpad4: 75, Numpad5: 76, Numpad6: 77, NumpadAdd: 78, Numpad1: 79, Numpad2: 80,
-      Numpad3: 81, Numpad0: 82, NumpadDecimal: 83, IntlBackslash: 86, F11: 87, F12: 88,
-      NumpadEnter: 28, ControlRight: 29, NumpadDivide: 53, PrintScreen: 55, AltRight: 56,
-      Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
-      ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83, MetaLeft: 91, MetaRight: 92,
-      ContextMenu: 93,
-      Pause: 197  // no set-1 code of its own: the last byte of its sequence, as on the desktop
-    },
     // The set-1 code a key holds: a letter key by the letter it types in the player's
     // layout (the key labelled Y answers yes on a German keyboard too), any other key by
     // its place.
     codeOf: function(e) {
-      var st = zxHostState;
       var k = e.key || '';
-      if (st.setOne[e.code] && k.length === 1 && /[a-zA-Z]/.test(k)) return st.setOne['Key' + k.toUpperCase()];
-      return st.setOne[e.code] || 0;
+      if (zxSetOne[e.code] && k.length === 1 && /[a-zA-Z]/.test(k)) return zxSetOne['Key' + k.toUpperCase()];
+      return zxSetOne[e.code] || 0;
     },
 
     // The buttons of every pad together, as the bits of platform/pad_input.h (Up 1, Down 2,
@@ -109,7 +89,7 @@ mergeInto(LibraryManager.library, {
           // Printable ASCII only; the game's font has nothing else.
           return (c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey) ? c : -1;
         }
-        var code = st.setOne[e.code] || 0;
+        var code = zxSetOne[e.code] || 0;
         if (code === 0 || st.silent[e.key]) return -1;
         return 256 + code;  // no character: 255, then the key's code
       };
