@@ -188,25 +188,104 @@ void parseScoreFields(std::string_view bytes, int count, std::string* out) {
 
 namespace {
 
-// Reads a table's 2n fields into out[1..2n] from `file` in the folder dirFd (AT_FDCWD for
-// the working directory). Non-blocking, so a FIFO left in the file's place cannot stall
-// the game; neither a symlink nor a device is opened, and only a regular file is read:
-// anything else reads like a missing file (every field empty), as the writer replaces it
-// with a regular file anyway.
-void readTableAt(int dirFd, const char* file, int count, std::string* out) {
-  int fd = ::openat(dirFd, file, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+// What a table's name leads to, as both the reader and a save see it.
+struct TableSpot {
+  // Read from the file open here (-1: every field reads empty).
+  int fd = -1;
+  // Not empty: a save must not write here, for this reason (the player's words).
+  std::string refusal;
+  // A symbolic link a save writes through: the real file's folder and name.
+  bool throughLink = false;
+  std::string targetDir, targetFile;
+  TableSpot() = default;
+  TableSpot(const TableSpot&) = delete;
+  TableSpot& operator=(const TableSpot&) = delete;
+  ~TableSpot() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// Opens a file for reading that is to be a regular file: non-blocking, so a FIFO that
+// takes its place meanwhile cannot stall the game, and never becoming a terminal.
+int openPlain(int dirFd, const char* name, int extraFlags) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags);
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);
-    fd = -1;
+    return -1;
   }
-  if (fd < 0) {
+  return fd;
+}
+
+// A table that is a symbolic link (players keep tables in a synced folder and link
+// them): read when it leads to a regular file; written through when the link and the
+// file are both the player's, else a save is refused. path reaches the link from the
+// working directory.
+void inspectLink(int dirFd, const std::string& path, const std::string& name, TableSpot& spot) {
+  std::string shown(4096, '\0');
+  const ssize_t len = ::readlinkat(dirFd, name.c_str(), shown.data(), shown.size());
+  shown.resize(len > 0 ? static_cast<size_t>(len) : 0);
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) {
+    spot.refusal = errno == ENOENT ? "it is a link to " + shown + ", which is not there"
+                                   : "it is a link that cannot be followed (" + errorText(errno) + ")";
+    return;
+  }
+  const std::string target = real;
+  std::free(real);
+  struct stat link {};
+  struct stat file {};
+  if (::stat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+    spot.refusal = "it is a link to " + shown + ", which is not a plain file";
+    return;
+  }
+  spot.fd = openPlain(AT_FDCWD, target.c_str(), 0);
+  if (spot.fd < 0) {
+    spot.refusal = "it is a link to " + shown + ", which cannot be read (" + errorText(errno) + ")";
+    return;
+  }
+  if (::fstatat(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || link.st_uid != ::geteuid() ||
+      file.st_uid != ::geteuid()) {
+    spot.refusal = "it is a link to " + shown + ", and " + (link.st_uid != ::geteuid() ? "the link" : "that file") +
+                   " belongs to someone else";
+    return;
+  }
+  const size_t slash = target.rfind('/');  // realpath's answer is absolute
+  spot.throughLink = true;
+  spot.targetDir = slash == 0 ? "/" : target.substr(0, slash);
+  spot.targetFile = target.substr(slash + 1);
+}
+
+// What lies at `name` in the folder dirFd (AT_FDCWD for the working directory), which
+// path reaches from the working directory. A missing file reads empty and may be made;
+// a regular file is read, or when it cannot be read (its permissions, another user's
+// file) reads empty and is never replaced; a link is followed as inspectLink says;
+// anything else (a FIFO, a device, a folder) is never opened, reads empty, and a save
+// replaces it with a regular file where it can.
+void inspectTable(int dirFd, const std::string& path, const std::string& name, TableSpot& spot) {
+  struct stat st {};
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) spot.refusal = "it cannot be looked at (" + errorText(errno) + ")";
+    return;
+  }
+  if (S_ISLNK(st.st_mode)) return inspectLink(dirFd, path, name, spot);
+  if (!S_ISREG(st.st_mode)) return;
+  spot.fd = openPlain(dirFd, name.c_str(), O_NOFOLLOW);
+  if (spot.fd < 0 && errno != ENOENT)
+    spot.refusal = "it cannot be read (" + errorText(errno) + "), so it is left as it is";
+}
+
+// Reads a table's count fields into out[1..count] from the spot (every field empty when
+// nothing could be opened).
+void readTable(const TableSpot& spot, int count, std::string* out) {
+  if (spot.fd < 0) {
     for (int i = 1; i <= count; ++i) out[i].clear();
     return;
   }
-  ByteSource src(fd);
+  ByteSource src(spot.fd);
   readFields(src, count, out);
-  ::close(fd);
 }
 
 }  // namespace
@@ -214,7 +293,9 @@ void readTableAt(int dirFd, const char* file, int count, std::string* out) {
 void loadScoreTable(Game& g, const std::string& path, int n) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return;
-  readTableAt(AT_FDCWD, path.c_str(), count, g.scoreTable.data());
+  TableSpot spot;
+  inspectTable(AT_FDCWD, path, path, spot);
+  readTable(spot, count, g.scoreTable.data());
 }
 
 namespace {
@@ -305,11 +386,6 @@ void appendField(std::string& bytes, std::string_view field) {
   bytes += "\r\n";
 }
 
-bool failSave(const Game& g, const std::string& path, int error) {
-  std::fprintf(stderr, "%scould not save %s: %s\n", messagePrefix(g).c_str(), path.c_str(), std::strerror(error));
-  return false;
-}
-
 // The folder of a table's path and the table's name in it.
 struct TablePlace {
   std::string dir, file;
@@ -320,17 +396,50 @@ TablePlace placeOf(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The table's folder, open and locked against every other save of a table there (in
-// this process or another) for as long as this lives: the stale-temporary cleanup, the
-// re-read and the write with its rename happen as one step.
+// The text as one line: a control character (a newline in a folder's name) shows as '?'.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
+// "could not save <file> in <folder>: <why>", the folder as the player would find it.
+bool failSave(const Game& g, const std::string& path, const std::string& why) {
+  const TablePlace place = placeOf(path);
+  std::string folder = place.dir;
+  const std::string here = g.host.currentFolder();
+  if (folder.front() != '/' && !here.empty()) folder = place.dir == "." ? here : here + "/" + place.dir;
+  if (folder == ".") folder = "the working directory";
+  std::fprintf(stderr, "%s\n",
+               oneLine(messagePrefix(g) + "could not save " + place.file + " in " + folder + ": " + why).c_str());
+  return false;
+}
+
+// How long a save waits for another one's lock on the folder: a save takes milliseconds,
+// so a lock held longer belongs to something stuck, and the game must not freeze on it.
+constexpr int kLockWaitMs = 1500;
+
+// A folder open and locked against every other save of a table there (in this process
+// or another) for as long as this lives: the stale-temporary cleanup, the re-read and the
+// write with its rename happen as one step. The lock is waited for kLockWaitMs at most.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    for (int waited = 0;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
       if (errno == EINTR) continue;
       // A folder that cannot be locked (some network file systems) is saved to as before.
-      break;
+      if (errno != EWOULDBLOCK) return;
+      if (waited >= kLockWaitMs) {
+        busy_ = true;
+        return;
+      }
+      ::usleep(1000);  // a signal cutting it short only shortens the wait
+      ++waited;
     }
   }
   ~FolderLock() {
@@ -339,9 +448,16 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   int fd() const { return fd_; }
+  // Why this folder cannot be saved in, "" when it can.
+  std::string trouble() const {
+    if (fd_ < 0) return errorText(error_);
+    return busy_ ? "the score folder is busy" : "";
+  }
 
  private:
   int fd_;
+  int error_ = 0;
+  bool busy_ = false;
 };
 
 std::string tableBytes(const std::string* table, int count) {
@@ -384,6 +500,31 @@ int replaceTable(int dirFd, const std::string& file, const std::string& bytes,
   return 0;
 }
 
+// Writes bytes as the table of the spot found at `file` in the locked folder `lock`:
+// into the folder itself, or for a link the player may write through, into its real
+// file's folder (locked as well when that is another one). "" on success, else why not.
+std::string saveAt(const FolderLock& lock, const std::string& file, const TableSpot& spot, const std::string& bytes,
+                   const std::function<uint64_t()>& random) {
+  if (!spot.refusal.empty()) return spot.refusal;
+  if (!spot.throughLink) {
+    const int error = replaceTable(lock.fd(), file, bytes, random);
+    return error == 0 ? "" : errorText(error);
+  }
+  // The link's own folder is locked already: a second lock on it would wait for the first.
+  struct stat here {};
+  struct stat there {};
+  const bool same = ::fstat(lock.fd(), &here) == 0 && ::stat(spot.targetDir.c_str(), &there) == 0 &&
+                    here.st_dev == there.st_dev && here.st_ino == there.st_ino;
+  if (same) {
+    const int error = replaceTable(lock.fd(), spot.targetFile, bytes, random);
+    return error == 0 ? "" : errorText(error);
+  }
+  FolderLock target(spot.targetDir);
+  if (!target.trouble().empty()) return target.trouble();
+  const int error = replaceTable(target.fd(), spot.targetFile, bytes, random);
+  return error == 0 ? "" : errorText(error);
+}
+
 }  // namespace
 
 std::string scoreTempName(std::string_view file, uint64_t randomBits) {
@@ -420,14 +561,18 @@ bool saveScoreTable(Game& g, const std::string& path, int n, const std::function
   if (count < 1 || count > 20) return false;
   const TablePlace place = placeOf(path);
   g.host.beginFileUpdate(path);
-  int error = 0;
+  std::string why;
   {
     FolderLock lock(place.dir);
-    error =
-        lock.fd() < 0 ? errno : replaceTable(lock.fd(), place.file, tableBytes(g.scoreTable.data(), count), random);
+    why = lock.trouble();
+    if (why.empty()) {
+      TableSpot spot;
+      inspectTable(lock.fd(), path, place.file, spot);
+      why = saveAt(lock, place.file, spot, tableBytes(g.scoreTable.data(), count), random);
+    }
   }
-  g.host.endFileUpdate(path, error == 0);
-  return error == 0 || failSave(g, path, error);
+  g.host.endFileUpdate(path, why.empty());
+  return why.empty() || failSave(g, path, why);
 }
 
 bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& name, int32_t score) {
@@ -440,28 +585,29 @@ bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& 
   if (count < 1 || count > 20) return false;
   const TablePlace place = placeOf(path);
   g.host.beginFileUpdate(path);
-  int error = 0;
+  std::string why;
   bool wrote = false;
   {
     FolderLock lock(place.dir);
-    if (lock.fd() < 0) {
-      error = errno;
-    } else {
+    why = lock.trouble();
+    if (why.empty()) {
       // What is on disk now, which another copy of the game may have changed since this
       // one loaded it for the game over: the new row goes into that.
+      TableSpot spot;
+      inspectTable(lock.fd(), path, place.file, spot);
       std::array<std::string, 21> table = g.scoreTable;
-      readTableAt(lock.fd(), place.file.c_str(), count, table.data());
+      readTable(spot, count, table.data());
       if (placeScoreRow(table, n, name, score) > 0) {
-        error = replaceTable(lock.fd(), place.file, tableBytes(table.data(), count), random);
-        wrote = error == 0;
+        why = saveAt(lock, place.file, spot, tableBytes(table.data(), count), random);
+        wrote = why.empty();
       }
       // The screens after this one show the table as it now stands; after a failed
       // save they keep the one they had.
-      if (error == 0) g.scoreTable = table;
+      if (why.empty()) g.scoreTable = table;
     }
   }
   g.host.endFileUpdate(path, wrote);
-  return error == 0 || failSave(g, path, error);
+  return why.empty() || failSave(g, path, why);
 }
 
 int32_t scoreValue(std::string_view text) {

@@ -10,15 +10,20 @@
 constexpr const char* kInvasionScoreFile = "hi_score_file.dat";
 constexpr const char* kClassicScoreFile = "classic_score_file.dat";
 
-// Reads 2n fields into ScoreTable entries 1..2n; never fails towards the caller. Only a
-// regular file is read (a symlink, FIFO or device reads as a missing file).
+// Reads 2n fields into ScoreTable entries 1..2n; never fails towards the caller. A regular
+// file is read, and a symbolic link that leads to one; anything else (a FIFO, a device, a
+// dangling link) and a file that cannot be read fill the entries empty.
 void loadScoreTable(Game& g, const std::string& path, int n);
 // Writes entries 1..2n, each followed by CR LF, replacing the file atomically and keeping
 // its permissions. A field the reader would not read back as itself when bare (a comma,
 // a leading space, tab or quote) is written in quotes. Holds a lock on the file's folder
-// meanwhile, so saves in other processes wait their turn, and removes temporaries that
-// killed saves left for this file a minute or more ago. Returns false, after one line on
-// stderr, when the file could not be written (the game carries on).
+// meanwhile, so saves in other processes wait their turn (a second and a half at most,
+// then "the score folder is busy"), and removes temporaries that killed saves left for
+// this file a minute or more ago. A symbolic link whose link and file are both the
+// player's is written through (the file replaced in its own folder, the link kept); any
+// other link, and a file that exists but cannot be read, is never replaced. Returns
+// false, after one line on stderr naming the file, its folder and why, when the file was
+// not written (the game carries on).
 bool saveScoreTable(Game& g, const std::string& path, int n);
 // The same, drawing the temporary file's name from `random` (tests plant files at the
 // names it leads to).
