@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ class Host {
   // will see it, even when the program was not started from a terminal. The program
   // ends afterwards.
   virtual void showFatalError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+  // What must not be lost should the display go away under the game (an X server
+  // killed at logout, the window destroyed by another client), which ends the program
+  // at once: the host calls save first, and then no display call. save touches only
+  // files and the Game; an empty one (the default) clears it.
+  virtual void setDisplayLostSave(std::function<void()> /*save*/) {}
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
   // Files the game replaces in its working directory (the score tables). A host whose

@@ -857,6 +857,8 @@ void SdlHost::showFatalError(const std::string& line) {
   if (isRealDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
 }
 
+void SdlHost::setDisplayLostSave(std::function<void()> save) { ::setDisplayLostSave(std::move(save)); }
+
 std::string SdlHost::rendererName() const {
   if (!window) return "";
   SDL_RendererInfo info;

@@ -52,6 +52,7 @@ class SdlHost : public Host {
   char letterBeingPicked() const override { return padPickedLetter(pad); }
   void setWindowIcon(const std::vector<uint32_t>& argb, int size) override;
   void showFatalError(const std::string& line) override;
+  void setDisplayLostSave(std::function<void()> save) override;
 
   // The paths tried, in order, to present into a new window: "surface" (the window
   // surface) or a render driver's name. want ("software" or a driver name) goes first;
