@@ -48,15 +48,30 @@ std::string sheetProblem(const Host& host, const AssetPlace& place) {
 
 std::string messagePrefix(const Game& g) { return g.silentBuild ? "zephalox_silent: " : "zephalox: "; }
 
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
+namespace {
+// The folder without the slashes that end it ("/" becomes ""), so that a name put after
+// it never shows "//".
+std::string withoutEndSlashes(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+}  // namespace
+
 std::string scoreFolder(const Host& host) {
   const std::string xdg = host.environmentValue("XDG_DATA_HOME");
   // The base directory rules ignore a relative XDG_DATA_HOME.
-  if (!xdg.empty() && xdg.front() == '/') return xdg + "/zephalox";
+  if (!xdg.empty() && xdg.front() == '/') return withoutEndSlashes(xdg) + "/zephalox";
   // A relative HOME would put the scores under whatever folder the game was started in,
   // and "/" (a service's) at the top of the file system: neither is a home folder.
   const std::string home = host.environmentValue("HOME");
   if (!home.empty() && home.front() == '/' && home.find_first_not_of('/') != std::string::npos)
-    return home + "/.local/share/zephalox";
+    return withoutEndSlashes(home) + "/.local/share/zephalox";
   return "";
 }
 
@@ -71,7 +86,9 @@ AssetPlace settleFolders(Game& g) {
     if (g.host.changeFolder(folder)) return place;
     why = "cannot work in it";
   }
-  std::fprintf(stderr, "%scannot make the score folder %s (%s); scores stay in the working directory\n",
-               messagePrefix(g).c_str(), folder.empty() ? "~/.local/share/zephalox" : folder.c_str(), why.c_str());
+  const std::string line = messagePrefix(g) + "cannot make the score folder " +
+                           (folder.empty() ? "~/.local/share/zephalox" : folder) + " (" + why +
+                           "); scores stay in the working directory";
+  std::fprintf(stderr, "%s\n", oneLine(line).c_str());
   return place;
 }

@@ -396,13 +396,6 @@ TablePlace placeOf(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The text as one line: a control character (a newline in a folder's name) shows as '?'.
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return text;
-}
-
 // "could not save <file> in <folder>: <why>", the folder as the player would find it.
 bool failSave(const Game& g, const std::string& path, const std::string& why) {
   const TablePlace place = placeOf(path);

@@ -392,8 +392,11 @@ void SdlHost::closeScreen() {
 bool SdlHost::failScreen() {
   const char* error = SDL_GetError();
   screenTrouble = error ? error : "";
-  // Short of memory, SDL says only that; the program's own line says it plainly.
-  if (screenTrouble.find("Out of memory") != std::string::npos) throw std::bad_alloc();
+  // Short of memory, SDL says only that; the program's own line says it plainly. A library
+  // that could not be mapped into the address space (an address-space limit) is short of
+  // memory too, not a display problem.
+  for (const char* shortOfMemory : {"Out of memory", "failed to map segment", "Cannot allocate memory"})
+    if (screenTrouble.find(shortOfMemory) != std::string::npos) throw std::bad_alloc();
   return false;
 }
 
@@ -912,7 +915,9 @@ bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
   // anyone else's is not used.
   if ((st.st_mode & 077) == 0) return true;
   if (st.st_uid != ::geteuid()) {
-    why = "it belongs to someone else and others may write in it";
+    // Said as it is: a folder others may only read (a root-owned 0755 one) is not open.
+    why = (st.st_mode & 022) != 0 ? "it belongs to someone else and others may write in it"
+                                  : "it belongs to someone else";
     return false;
   }
   if (::chmod(path.c_str(), 0700) != 0) {

@@ -88,6 +88,8 @@ for prog in zephalox_silent zephalox; do
       e2e_check "$prog at $mb MB: one line of its own ($err)" \
         [ "$(wc -l <"$E2E_TMP/mem.err")" = 1 -a "${err#"$prog": }" != "$err" ]
       e2e_check "$prog at $mb MB: no core" [ -z "$(find "$stage" -name 'core*' -print -quit)" ]
+      # A library the limit kept from loading is short memory, not a missing display.
+      e2e_check "$prog at $mb MB: the line does not blame the display ($err)" [ "${err/display/}" = "$err" ]
     fi
   done
   e2e_check "$prog: some limits reached the program ($reached)" [ "$reached" -ge 4 ]
