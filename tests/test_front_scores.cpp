@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/score_file.h"
+#include "platform/posix_file_store.h"
 #include "tests/test_front_fixture.h"
 
 namespace {
@@ -252,7 +253,7 @@ TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWholeAndSaysSoOnce) {
 
   // Every name the save draws is taken (by a folder): it gives up, writes nothing. The
   // line names the folder as the host knows it.
-  fs::create_directory(scoreTempName(kInvasionScoreFile, 7));
+  fs::create_directory(tempFileName(kInvasionScoreFile, 7));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, kInvasionScoreFile, 4, [] { return uint64_t{7}; }));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -263,7 +264,7 @@ TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWholeAndSaysSoOnce) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "zephalox: could not save hi_score_file.dat in /home/x/.local/share/zephalox: File exists\n");
   EXPECT_EQ(readBytes(kInvasionScoreFile), old);
-  fs::remove(scoreTempName(kInvasionScoreFile, 7));
+  fs::remove(tempFileName(kInvasionScoreFile, 7));
 
   // A table in a missing folder cannot be written and creates nothing.
   testing::internal::CaptureStderr();
@@ -314,9 +315,9 @@ TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
     writeBytes("precious", precious);
     writeBytes("other", other);
     c.plant(file);
-    fs::create_hard_link("precious", scoreTempName(file, 1));
-    fs::create_symlink("precious", scoreTempName(file, 2));
-    fs::create_symlink("would-be-created", scoreTempName(file, 3));  // dangling
+    fs::create_hard_link("precious", tempFileName(file, 1));
+    fs::create_symlink("precious", tempFileName(file, 2));
+    fs::create_symlink("would-be-created", tempFileName(file, 3));  // dangling
     fs::create_hard_link("precious", file + ".tmp-" + std::to_string(::getpid()));
     fs::create_symlink("precious", file + ".tmp-" + std::to_string(::getpid() + 1));
 
@@ -326,7 +327,7 @@ TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
     // Through the link, the temporary file is named for the file it replaces, where
     // nothing was planted.
     EXPECT_EQ(next, c.throughLink ? 1u : 4u) << "names 1 to 3 are taken";
-    EXPECT_FALSE(fs::exists(fs::symlink_status(scoreTempName("other", 1))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempFileName("other", 1))));
 
     EXPECT_EQ(readBytes("precious"), precious);
     EXPECT_EQ(readBytes("other") == other, !c.throughLink);
@@ -335,8 +336,8 @@ TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_EQ(readBytes(file).substr(0, 5), "NEW\r\n");
     // What we did not make is not ours to remove; the new temporary file is gone.
     EXPECT_EQ(fs::hard_link_count("precious"), 3u);
-    EXPECT_TRUE(fs::is_symlink(scoreTempName(file, 2)));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(scoreTempName(file, 4))));
+    EXPECT_TRUE(fs::is_symlink(tempFileName(file, 2)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempFileName(file, 4))));
   }
 }
 
@@ -371,7 +372,7 @@ void ageFile(const std::string& name) {
 TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
   const std::string file = kClassicScoreFile;
   writeBytes("precious", "PRECIOUS");
-  const std::vector<std::string> stale = {scoreTempName(file, 1), scoreTempName(file, ~uint64_t{0}),
+  const std::vector<std::string> stale = {tempFileName(file, 1), tempFileName(file, ~uint64_t{0}),
                                           file + ".tmp-zxAb3xY90000"};
   const std::vector<std::string> kept = {file + ".tmp-backup",
                                          file + ".tmp-2024",
@@ -387,9 +388,9 @@ TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
                                          std::string(kInvasionScoreFile) + ".tmp-zxAb3xY90000"};
   for (const auto& name : stale) writeBytes(name, "half a table");
   for (const auto& name : kept) writeBytes(name, "not ours");
-  const std::string symlink = scoreTempName(file, 11), hardLink = scoreTempName(file, 12),
-                    folderName = scoreTempName(file, 13), locked = scoreTempName(file, 14),
-                    fresh = scoreTempName(file, 15);
+  const std::string symlink = tempFileName(file, 11), hardLink = tempFileName(file, 12),
+                    folderName = tempFileName(file, 13), locked = tempFileName(file, 14),
+                    fresh = tempFileName(file, 15);
   fs::create_symlink("precious", symlink);
   fs::create_hard_link("precious", hardLink);
   fs::create_directory(folderName);

@@ -848,8 +848,7 @@ void SdlHost::applyIcon() {
 }
 
 void SdlHost::showFatalError(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  writeStderrLine(line);
   // Started from a desktop menu, the program has no terminal: a message box says it
   // there too. Without a display there is nobody to show one to.
   QuietStderr quiet;
@@ -881,50 +880,7 @@ std::string SdlHost::programFolder() const {
   return folder;
 }
 
-bool SdlHost::fileExists(const std::string& path) const {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string SdlHost::currentFolder() const {
-  std::vector<char> buf(4096);
-  return ::getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
-}
-
 std::string SdlHost::environmentValue(const std::string& name) const {
   const char* v = std::getenv(name.c_str());
   return v ? v : "";
 }
-
-bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
-  // Each missing folder on the way, as mkdir -p -m 0700 would.
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at < path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    why = "not a folder";
-    return false;
-  }
-  // A folder that was there already may let others in: ours is made private again,
-  // anyone else's is not used.
-  if ((st.st_mode & 077) == 0) return true;
-  if (st.st_uid != ::geteuid()) {
-    // Said as it is: a folder others may only read (a root-owned 0755 one) is not open.
-    why = (st.st_mode & 022) != 0 ? "it belongs to someone else and others may write in it"
-                                  : "it belongs to someone else";
-    return false;
-  }
-  if (::chmod(path.c_str(), 0700) != 0) {
-    why = std::string("cannot make it private: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool SdlHost::changeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
