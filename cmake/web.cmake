@@ -20,6 +20,7 @@ include(cmake/assets.cmake)
 # compiler together with the game sources it draws with (unoptimised: it runs once).
 set(MAKE_ICONS ${CMAKE_BINARY_DIR}/make_icons_host)
 set(MAKE_ICONS_SOURCES tools/make_icons.cpp tools/png_file.cpp platform/scripted/scripted_host.cpp
+  platform/posix_file_store.cpp platform/stderr_line.cpp
   ${CORE_SOURCES} ${GFX_SOURCES} ${CAMPAIGN_SOURCES} ${FRONTEND_SOURCES})
 list(TRANSFORM MAKE_ICONS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 file(GLOB_RECURSE GAME_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.h ${CMAKE_SOURCE_DIR}/gfx/*.h
@@ -27,6 +28,7 @@ file(GLOB_RECURSE GAME_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.h ${
 add_custom_command(OUTPUT ${MAKE_ICONS}
   COMMAND ${HOST_CXX} -std=c++20 -O0 -I${CMAKE_SOURCE_DIR} -o ${MAKE_ICONS} ${MAKE_ICONS_SOURCES} -lz
   DEPENDS ${MAKE_ICONS_SOURCES} ${GAME_HEADERS} ${CMAKE_SOURCE_DIR}/platform/scripted/scripted_host.h
+    ${CMAKE_SOURCE_DIR}/platform/posix_file_store.h ${CMAKE_SOURCE_DIR}/platform/stderr_line.h
   COMMENT "Building the icon drawer for the build machine")
 set(ICON_PREFIX ${CMAKE_BINARY_DIR}/icons/zephalox)
 set(WEB_ICONS ${ICON_PREFIX}-32.png ${ICON_PREFIX}-192.png ${ICON_PREFIX}-512.png)
@@ -38,7 +40,7 @@ add_custom_command(OUTPUT ${WEB_ICONS}
 include(cmake/key_codes.cmake)
 
 add_executable(zephalox_web platform/web/main_web.cpp platform/web/web_host.cpp platform/web/sound_web.cpp)
-target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_pad_input zephalox_game)
+target_link_libraries(zephalox_web PRIVATE zephalox_pixel_convert zephalox_pad_input zephalox_posix_files zephalox_game)
 add_dependencies(zephalox_web assets key_codes_js)
 set_target_properties(zephalox_web PROPERTIES OUTPUT_NAME zephalox SUFFIX .js)
 # ASYNCIFY lets every screen loop sleep in the browser exactly as it does on the desktop;

@@ -26,9 +26,13 @@ std::string sheetProblem(const Host& host, const AssetPlace& place);
 // for the silent build.
 std::string messagePrefix(const Game& g);
 
+// The text with each control character (a newline in a folder's name) shown as '?', so
+// that a message with a path in it stays one line.
+std::string oneLine(std::string text);
+
 // Where an installed game keeps its score files: $XDG_DATA_HOME/zephalox when that is an
 // absolute path, else $HOME/.local/share/zephalox when HOME is an absolute path other
-// than "/"; "" when neither is known.
+// than "/"; "" when neither is known. Slashes that end either are dropped first.
 std::string scoreFolder(const Host& host);
 
 // Start-up's first step: finds the assets for g.assetPrefix and, when they came from an

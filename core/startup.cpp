@@ -1,6 +1,5 @@
 #include "core/startup.h"
 
-#include <cstdio>
 #include <string>
 
 #include "campaign/starfield.h"
@@ -56,10 +55,11 @@ bool startUp(Game& g) {
   if (!g.host.openScreen(false)) {
     // The display's own reason where there is one; with none named, what to do about it.
     const std::string why = g.host.screenFailure();
+    // A line only: with no display there is nowhere to show a box.
     if (why.empty())
-      std::fprintf(stderr, "%scannot open a window (is a display available?)\n", messagePrefix(g).c_str());
+      g.host.showWarning(messagePrefix(g) + "cannot open a window (is a display available?)");
     else
-      std::fprintf(stderr, "%scannot start the display: %s\n", messagePrefix(g).c_str(), why.c_str());
+      g.host.showWarning(oneLine(messagePrefix(g) + "cannot start the display: " + why));
     return false;
   }
   for (auto& page : g.screen.pages) {

@@ -71,14 +71,21 @@ void gameOverAndRecord(Game& g, GameMode mode) {
   const int p = placeScoreRow(g.scoreTable, n, "", gs.score);
   if (p > 0) {
     g.enteredName.clear();
-    runNameEntry(g, p);
     // A quit from outside (the window closed, SIGTERM, a hang-up) during name entry still
-    // saves the row, under the name typed so far.
-    g.scoreTable[p] = g.enteredName;
-    // Placed again into the table as it is on disk now: another copy of the game may
-    // have saved a row while this one's name was typed. A failed save loses the row on
-    // disk only.
-    recordScoreRow(g, path, n, g.enteredName, gs.score);
+    // saves the row, under the name typed so far; so does a lost display, from inside
+    // the host, as the program cannot go on there.
+    const int32_t score = gs.score;
+    const auto save = [&g, &path, n, p, score] {
+      g.scoreTable[p] = g.enteredName;
+      // Placed again into the table as it is on disk now: another copy of the game may
+      // have saved a row while this one's name was typed. A failed save loses the row on
+      // disk only.
+      recordScoreRow(g, path, n, g.enteredName, score);
+    };
+    g.host.setDisplayLostSave(save);
+    runNameEntry(g, p);
+    g.host.setDisplayLostSave(nullptr);
+    save();
     if (g.quitRequested) return;
 
     if (gs.gameMode == GameMode::Campaign) {

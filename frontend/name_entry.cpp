@@ -58,6 +58,8 @@ void runNameEntry(Game& g, int row) {
 
     name.clear();
     for (int i = 1; i <= 8; ++i) name += slots[i];
+    // Kept current: a display lost in the middle of a frame saves the row under it.
+    g.enteredName = name;
 
     const int vx = gs.viewOffsetX, vy = gs.viewOffsetY;
     const bool enter = g.host.keyHeld(Key::Enter);

@@ -1,22 +1,10 @@
 #include "frontend/score_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <locale.h>
 
 #include "core/file_places.h"
 
@@ -24,43 +12,18 @@ namespace {
 
 constexpr size_t kMaxFieldChars = 4096;
 
-// A character source the field reader pulls from: either bytes already in memory or a
-// file read in small chunks, so a huge file is never read further than the fields need.
+// The bytes the field reader pulls from, one at a time.
 class ByteSource {
  public:
   explicit ByteSource(std::string_view bytes) : mem_(bytes) {}
-  explicit ByteSource(int fd) : fd_(fd) {}
 
-  // The next byte, or -1 at the end (a read error counts as the end).
-  int peek() {
-    if (fd_ < 0) return pos_ < mem_.size() ? static_cast<unsigned char>(mem_[pos_]) : -1;
-    if (pos_ == len_ && !refill()) return -1;
-    return static_cast<unsigned char>(buf_[pos_]);
-  }
+  // The next byte, or -1 at the end.
+  int peek() const { return pos_ < mem_.size() ? static_cast<unsigned char>(mem_[pos_]) : -1; }
   void advance() { ++pos_; }
 
  private:
-  bool refill() {
-    if (eof_) return false;
-    for (;;) {
-      ssize_t got = ::read(fd_, buf_, sizeof buf_);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        eof_ = true;
-        return false;
-      }
-      len_ = static_cast<size_t>(got);
-      pos_ = 0;
-      return true;
-    }
-  }
-
   std::string_view mem_;
-  int fd_ = -1;
-  char buf_[8192];
-  size_t len_ = 0;
   size_t pos_ = 0;
-  bool eof_ = false;
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
@@ -167,18 +130,6 @@ size_t decimalPrefix(std::string_view t) {
   return i;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0) errno = ENOSPC;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 void parseScoreFields(std::string_view bytes, int count, std::string* out) {
@@ -186,101 +137,18 @@ void parseScoreFields(std::string_view bytes, int count, std::string* out) {
   readFields(src, count, out);
 }
 
-namespace {
-
-// Reads a table's 2n fields into out[1..2n] from `file` in the folder dirFd (AT_FDCWD for
-// the working directory). Non-blocking, so a FIFO left in the file's place cannot stall
-// the game; neither a symlink nor a device is opened, and only a regular file is read:
-// anything else reads like a missing file (every field empty), as the writer replaces it
-// with a regular file anyway.
-void readTableAt(int dirFd, const char* file, int count, std::string* out) {
-  int fd = ::openat(dirFd, file, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0) {
-    for (int i = 1; i <= count; ++i) out[i].clear();
-    return;
-  }
-  ByteSource src(fd);
-  readFields(src, count, out);
-  ::close(fd);
-}
-
-}  // namespace
+// Beyond this no table the game or a player writes has fields: 20 fields of at most 4096
+// characters, each after at most 4096 blanks. (Only blanks after a closing quote are
+// skipped without a bound; past this they read as the end of the file.)
+constexpr size_t kMaxTableBytes = size_t{1} << 20;
 
 void loadScoreTable(Game& g, const std::string& path, int n) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return;
-  readTableAt(AT_FDCWD, path.c_str(), count, g.scoreTable.data());
+  parseScoreFields(g.host.fileStore().readFile(path, kMaxTableBytes), count, g.scoreTable.data());
 }
 
 namespace {
-
-// A save's temporary file: the table's name, ".tmp-zx" and ten letters or digits. The
-// "zx" and the length keep a player's own "….tmp-backup" or "….tmp-2024" out of it.
-constexpr std::string_view kTempInfix = ".tmp-zx";
-constexpr size_t kTempRandomChars = 10;
-constexpr std::string_view kTempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-// A temporary file younger than this may still be some save's, whatever else it looks like.
-constexpr time_t kStaleTempSeconds = 60;
-
-bool isTempChar(char c) { return kTempAlphabet.find(c) != std::string_view::npos; }
-
-// Exactly a temporary file of ours for `file`.
-bool isOurTempName(std::string_view name, std::string_view file) {
-  if (name.size() != file.size() + kTempInfix.size() + kTempRandomChars || name.substr(0, file.size()) != file ||
-      name.substr(file.size(), kTempInfix.size()) != kTempInfix)
-    return false;
-  const std::string_view tail = name.substr(file.size() + kTempInfix.size());
-  return std::all_of(tail.begin(), tail.end(), isTempChar);
-}
-
-// Removes temporaries left for `file` by saves that were killed part-way. Runs under the
-// folder's lock, so no save of this version is under way; only plain files of our exact
-// name pattern, with a single link, that we own, untouched for a minute and whose lock no
-// save holds (a live save keeps its temporary locked until the rename) are removed.
-// unlinkat never follows a symlink, and symlinks are left alone anyway.
-void removeStaleTemps(int dirFd, std::string_view file) {
-  const int listFd = ::dup(dirFd);
-  if (listFd < 0) return;
-  DIR* dir = ::fdopendir(listFd);
-  if (!dir) {
-    ::close(listFd);
-    return;
-  }
-  const time_t now = ::time(nullptr);
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name = e->d_name;
-    if (!isOurTempName(name, file)) continue;
-    struct stat before {};
-    if (::fstatat(dirFd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_nlink != 1 || before.st_uid != ::geteuid() || now - before.st_mtime < kStaleTempSeconds)
-      continue;
-    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(dirFd, e->d_name, 0);
-    ::close(fd);
-  }
-  ::closedir(dir);
-}
-
-uint64_t osRandom() {
-  uint64_t bits = 0;
-  // getentropy: Linux and the browser build both have it.
-  if (::getentropy(&bits, sizeof bits) != 0) {
-    // No entropy source: the name need only be hard to guess, and
-    // O_EXCL keeps it safe even when it is not.
-    bits = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-           static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  return bits;
-}
 
 // Whether the reader would return `field` itself when it stands unquoted on its line.
 bool readsBackUnquoted(std::string_view field) {
@@ -305,44 +173,17 @@ void appendField(std::string& bytes, std::string_view field) {
   bytes += "\r\n";
 }
 
-bool failSave(const Game& g, const std::string& path, int error) {
-  std::fprintf(stderr, "%scould not save %s: %s\n", messagePrefix(g).c_str(), path.c_str(), std::strerror(error));
+// "could not save <file> in <folder>: <why>", the folder as the player would find it.
+bool failSave(const Game& g, const std::string& path, const std::string& why) {
+  const size_t slash = path.rfind('/');
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string here = g.host.currentFolder();
+  if (folder.front() != '/' && !here.empty()) folder = folder == "." ? here : here + "/" + folder;
+  if (folder == ".") folder = "the working directory";
+  g.host.showWarning(oneLine(messagePrefix(g) + "could not save " + file + " in " + folder + ": " + why));
   return false;
 }
-
-// The folder of a table's path and the table's name in it.
-struct TablePlace {
-  std::string dir, file;
-};
-TablePlace placeOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// The table's folder, open and locked against every other save of a table there (in
-// this process or another) for as long as this lives: the stale-temporary cleanup, the
-// re-read and the write with its rename happen as one step.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      // A folder that cannot be locked (some network file systems) is saved to as before.
-      break;
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string tableBytes(const std::string* table, int count) {
   std::string bytes;
@@ -350,51 +191,7 @@ std::string tableBytes(const std::string* table, int count) {
   return bytes;
 }
 
-// Writes bytes as `file` in the locked folder dirFd: beside the old table under a name
-// nobody can guess or plant beforehand, then renamed over it, so a crash or a full disk
-// leaves either the old table or the new one. 0 on success, else the errno.
-int replaceTable(int dirFd, const std::string& file, const std::string& bytes,
-                 const std::function<uint64_t()>& random) {
-  removeStaleTemps(dirFd, file);
-
-  // The new table keeps the old file's permissions; a new file gets the usual ones.
-  struct stat old {};
-  const bool replacing = ::fstatat(dirFd, file.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = scoreTempName(file, random());
-    fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                  replacing ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return errno;
-  // Held until the rename: older versions of the game, which take no folder lock, then
-  // never take it for a stale one.
-  ::flock(fd, LOCK_EX);
-  bool ok = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
-            ::renameat(dirFd, temp.c_str(), dirFd, file.c_str()) == 0;
-  const int error = errno;
-  if (!ok) ::unlinkat(dirFd, temp.c_str(), 0);
-  ::close(fd);
-  if (!ok) return error;
-  // Make the rename itself durable; a failure here no longer risks the table.
-  ::fsync(dirFd);
-  return 0;
-}
-
 }  // namespace
-
-std::string scoreTempName(std::string_view file, uint64_t randomBits) {
-  std::string name(file);
-  name += kTempInfix;
-  for (size_t i = 0; i < kTempRandomChars; ++i) {  // 62^10 names: 60 of the 64 bits
-    name += kTempAlphabet[randomBits % kTempAlphabet.size()];
-    randomBits /= kTempAlphabet.size();
-  }
-  return name;
-}
 
 int placeScoreRow(std::array<std::string, 21>& table, int n, const std::string& name, int32_t score) {
   if (n < 1 || n > 10) return 0;
@@ -413,55 +210,51 @@ int placeScoreRow(std::array<std::string, 21>& table, int n, const std::string& 
   return p;
 }
 
-bool saveScoreTable(Game& g, const std::string& path, int n) { return saveScoreTable(g, path, n, osRandom); }
+bool saveScoreTable(Game& g, const std::string& path, int n) { return saveScoreTable(g, path, n, {}); }
 
 bool saveScoreTable(Game& g, const std::string& path, int n, const std::function<uint64_t()>& random) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return false;
-  const TablePlace place = placeOf(path);
+  const std::string bytes = tableBytes(g.scoreTable.data(), count);
   g.host.beginFileUpdate(path);
-  int error = 0;
-  {
-    FolderLock lock(place.dir);
-    error =
-        lock.fd() < 0 ? errno : replaceTable(lock.fd(), place.file, tableBytes(g.scoreTable.data(), count), random);
-  }
-  g.host.endFileUpdate(path, error == 0);
-  return error == 0 || failSave(g, path, error);
+  const std::string why = g.host.fileStore().replaceFile(
+      path, kMaxTableBytes,
+      [&bytes](const std::string&, std::string& out) {
+        out = bytes;
+        return true;
+      },
+      random);
+  g.host.endFileUpdate(path, why.empty());
+  return why.empty() || failSave(g, path, why);
 }
 
 bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& name, int32_t score) {
-  return recordScoreRow(g, path, n, name, score, osRandom);
+  return recordScoreRow(g, path, n, name, score, {});
 }
 
 bool recordScoreRow(Game& g, const std::string& path, int n, const std::string& name, int32_t score,
                     const std::function<uint64_t()>& random) {
   const int count = 2 * n;
   if (count < 1 || count > 20) return false;
-  const TablePlace place = placeOf(path);
+  std::array<std::string, 21> table = g.scoreTable;
+  bool placed = false;
   g.host.beginFileUpdate(path);
-  int error = 0;
-  bool wrote = false;
-  {
-    FolderLock lock(place.dir);
-    if (lock.fd() < 0) {
-      error = errno;
-    } else {
-      // What is on disk now, which another copy of the game may have changed since this
-      // one loaded it for the game over: the new row goes into that.
-      std::array<std::string, 21> table = g.scoreTable;
-      readTableAt(lock.fd(), place.file.c_str(), count, table.data());
-      if (placeScoreRow(table, n, name, score) > 0) {
-        error = replaceTable(lock.fd(), place.file, tableBytes(table.data(), count), random);
-        wrote = error == 0;
-      }
-      // The screens after this one show the table as it now stands; after a failed
-      // save they keep the one they had.
-      if (error == 0) g.scoreTable = table;
-    }
-  }
-  g.host.endFileUpdate(path, wrote);
-  return error == 0 || failSave(g, path, error);
+  // The table as it is on disk now, which another copy of the game may have changed since
+  // this one loaded it for the game over: the new row goes into that.
+  const std::string why = g.host.fileStore().replaceFile(
+      path, kMaxTableBytes,
+      [&](const std::string& now, std::string& out) {
+        parseScoreFields(now, count, table.data());
+        placed = placeScoreRow(table, n, name, score) > 0;
+        if (placed) out = tableBytes(table.data(), count);
+        return placed;
+      },
+      random);
+  g.host.endFileUpdate(path, placed && why.empty());
+  // The screens after this one show the table as it now stands; after a failed save they
+  // keep the one they had.
+  if (why.empty()) g.scoreTable = table;
+  return why.empty() || failSave(g, path, why);
 }
 
 int32_t scoreValue(std::string_view text) {
@@ -493,10 +286,15 @@ int32_t scoreValue(std::string_view text) {
 
   size_t len = decimalPrefix(text);
   if (len == 0) return 0;
-  const std::string number(text.substr(0, len));
-  // The point is always '.', whatever locale the process runs in.
-  static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-  double d = cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
+  std::string number(text.substr(0, len));
+  // The point in the file is always '.'; strtod reads the locale's (only a program that set
+  // a locale has another).
+  const std::string point = std::localeconv()->decimal_point;
+  if (point != ".") {
+    const size_t at = number.find('.');
+    if (at != std::string::npos) number.replace(at, 1, point);
+  }
+  double d = std::strtod(number.c_str(), nullptr);
   // Huge exponents give +-inf, tiny ones 0: both are held below.
   d = std::nearbyint(d);  // halves to even
   if (!(d < 2147483647.0)) return INT32_MAX;

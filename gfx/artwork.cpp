@@ -1,6 +1,5 @@
 #include "gfx/artwork.h"
 
-#include <cstdio>
 
 #include "core/game.h"
 #include "core/numbers.h"
@@ -223,7 +222,7 @@ bool loadSheet(Game& g) {
   g.sheetImage = createImage(128, 64, 2);
   g.sheetImage8 = createImage(128, 64, 1);
   const std::string path = g.assetPrefix + "graphics/graphics.bmp";
-  const bool read = loadBitmap(path.c_str(), g.sheetImage8, g.palette);
+  const bool read = loadBitmap(g.host.fileStore(), path, g.sheetImage8, g.palette);
   for (int y = 0; y < 64; ++y) convertRow(row8(g.sheetImage8, y), row16(g.sheetImage, y), 128, g.palette);
   return read;
 }

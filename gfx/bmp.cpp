@@ -1,10 +1,8 @@
 #include "gfx/bmp.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -209,21 +207,11 @@ bool decodeBitmap(const std::vector<uint8_t>& bytes, Image& img8, Palette& palet
   return true;
 }
 
-bool loadBitmap(const std::string& path, Image& img8, Palette& palette) {
-  // Only a regular file: opening a FIFO or a device in its place would block or never end.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  // C stdio rather than a stream: the game has no other use for streams and locales,
-  // whose start-up would otherwise stay in memory for the whole run.
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > static_cast<uintmax_t>(kMaxFileBytes)) return false;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-  std::fclose(in);
-  if (got != bytes.size()) return false;
-  return decodeBitmap(bytes, img8, palette);
+bool loadBitmap(FileStore& files, const std::string& path, Image& img8, Palette& palette) {
+  // One byte past the largest file taken tells a file too large from one just large enough.
+  const std::string bytes = files.readFile(path, static_cast<size_t>(kMaxFileBytes) + 1);
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(kMaxFileBytes)) return false;
+  return decodeBitmap(std::vector<uint8_t>(bytes.begin(), bytes.end()), img8, palette);
 }
 
 void convertRow(const uint8_t* src, uint16_t* dst, int count, const Palette& palette) {

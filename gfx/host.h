@@ -1,10 +1,12 @@
-// The only seam to the operating system: the screen, keys, time.
-// SdlHost is the real one; ScriptedHost drives tests and benchmarks.
+// The seam to the operating system: the screen, keys, time, files and the player's
+// messages. SdlHost (the desktop) and WebHost (the browser) are the real ones;
+// ScriptedHost drives tests and benchmarks.
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
+#include "gfx/file_store.h"
 
 // PC set-1 scan codes the game reads.
 namespace Key {
@@ -95,7 +97,18 @@ class Host {
   // Start-up cannot go on: shows the line (the program's name first) where the player
   // will see it, even when the program was not started from a terminal. The program
   // ends afterwards.
-  virtual void showFatalError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+  virtual void showFatalError(const std::string& line) { showWarning(line); }
+  // A line the player should read that ends nothing (a save that failed, a folder that
+  // could not be made): on stderr. Every message of the game goes out here or through
+  // showFatalError.
+  virtual void showWarning(const std::string& line) = 0;
+  // The files the game reads and replaces (score tables, the sprite sheet).
+  virtual FileStore& fileStore() = 0;
+  // What must not be lost should the display go away under the game (an X server
+  // killed at logout, the window destroyed by another client), which ends the program
+  // at once: the host calls save first, and then no display call. save touches only
+  // files and the Game; an empty one (the default) clears it.
+  virtual void setDisplayLostSave(std::function<void()> /*save*/) {}
   // Start-up is over: what it used and freed may go back to the system.
   virtual void startUpDone() {}
   // Files the game replaces in its working directory (the score tables). A host whose

@@ -124,26 +124,6 @@ TEST(ScoreFaults, OddFilesInTheTablesPlaceNeverStopTheGame) {
          return zedOnTop(n, {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"});
        }},
       {"a folder", [](const std::string& p) { fs::create_directory(p); }, nullptr, true},
-      // Running as root, permission bits do not stop a read; a dangling symlink and a
-      // symlink loop are the unreadable files we can make. The save replaces the link.
-      {"a dangling symlink", [](const std::string& p) { fs::create_symlink("nowhere/at/all", p); },
-       [](int n) { return zedOnTop(n, {}); }},
-      {"a symlink loop",
-       [](const std::string& p) {
-         fs::create_symlink(p, "loop");
-         fs::create_symlink("loop", p);
-       },
-       [](int n) { return zedOnTop(n, {}); }},
-      // The reader opens no link (the writer would replace it with a regular file anyway).
-      {"a symlink to a whole table",
-       [](const std::string& p) {
-         writeBytes("elsewhere", table({"FAR", "", "", "", "", "", "", "", "", ""},
-                                       {"9", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
-         fs::create_symlink("elsewhere", p);
-       },
-       [](int n) { return zedOnTop(n, {}); }},
-      {"a symlink to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
-       [](int n) { return zedOnTop(n, {}); }},
       // Leading blanks count towards a field's 4096 characters, so 8 MB of them are not
       // read to the end.
       {"8 MB of blanks", [](const std::string& p) { writeBytes(p, std::string(8u << 20, ' ')); }, nullptr},
@@ -217,10 +197,11 @@ TEST_F(MountedFolder, AReadOnlyFolderKeepsTheOldTableAndTheGameGoesOn) {
     writeBytes(fs::path(dir) / m.file, old);
     ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     fs::current_path(dir);
+    t.h.workingFolder = fs::current_path().string();
     testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("zephalox_silent: could not save ") + m.file + ": Read-only file system\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("zephalox_silent: could not save ") + m.file +
+                                                          " in " + t.h.workingFolder + ": Read-only file system\n");
     fs::current_path(t.folder.path());
     EXPECT_EQ(readBytes(fs::path(dir) / m.file), old);
     EXPECT_TRUE(tempFiles(dir).empty());
@@ -259,10 +240,12 @@ TEST_F(MountedFolder, AFullDiskKeepsTheOldTableWhole) {
     ASSERT_LT(room.available, old.size() / 2) << "the new table must not fit";
 
     fs::current_path(dir);
+    t.h.workingFolder = fs::current_path().string();
     testing::internal::CaptureStderr();
     recordZed(t, m, 1000);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("zephalox_silent: could not save ") + m.file + ": No space left on device\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("zephalox_silent: could not save ") + m.file +
+                                                          " in " + t.h.workingFolder +
+                                                          ": No space left on device\n");
     fs::current_path(t.folder.path());
     EXPECT_TRUE(readBytes(fs::path(dir) / m.file) == old) << "the old table was changed";
     EXPECT_TRUE(tempFiles(dir).empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/score_file.h"
+#include "platform/posix_file_store.h"
 #include "tests/test_front_fixture.h"
 
 namespace {
@@ -250,26 +251,35 @@ TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWholeAndSaysSoOnce) {
   g.scoreTable[1] = "NEW";
   g.scoreTable[5] = "99";
 
-  // Every name the save draws is taken (by a folder): it gives up, writes nothing.
-  fs::create_directory(scoreTempName(kInvasionScoreFile, 7));
+  // Every name the save draws is taken (by a folder): it gives up, writes nothing. The
+  // line names the folder as the host knows it.
+  fs::create_directory(tempFileName(kInvasionScoreFile, 7));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, kInvasionScoreFile, 4, [] { return uint64_t{7}; }));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zephalox: could not save hi_score_file.dat: File exists\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zephalox: could not save hi_score_file.dat in the working directory: File exists\n");
+  host.workingFolder = "/home/x/.local/share/zephalox";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(saveScoreTable(g, kInvasionScoreFile, 4, [] { return uint64_t{7}; }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zephalox: could not save hi_score_file.dat in /home/x/.local/share/zephalox: File exists\n");
   EXPECT_EQ(readBytes(kInvasionScoreFile), old);
-  fs::remove(scoreTempName(kInvasionScoreFile, 7));
+  fs::remove(tempFileName(kInvasionScoreFile, 7));
 
   // A table in a missing folder cannot be written and creates nothing.
   testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, "missing/hi_score_file.dat", 4));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zephalox: could not save missing/hi_score_file.dat: No such file or directory\n");
+            "zephalox: could not save hi_score_file.dat in /home/x/.local/share/zephalox/missing: No such file or "
+            "directory\n");
   EXPECT_FALSE(fs::exists("missing"));
 
   // A folder in the table's place: the rename fails and the temporary file is removed.
   fs::create_directory("folder.dat");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(saveScoreTable(g, "folder.dat", 4));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zephalox: could not save folder.dat: Is a directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zephalox: could not save folder.dat in /home/x/.local/share/zephalox: Is a directory\n");
   EXPECT_TRUE(fs::is_directory("folder.dat"));
   int files = 0;
   for (const auto& e : fs::directory_iterator(folder.path())) ++files, (void)e;
@@ -283,19 +293,21 @@ TEST_F(ScoreFile, AFailedSaveLeavesTheOldFileWholeAndSaysSoOnce) {
 }
 
 // Links planted where the save writes: at the names its temporary file could take (the
-// random ones and the old pid-numbered one) and at the table's own name. None is
-// written through; the save steps past the taken names.
+// random ones and the old pid-numbered one) and at the table's own name. None at a
+// temporary name is written through; the save steps past the taken names. The table's
+// own link, the player's to a file of the player's, is saved through and stays a link.
 TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
   const std::string precious = "PRECIOUS\r\nBYTES\r\n", other = "OTHER FILE\r\n";
   const std::string file = kClassicScoreFile;
   struct AtTheTable {
     const char* what;
     void (*plant)(const std::string& file);
+    bool throughLink;
   };
   const AtTheTable atTheTable[] = {
-      {"no table yet", [](const std::string&) {}},
-      {"the table a hard link", [](const std::string& f) { fs::create_hard_link("other", f); }},
-      {"the table a symlink", [](const std::string& f) { fs::create_symlink("other", f); }},
+      {"no table yet", [](const std::string&) {}, false},
+      {"the table a hard link", [](const std::string& f) { fs::create_hard_link("other", f); }, false},
+      {"the table a symlink", [](const std::string& f) { fs::create_symlink("other", f); }, true},
   };
   for (const AtTheTable& c : atTheTable) {
     SCOPED_TRACE(c.what);
@@ -303,26 +315,29 @@ TEST_F(ScoreFile, PlantedLinksAreNeverWrittenThrough) {
     writeBytes("precious", precious);
     writeBytes("other", other);
     c.plant(file);
-    fs::create_hard_link("precious", scoreTempName(file, 1));
-    fs::create_symlink("precious", scoreTempName(file, 2));
-    fs::create_symlink("would-be-created", scoreTempName(file, 3));  // dangling
+    fs::create_hard_link("precious", tempFileName(file, 1));
+    fs::create_symlink("precious", tempFileName(file, 2));
+    fs::create_symlink("would-be-created", tempFileName(file, 3));  // dangling
     fs::create_hard_link("precious", file + ".tmp-" + std::to_string(::getpid()));
     fs::create_symlink("precious", file + ".tmp-" + std::to_string(::getpid() + 1));
 
     for (int k = 1; k <= 20; ++k) g.scoreTable[k] = k <= 10 ? "NEW" : "5";
     uint64_t next = 0;
     ASSERT_TRUE(saveScoreTable(g, file, 10, [&next] { return ++next; }));
-    EXPECT_EQ(next, 4u) << "names 1 to 3 are taken";
+    // Through the link, the temporary file is named for the file it replaces, where
+    // nothing was planted.
+    EXPECT_EQ(next, c.throughLink ? 1u : 4u) << "names 1 to 3 are taken";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempFileName("other", 1))));
 
     EXPECT_EQ(readBytes("precious"), precious);
-    EXPECT_EQ(readBytes("other"), other);
+    EXPECT_EQ(readBytes("other") == other, !c.throughLink);
     EXPECT_FALSE(fs::exists("would-be-created"));
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(fs::is_symlink(file), c.throughLink);
     EXPECT_EQ(readBytes(file).substr(0, 5), "NEW\r\n");
     // What we did not make is not ours to remove; the new temporary file is gone.
     EXPECT_EQ(fs::hard_link_count("precious"), 3u);
-    EXPECT_TRUE(fs::is_symlink(scoreTempName(file, 2)));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(scoreTempName(file, 4))));
+    EXPECT_TRUE(fs::is_symlink(tempFileName(file, 2)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempFileName(file, 4))));
   }
 }
 
@@ -357,7 +372,7 @@ void ageFile(const std::string& name) {
 TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
   const std::string file = kClassicScoreFile;
   writeBytes("precious", "PRECIOUS");
-  const std::vector<std::string> stale = {scoreTempName(file, 1), scoreTempName(file, ~uint64_t{0}),
+  const std::vector<std::string> stale = {tempFileName(file, 1), tempFileName(file, ~uint64_t{0}),
                                           file + ".tmp-zxAb3xY90000"};
   const std::vector<std::string> kept = {file + ".tmp-backup",
                                          file + ".tmp-2024",
@@ -373,9 +388,9 @@ TEST_F(ScoreFile, ASaveRemovesOnlyItsOwnStaleTemporaries) {
                                          std::string(kInvasionScoreFile) + ".tmp-zxAb3xY90000"};
   for (const auto& name : stale) writeBytes(name, "half a table");
   for (const auto& name : kept) writeBytes(name, "not ours");
-  const std::string symlink = scoreTempName(file, 11), hardLink = scoreTempName(file, 12),
-                    folderName = scoreTempName(file, 13), locked = scoreTempName(file, 14),
-                    fresh = scoreTempName(file, 15);
+  const std::string symlink = tempFileName(file, 11), hardLink = tempFileName(file, 12),
+                    folderName = tempFileName(file, 13), locked = tempFileName(file, 14),
+                    fresh = tempFileName(file, 15);
   fs::create_symlink("precious", symlink);
   fs::create_hard_link("precious", hardLink);
   fs::create_directory(folderName);

@@ -16,6 +16,7 @@
 
 #include "gfx/bmp.h"
 #include "gfx/image.h"
+#include "platform/posix_file_store.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -118,6 +119,7 @@ void expectRejected(const Bytes& file, const std::string& why) {
 // ImageMagick itself reads back from the same file.
 class GfxBmpFiles : public testing::Test {
  protected:
+  PosixFileStore files;
   void SetUp() override {
     tool_ = convertTool();
     if (tool_.empty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
@@ -230,7 +232,7 @@ TEST_F(GfxBmpFiles, EveryPixelMatchesImageMagick) {
     Image sheet = stamped(c.w + 3, c.h - 2);
     const Image before = sheet;
     Palette pal2{};
-    ASSERT_TRUE(loadBitmap(bmp.string(), sheet, pal2));
+    ASSERT_TRUE(loadBitmap(files, bmp.string(), sheet, pal2));
     EXPECT_EQ(pal2, pal);
     for (int y = 0; y < sheet.height; ++y)
       for (int x = 0; x < sheet.width; ++x)
@@ -273,8 +275,8 @@ TEST_F(GfxBmpFiles, ColourFilesAndMissingFilesChangeNothing) {
   Image img = stamped(4, 4);
   const Image before = img;
   Palette pal = stampedPalette();
-  EXPECT_FALSE(loadBitmap((dir_ / "no_such_file.bmp").string(), img, pal));
-  EXPECT_FALSE(loadBitmap(dir_.string(), img, pal));  // a folder, not a file
+  EXPECT_FALSE(loadBitmap(files, (dir_ / "no_such_file.bmp").string(), img, pal));
+  EXPECT_FALSE(loadBitmap(files, dir_.string(), img, pal));  // a folder, not a file
   EXPECT_EQ(img.pixels, before.pixels);
   EXPECT_EQ(pal, stampedPalette());
 }

@@ -151,6 +151,10 @@ TEST(ScoreFolder, XdgDataHomeWhenAbsoluteElseHomesLocalShare) {
       {"", "/", ""},
       {"", "//", ""},
       {"/data/me", "relative/home", "/data/me/zephalox"},
+      // Ending slashes never give "//" before the game's own folder.
+      {"/", "/home/me", "/zephalox"},
+      {"/data/me/", "/home/me", "/data/me/zephalox"},
+      {"", "/home/me/", "/home/me/.local/share/zephalox"},
   };
   for (const Case& c : cases) {
     ScriptedHost host;
@@ -195,6 +199,20 @@ TEST(SettleFolders, WithoutAnAbsoluteHomeTheGameSaysSoAndStaysPut) {
     EXPECT_TRUE(host.madeFolders.empty()) << home;
     EXPECT_EQ(host.workingFolder, "") << home;
   }
+}
+
+// A folder that cannot be made says so in one line, whatever its name holds.
+TEST(SettleFolders, AFolderNameWithANewlineStaysOnOneLine) {
+  ScriptedHost host;
+  installedLayout(host);
+  host.environment["XDG_DATA_HOME"] = "/data/two\nlines";
+  host.failMakeFolder = true;
+  Game g(host);
+  testing::internal::CaptureStderr();
+  settleFolders(g);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zephalox: cannot make the score folder /data/two?lines/zephalox (Permission denied); scores stay in "
+            "the working directory\n");
 }
 
 TEST(SettleFolders, ArtworkFromTheWorkingDirectoryOrBesideTheProgramKeepsTheWorkingDirectory) {

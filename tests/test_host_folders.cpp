@@ -45,6 +45,12 @@ TEST(PrivateFolder, SomeoneElsesOpenFolderIsRefused) {
   EXPECT_FALSE(host.makePrivateFolder(theirs.string(), why));
   EXPECT_EQ(why, "it belongs to someone else and others may write in it");
   EXPECT_EQ(modeOf(theirs), 0777u);
+  // Only readable by others (a root-owned 0755 folder, as seen by a player): refused, and
+  // not called open.
+  ASSERT_EQ(::chmod(theirs.c_str(), 0755), 0);
+  EXPECT_FALSE(host.makePrivateFolder(theirs.string(), why));
+  EXPECT_EQ(why, "it belongs to someone else");
+  EXPECT_EQ(modeOf(theirs), 0755u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The folders are the architecture: everything that meets an operating system, a window
 // system, a browser or a sound library lives in platform/, with every main(); the game's
 // folders (core/ gfx/ campaign/ frontend/) see only the standard library and each other,
-// so all of the game runs in tests without a display. gfx/ (the host seam and the
+// and of that library not the parts that reach the operating system (files, streams,
+// clocks, threads), so all of the game runs in tests without a display. gfx/ (the host seam and the
 // renderer) sits below the game. These tests read the #include lines and say which file
 // broke which rule.
 #include <gtest/gtest.h>
@@ -67,21 +68,46 @@ bool isStandardHeader(const std::string& name) {
 }  // namespace
 
 TEST(Layering, TheGameFoldersSeeOnlyTheStandardLibraryAndEachOther) {
-  // The score file's atomic replace, locking and temp names are POSIX calls; the browser's
-  // C library has them too, so they need no host of their own.
-  const std::set<std::string> scoreFilePosix = {"dirent.h",   "fcntl.h",  "sys/file.h", "sys/random.h",
-                                                "sys/stat.h", "unistd.h", "locale.h"};
+  // The standard library's own ways to the operating system are the platform's too: files
+  // and folders (the host's FileStore), stderr (Host::showWarning), clocks (the host's
+  // timer), threads and signals.
+  const std::set<std::string> osParts = {"cstdio", "fstream", "iostream", "filesystem", "chrono",
+                                         "ctime",  "thread",  "csignal",  "future"};
   const std::vector<Include> all = gameIncludes();
   ASSERT_GT(all.size(), 100u);  // the sources were found at all
   for (const Include& inc : all) {
     if (inc.angled) {
-      const bool allowed =
-          isStandardHeader(inc.name) || (inc.file == "frontend/score_file.cpp" && scoreFilePosix.count(inc.name));
-      EXPECT_TRUE(allowed) << inc.file << " includes <" << inc.name << ">: platform code goes in platform/";
+      EXPECT_TRUE(isStandardHeader(inc.name))
+          << inc.file << " includes <" << inc.name << ">: platform code goes in platform/";
+      EXPECT_EQ(osParts.count(inc.name), 0u)
+          << inc.file << " includes <" << inc.name << ">: the operating system is reached through the host";
     } else {
       EXPECT_TRUE(isGameHeader(inc.name)) << inc.file << " includes \"" << inc.name << "\"";
     }
   }
+}
+
+// Every message goes out through the host, none straight to a standard stream (which
+// other headers could still bring in).
+TEST(Layering, TheGameFoldersPrintNothingThemselves) {
+  static const std::regex printing(R"(\b(stderr|stdout|fprintf|printf|puts|fopen|std::cerr|std::cout)\b)");
+  const fs::path root = ZEPHALOX_SOURCE_DIR;
+  int files = 0;
+  for (const char* folder : kGameFolders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      ++files;
+      std::ifstream in(entry.path());
+      std::string text;
+      for (int lineNo = 1; std::getline(in, text); ++lineNo) {
+        const std::string code = text.substr(0, text.find("//"));  // comments may name them
+        EXPECT_FALSE(std::regex_search(code, printing))
+            << fs::relative(entry.path(), root).generic_string() << ":" << lineNo << ": " << text;
+      }
+    }
+  }
+  EXPECT_GT(files, 50);
 }
 
 TEST(Layering, GfxIncludesNothingOfTheGameButWhatTheArtworkBuildNeeds) {

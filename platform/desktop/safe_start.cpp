@@ -1,6 +1,7 @@
 #include "platform/desktop/safe_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include <new>
 
 void openStandardStreams() {
+  // Every write that meets a closed pipe then fails with EPIPE instead; the program's
+  // lines ignore that, as there is nobody to tell.
+  ::signal(SIGPIPE, SIG_IGN);
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor is the one just found closed.

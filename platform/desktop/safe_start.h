@@ -4,7 +4,9 @@
 
 // Opens /dev/null on each of file descriptors 0, 1 and 2 that is closed (a launcher or a
 // service manager may start the program so), before anything else opens a file: the X
-// connection and the program's own lines then never share a descriptor.
+// connection and the program's own lines then never share a descriptor. Also ignores
+// SIGPIPE: a line written to a stderr pipe nobody reads any more (a launcher's closed
+// log) is lost, and the game goes on, where the signal would have killed it silently.
 void openStandardStreams();
 // Runs program and returns its status. A failure escaping it becomes one line signed
 // programName and status 1, not an abort with a core: "not enough memory to start" for

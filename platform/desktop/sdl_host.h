@@ -10,6 +10,8 @@
 #include "gfx/host.h"
 #include "platform/key_input.h"
 #include "platform/pad_input.h"
+#include "platform/posix_file_store.h"
+#include "platform/stderr_line.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,17 +44,22 @@ class SdlHost : public Host {
   bool takeFullScreenToggle() override;
   bool takeFocusLost() override;
   std::string programFolder() const override;
-  bool fileExists(const std::string& path) const override;
-  std::string currentFolder() const override;
+  bool fileExists(const std::string& path) const override { return PosixFileStore::fileExists(path); }
+  std::string currentFolder() const override { return PosixFileStore::currentFolder(); }
   std::string environmentValue(const std::string& name) const override;
-  bool makePrivateFolder(const std::string& path, std::string& why) override;
-  bool changeFolder(const std::string& path) override;
+  bool makePrivateFolder(const std::string& path, std::string& why) override {
+    return PosixFileStore::makePrivateFolder(path, why);
+  }
+  bool changeFolder(const std::string& path) override { return PosixFileStore::changeFolder(path); }
+  FileStore& fileStore() override { return files; }
+  void showWarning(const std::string& line) override { writeStderrLine(line); }
   void setTextInput(bool on) override;
   void startUpDone() override;
   void setInputContext(InputContext c) override { context = c; }
   char letterBeingPicked() const override { return padPickedLetter(pad); }
   void setWindowIcon(const std::vector<uint32_t>& argb, int size) override;
   void showFatalError(const std::string& line) override;
+  void setDisplayLostSave(std::function<void()> save) override;
 
   // The paths tried, in order, to present into a new window: "surface" (the window
   // surface) or a render driver's name. want ("software" or a driver name) goes first;
@@ -94,6 +101,7 @@ class SdlHost : public Host {
   uint32_t padsDown() const;           // the buttons down on every open pad together
   void applyIcon();                    // the kept icon onto the open window
 
+  PosixFileStore files;
   std::string wantedDriver;  // "" lets openScreen choose
   std::string sign;          // the program's name before its lines
   // SDL's log output as it was before this host took it, given back when the host goes

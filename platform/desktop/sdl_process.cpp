@@ -1,21 +1,16 @@
-// SdlHost's side of the process: a closed terminal (SIGHUP), the folders and files the
-// game asks about, the environment, the memory given back after the start.
+// SdlHost's side of the process: a closed terminal (SIGHUP), the program's folder, the
+// environment, the memory given back after the start (files and folders: PosixFileStore).
 #include "platform/desktop/sdl_host.h"
 
 #include <SDL.h>
 #include <signal.h>
-#include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/desktop/sdl_host_parts.h"
 
@@ -60,48 +55,7 @@ std::string SdlHost::programFolder() const {
   return folder;
 }
 
-bool SdlHost::fileExists(const std::string& path) const {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string SdlHost::currentFolder() const {
-  std::vector<char> buf(4096);
-  return ::getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
-}
-
 std::string SdlHost::environmentValue(const std::string& name) const {
   const char* v = std::getenv(name.c_str());
   return v ? v : "";
 }
-
-bool SdlHost::makePrivateFolder(const std::string& path, std::string& why) {
-  // Each missing folder on the way, as mkdir -p -m 0700 would.
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at < path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    why = "not a folder";
-    return false;
-  }
-  // A folder that was there already may let others in: ours is made private again,
-  // anyone else's is not used.
-  if ((st.st_mode & 077) == 0) return true;
-  if (st.st_uid != ::geteuid()) {
-    why = "it belongs to someone else and others may write in it";
-    return false;
-  }
-  if (::chmod(path.c_str(), 0700) != 0) {
-    why = std::string("cannot make it private: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool SdlHost::changeFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/quiet_stderr.h"
 #include "platform/desktop/sdl_host_parts.h"
@@ -107,8 +108,11 @@ void SdlHost::closeScreen() {
 bool SdlHost::failScreen() {
   const char* error = SDL_GetError();
   screenTrouble = error ? error : "";
-  // Short of memory, SDL says only that; the program's own line says it plainly.
-  if (screenTrouble.find("Out of memory") != std::string::npos) throw std::bad_alloc();
+  // Short of memory, SDL says only that; the program's own line says it plainly. A library
+  // that could not be mapped into the address space (an address-space limit) is short of
+  // memory too, not a display problem.
+  for (const char* shortOfMemory : {"Out of memory", "failed to map segment", "Cannot allocate memory"})
+    if (screenTrouble.find(shortOfMemory) != std::string::npos) throw std::bad_alloc();
   return false;
 }
 
@@ -229,8 +233,7 @@ void SdlHost::applyIcon() {
 }
 
 void SdlHost::showFatalError(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  writeStderrLine(line);
   // Started from a desktop menu, the program has no terminal: a message box says it
   // there too. Without a display there is nobody to show one to.
   QuietStderr quiet;
@@ -240,3 +243,5 @@ void SdlHost::showFatalError(const std::string& line) {
   }
   if (isRealDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZEPHALOX", wrapped(line, 60).c_str(), window);
 }
+
+void SdlHost::setDisplayLostSave(std::function<void()> save) { ::setDisplayLostSave(std::move(save)); }

@@ -10,6 +10,15 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
+
+namespace {
+// Set and run on the game's thread only: Xlib calls its handlers from the call that met
+// the error.
+std::function<void()> lastSave;
+}  // namespace
+
+void setDisplayLostSave(std::function<void()> save) { lastSave = std::move(save); }
 
 #if defined(ZEPHALOX_ASK_X11)
 namespace {
@@ -23,6 +32,9 @@ char lostLine[80] = "zephalox: lost the display\n";
 std::atomic<size_t> lostLineLength{27};
 
 [[noreturn]] void lostTheDisplay() {
+  // The row being named is saved first, as a closed window would save it; taken out
+  // first, so that nothing it meets can run it twice.
+  if (std::function<void()> save = std::exchange(lastSave, nullptr)) save();
   // Straight to the descriptor and out: nothing that could wait on the dead connection
   // (atexit handlers, the sound thread) runs again.
   [[maybe_unused]] const ssize_t put = ::write(STDERR_FILENO, lostLine, lostLineLength.load());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/posix_file_store.h"
+#include "platform/stderr_line.h"
 
 class ScriptedHost : public Host {
  public:
@@ -81,8 +83,12 @@ class ScriptedHost : public Host {
   // Kept, and printed as the desktop does.
   void showFatalError(const std::string& line) override {
     fatalErrors.push_back(line);
-    Host::showFatalError(line);
+    writeStderrLine(line);
   }
+  // Printed as the desktop does.
+  void showWarning(const std::string& line) override { writeStderrLine(line); }
+  // The real files of the working directory, as the desktop's.
+  FileStore& fileStore() override { return realFiles; }
   void setWindowIcon(const std::vector<uint32_t>& argb, int) override { windowIcon = argb; }
   std::string environmentValue(const std::string& name) const override;
   bool makePrivateFolder(const std::string& path, std::string& why) override;
@@ -92,6 +98,7 @@ class ScriptedHost : public Host {
   char letterBeingPicked() const override { return picking; }
 
  private:
+  PosixFileStore realFiles;
   struct Hold {
     int code, from, to;
   };

@@ -1,12 +1,12 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
 #include <utility>
 
 #include "platform/key_input.h"
 #include "platform/pixel_convert.h"
+#include "platform/stderr_line.h"
 
 // The page side lives in web_host.js.
 extern "C" {
@@ -114,17 +114,9 @@ bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 
 
 void WebHost::showEnded() { zxHostEnded(); }
 
-bool WebHost::fileExists(const std::string& path) const {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string WebHost::currentFolder() const {
-  char buf[1024];
-  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
+void WebHost::showWarning(const std::string& line) { writeStderrLine(line); }
 
 void WebHost::showFatalError(const std::string& line) {
-  Host::showFatalError(line);
+  writeStderrLine(line);
   zxHostFatal(line.c_str());
 }

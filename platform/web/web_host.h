@@ -9,6 +9,7 @@
 #include "gfx/host.h"
 #include "platform/key_input.h"
 #include "platform/pad_input.h"
+#include "platform/posix_file_store.h"
 
 class WebHost : public Host {
  public:
@@ -32,8 +33,12 @@ class WebHost : public Host {
   bool takeFocusLost() override;
   std::string programFolder() const override { return kProgramFolder; }
   // The module's own file system, for saying where a missing sheet was looked for.
-  bool fileExists(const std::string& path) const override;
-  std::string currentFolder() const override;
+  bool fileExists(const std::string& path) const override { return PosixFileStore::fileExists(path); }
+  std::string currentFolder() const override { return PosixFileStore::currentFolder(); }
+  // The module's file system, the browser's storage mounted in it.
+  FileStore& fileStore() override { return files; }
+  // On the console.
+  void showWarning(const std::string& line) override;
   void setTextInput(bool on) override;
   char letterBeingPicked() const override { return padPickedLetter(pad); }
   // On the page, where the game would be (and on the console).
@@ -52,6 +57,7 @@ class WebHost : public Host {
   static void showEnded();
 
  private:
+  PosixFileStore files;
   std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
   KeyInput keys;  // held this frame (written by the page side), typed and not yet read
   bool fullScreenToggle = false;

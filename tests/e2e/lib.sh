@@ -230,3 +230,46 @@ e2e_wait_exit() {
   E2E_STATUS=0
   wait "$pid" 2>/dev/null || E2E_STATUS=$?
 }
+
+# ---- Name entry in a classic game ----------------------------------------------------------
+# A classic table whose rows all read -1: a lost game with 0 points earns row 1, so name
+# entry comes after one game of held Down.
+e2e_negative_table() {
+  local k
+  for k in 1 2 3 4 5 6 7 8 9 10; do printf 'OLD%s\r\n' "$k"; done
+  for k in 1 2 3 4 5 6 7 8 9 10; do printf -- '-1\r\n'; done
+}
+# The table after NAME took row 1 with 0 points.
+e2e_table_with() {
+  local k
+  printf '%s\r\n' "$1"
+  for k in 1 2 3 4 5 6 7 8 9; do printf 'OLD%s\r\n' "$k"; done
+  printf '0\r\n'
+  for k in 1 2 3 4 5 6 7 8 9; do printf -- '-1\r\n'; done
+}
+# Lit pixels (per mille) in a region WxH+X+Y of the window's picture.
+e2e_lit() {
+  e2e_screenshot "$1" "$E2E_TMP/shot.png"
+  "$E2E_CONVERT" "$E2E_TMP/shot.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
+}
+# From the menu into a classic game, Down held until name entry shows its prompt
+# ("PLEASE INPUT YOUR NAME" at 405,400, with nothing of the GAME OVER banner above it).
+e2e_reach_name_entry() {  # WID; status 1 when name entry never came
+  local wid=$1 _
+  e2e_focus "$wid"
+  sleep 1.5
+  e2e_hold Down 0.1
+  sleep 0.1
+  e2e_hold Return 0.1
+  sleep 1
+  xdotool keydown Down
+  for _ in $(seq 120); do  # up to 60 s
+    sleep 0.5
+    if (($(e2e_lit "$wid" 170x7+405+401) > 60 && $(e2e_lit "$wid" 200x10+390+385) < 5)); then
+      xdotool keyup Down
+      return 0
+    fi
+  done
+  xdotool keyup Down
+  return 1
+}

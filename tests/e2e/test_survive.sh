@@ -15,59 +15,17 @@ for prog in zephalox zephalox_silent; do
 done
 e2e_start_xvfb
 
-# A classic table whose rows all read -1: a lost game with 0 points earns row 1, so name
-# entry comes after one game of held Down.
-negative_table() {
-  local k
-  for k in 1 2 3 4 5 6 7 8 9 10; do printf 'OLD%s\r\n' "$k"; done
-  for k in 1 2 3 4 5 6 7 8 9 10; do printf -- '-1\r\n'; done
-}
-# The table after NAME took row 1 with 0 points.
-table_with() {
-  local k
-  printf '%s\r\n' "$1"
-  for k in 1 2 3 4 5 6 7 8 9; do printf 'OLD%s\r\n' "$k"; done
-  printf '0\r\n'
-  for k in 1 2 3 4 5 6 7 8 9; do printf -- '-1\r\n'; done
-}
-# Lit pixels (per mille) in a region WxH+X+Y of the window's picture.
-lit() {
-  e2e_screenshot "$1" "$E2E_TMP/shot.png"
-  "$E2E_CONVERT" "$E2E_TMP/shot.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
-}
-# From the menu into a classic game, Down held until name entry shows its prompt
-# ("PLEASE INPUT YOUR NAME" at 405,400, with nothing of the GAME OVER banner above it).
-reach_name_entry() {  # WID; status 1 when name entry never came
-  local wid=$1 _
-  e2e_focus "$wid"
-  sleep 1.5
-  e2e_hold Down 0.1
-  sleep 0.1
-  e2e_hold Return 0.1
-  sleep 1
-  xdotool keydown Down
-  for _ in $(seq 120); do  # up to 60 s
-    sleep 0.5
-    if (($(lit "$wid" 170x7+405+401) > 60 && $(lit "$wid" 200x10+390+385) < 5)); then
-      xdotool keyup Down
-      return 0
-    fi
-  done
-  xdotool keyup Down
-  return 1
-}
-
 # ---- A signal during name entry saves the row ------------------------------------------
 for sig in TERM HUP; do
   stage=$(e2e_stage)
-  negative_table >"$stage/classic_score_file.dat"
+  e2e_negative_table >"$stage/classic_score_file.dat"
   e2e_start_program zephalox_silent "$stage"
   pid=$E2E_PID
   if ! wid=$(e2e_find_window "$pid"); then
     e2e_fail "SIG$sig: no window"
     continue
   fi
-  if ! reach_name_entry "$wid"; then
+  if ! e2e_reach_name_entry "$wid"; then
     e2e_fail "SIG$sig: name entry never came"
     kill -KILL "$pid" 2>/dev/null || true
     continue
@@ -78,7 +36,7 @@ for sig in TERM HUP; do
   e2e_wait_exit "$pid" 5
   e2e_check "SIG$sig in name entry: the program ends with status 0 (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
   e2e_check "SIG$sig in name entry: the row is saved under the letters typed so far" \
-    cmp -s "$stage/classic_score_file.dat" <(table_with AB)
+    cmp -s "$stage/classic_score_file.dat" <(e2e_table_with AB)
   e2e_check "SIG$sig in name entry: nothing on stderr ($(e2e_stderr | head -c 200))" [ ! -s "$E2E_TMP/zephalox_silent.last.err" ]
 done
 
@@ -130,6 +88,8 @@ for prog in zephalox_silent zephalox; do
       e2e_check "$prog at $mb MB: one line of its own ($err)" \
         [ "$(wc -l <"$E2E_TMP/mem.err")" = 1 -a "${err#"$prog": }" != "$err" ]
       e2e_check "$prog at $mb MB: no core" [ -z "$(find "$stage" -name 'core*' -print -quit)" ]
+      # A library the limit kept from loading is short memory, not a missing display.
+      e2e_check "$prog at $mb MB: the line does not blame the display ($err)" [ "${err/display/}" = "$err" ]
     fi
   done
   e2e_check "$prog: some limits reached the program ($reached)" [ "$reached" -ge 4 ]
