@@ -85,7 +85,7 @@ mergeInto(LibraryManager.library, {
           }
           t.latched = {};
           if (t.on && c !== t.context) T.relabel(t, c);
-          if (t.on) T.hints.contextNow(zx, c);
+          T.hints.contextNow(zx, c);
         },
         // Every finger on the screen now counts as held from before: it acts again only
         // once lifted (a new game after the tap that asked for it).
@@ -148,7 +148,10 @@ mergeInto(LibraryManager.library, {
       for (var name in arms) {
         var arm = make('path', 'zx-arm', s, svg);
         arm.setAttribute('d', arms[name][0]);
-        make('path', 'zx-arrow', s, svg).setAttribute('d', arms[name][1]);
+        arm.setAttribute('data-control', name);
+        var arrow = make('path', 'zx-arrow', s, svg);
+        arrow.setAttribute('d', arms[name][1]);
+        arrow.setAttribute('data-control', name);
         t.arms[name] = arm;
       }
       var hub = make('circle', 'zx-hub', s, svg);
@@ -160,6 +163,7 @@ mergeInto(LibraryManager.library, {
       ['ok', 'back', 'pause'].forEach(function(name) {
         var b = make('div', 'zx-button zx-' + name, pad);
         b.id = 'touch-' + name;
+        b.setAttribute('data-control', name);
         b.textContent = T.labels[name][0];
         t.buttons[name] = b;
       });
@@ -282,36 +286,32 @@ mergeInto(LibraryManager.library, {
       } else H.place(zx);
     },
 
-    // The control under a point. A point on a drawn button is that button; a point in the
-    // cross's square is the arm in its direction (a thumb may stray off the arm it is on);
-    // a point just outside a button is that button when no other control is drawn there.
+    // The control under a point: the one drawn there (the page knows the round buttons'
+    // and the arms' shapes; the hub is none). Off every drawn control, a point in the
+    // cross's square is the arm in its direction (a thumb strays off the arm it is on), and
+    // a point just outside a button is that button.
     hit: function(t, x, y) {
-      var onButton = function(name, margin) {
-        var b = t.rects[name];
-        if (!b) return false;
-        if (name === 'pause') {
-          // A pill: its ends are half circles.
-          var r = b.h / 2 + margin, half = Math.max(0, b.w / 2 - b.h / 2);
-          var dx = Math.max(0, Math.abs(x - b.x) - half), dy = y - b.y;
-          return dx * dx + dy * dy <= r * r;
-        }
-        var rr = b.w / 2 + margin;
-        return (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) <= rr * rr;
-      };
-      var names = ['ok', 'back', 'pause'];
-      for (var i = 0; i < names.length; i++)
-        if (onButton(names[i], 0)) return names[i];
+      var el = document.elementFromPoint(x, y);
+      var drawn = el && el.closest && el.closest('[data-control]');
+      if (drawn) return drawn.getAttribute('data-control');
+      if (el && el.classList && el.classList.contains('zx-hub')) return '';
       var r = t.rects.cross;
       if (r) {
         var dx = x - r.x, dy = y - r.y;
         if (Math.abs(dx) <= r.w / 2 && Math.abs(dy) <= r.w / 2) {
-          if (Math.abs(dx) < r.w * 0.1 && Math.abs(dy) < r.w * 0.1) return '';  // the hub
           if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
           return dy < 0 ? 'up' : 'down';
         }
       }
-      for (var j = 0; j < names.length; j++)
-        if (onButton(names[j], 8)) return names[j];
+      var names = ['ok', 'back', 'pause'];
+      for (var i = 0; i < names.length; i++) {
+        var b = t.rects[names[i]];
+        if (!b) continue;
+        // The button's box grown by a margin, its corners rounded as the button's.
+        var m = 8, rx = Math.min(b.w, b.h) / 2 + m;
+        var qx = Math.max(0, Math.abs(x - b.x) - (b.w / 2 + m - rx)), qy = Math.max(0, Math.abs(y - b.y) - (b.h / 2 + m - rx));
+        if (qx * qx + qy * qy <= rx * rx) return names[i];
+      }
       return '';
     },
 

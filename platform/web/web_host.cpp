@@ -37,9 +37,7 @@ constexpr int kPageW = 640, kPageH = 480;
 constexpr size_t kTypedMax = 32;
 }  // namespace
 
-bool WebHost::openScreen(bool fullScreen) {
-  return zxHostOpen(fullScreen ? 1 : 0) != 0;
-}
+bool WebHost::openScreen(bool fullScreen) { return zxHostOpen(fullScreen ? 1 : 0) != 0; }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
   if (!pixels || !zxHostVisible()) return;
