@@ -15,18 +15,22 @@ constexpr const char* kStorageFolder = "/scores";
 
 int main() {
   WebHost host;
-  Game g(host);
   std::unique_ptr<SoundDevice> sound = makeWebAudioDevice();
-  g.sound = sound.get();
 
   // What the browser kept is back in the folder before the game reads a score file.
   WebHost::openStorage(kStorageFolder);
-  // Start-up reads the sheet and the effects beside the program; from then on the game
-  // only touches its score files, in the storage folder.
-  if (::chdir(WebHost::kProgramFolder) != 0) std::fprintf(stderr, "zephalox: no %s\n", WebHost::kProgramFolder);
-  if (!startUp(g)) return 1;
-  ::chdir(kStorageFolder);
-  mainLoop(g);
-  WebHost::showEnded();
-  return 0;
+  // QUIT ends the game as on the desktop; the page then offers to play again, which
+  // starts it afresh (a page has no program to start again, and an installed one no
+  // reload button).
+  for (;;) {
+    Game g(host);
+    g.sound = sound.get();
+    // Start-up reads the sheet and the effects beside the program; from then on the game
+    // only touches its score files, in the storage folder.
+    if (::chdir(WebHost::kProgramFolder) != 0) std::fprintf(stderr, "zephalox: no %s\n", WebHost::kProgramFolder);
+    if (!startUp(g)) return 1;
+    ::chdir(kStorageFolder);
+    mainLoop(g);
+    host.waitToPlayAgain();
+  }
 }

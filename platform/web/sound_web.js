@@ -17,28 +17,41 @@ mergeInto(LibraryManager.library, {
       g.connect(a.ctx.destination);
       a.channels.push({ gain: g, playing: null, absolute: false });
     }
-    // Browsers let sound start only after the player did something: the first key.
+    // Browsers let sound start only in an event the player made (for a finger that is the
+    // touch's end, not its start), and suspend it again for a call or a hidden tab: every
+    // such event asks again until the sound runs.
     var start = function() {
-      if (a.ctx.state === 'suspended') a.ctx.resume();
-      window.removeEventListener('keydown', start, true);
-      window.removeEventListener('pointerdown', start, true);
+      if (a.ctx.state === 'running' || a.ctx.state === 'closed') return;
+      try {
+        var p = a.ctx.resume();
+        if (p && p.catch) p.catch(function() {});
+      } catch (e) {}
     };
-    window.addEventListener('keydown', start, true);
-    window.addEventListener('pointerdown', start, true);
+    ['keydown', 'mousedown', 'pointerup', 'touchend', 'click'].forEach(function(type) {
+      window.addEventListener(type, start, true);
+    });
+    document.addEventListener('visibilitychange', function() {
+      if (!document.hidden) start();
+    });
+    a.resume = start;
     Module.zxAudio = a;
     return 1;
   },
 
   zxAudioLoad: function(path) {
     var a = Module.zxAudio;
+    var name = UTF8ToString(path);
+    // A game started again after QUIT loads its effects again: the same ones.
+    if (a.byPath && a.byPath[name] !== undefined) return a.byPath[name];
     var bytes;
     try {
-      bytes = FS.readFile(UTF8ToString(path));
+      bytes = FS.readFile(name);
     } catch (e) {
       return -1;
     }
     var handle = a.buffers.length;
     a.buffers.push(null);
+    (a.byPath = a.byPath || {})[name] = handle;
     // Decoding runs beside the game; an effect asked for before it is ready stays silent,
     // as does one the browser cannot decode.
     a.ctx.decodeAudioData(bytes.slice().buffer).then(function(b) {

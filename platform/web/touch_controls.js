@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
       back: ['BACK', 'BACK', 'NO', 'BACK', 'DEL'],
       pause: ['PAUSE', 'PAUSE', 'PAUSE', 'PAUSE', 'KEYS']
     },
+    contextMenu: 0,
     contextNameEntry: 4,
     // What the name field holds between letters, so that Backspace has something to delete.
     fieldRest: '\u00a0\u00a0\u00a0\u00a0',
@@ -47,6 +48,8 @@ mergeInto(LibraryManager.library, {
       '.zx-ok { background: #7a1010; border: 3px solid #ff4a3a; color: #fff; }',
       '.zx-back { background: #0b1d4a; border: 3px solid #3d6cf0; color: #dde6ff; }',
       '.zx-pause { border-radius: 22px; background: #101018; border: 2px solid #778; color: #ccd; font-size: 12px; }',
+      // After QUIT only OK is left, as the way to play again.
+      'body.zx-ended #touch-cross, body.zx-ended #touch-back, body.zx-ended #touch-pause { display: none; }',
       '#touch-text { position: fixed; left: 0; top: 0; width: 1px; height: 1px; padding: 0; border: 0;',
       '  opacity: 0; font-size: 16px; pointer-events: none; }'
     ],
@@ -60,18 +63,35 @@ mergeInto(LibraryManager.library, {
         fingers: {},   // touch identifier: the control under it, '' for none
         pressed: {},   // control: fingers on it
         latched: {},   // controls touched since the last pump
+        ignored: {},   // held into a screen where they mean something else: dead until lifted
         context: -1,   // the screen the labels were last written for
+        keyContext: 0, // the screen the last pump's keys were read for
         rects: {},
+        gap: null,     // upright: the room between the picture and the controls
         // Adds the keys of the touched controls to the pump's snapshot of held keys.
         addKeys: function(out) {
           var c = zx.context | 0;
+          if (c !== t.keyContext) {
+            // As a pad's buttons: Back held from play into the quit question must not answer
+            // it, nor ask again once answered.
+            for (var held in t.pressed)
+              if (T.keys[held][t.keyContext] !== T.keys[held][c]) t.ignored[held] = true;
+            t.keyContext = c;
+          }
           for (var name in T.keys) {
-            if (!t.pressed[name] && !t.latched[name]) continue;
+            if (!(t.pressed[name] && !t.ignored[name]) && !t.latched[name]) continue;
             var code = T.keys[name][c];
             if (code) out[code] = 1;
           }
           t.latched = {};
           if (t.on && c !== t.context) T.relabel(t, c);
+          T.hints.contextNow(zx, c);
+        },
+        // Every finger on the screen now counts as held from before: it acts again only
+        // once lifted (a new game after the tap that asked for it).
+        deadenHeld: function() {
+          for (var name in t.pressed) t.ignored[name] = true;
+          t.latched = {};
         },
         // Name entry began (true) or ended: the phone's keyboard comes up, or goes.
         textInput: function(on) {
@@ -83,6 +103,7 @@ mergeInto(LibraryManager.library, {
         releaseAll: function() {
           t.fingers = {};
           t.pressed = {};
+          t.ignored = {};
           T.paint(t);
         }
       };
@@ -127,7 +148,10 @@ mergeInto(LibraryManager.library, {
       for (var name in arms) {
         var arm = make('path', 'zx-arm', s, svg);
         arm.setAttribute('d', arms[name][0]);
-        make('path', 'zx-arrow', s, svg).setAttribute('d', arms[name][1]);
+        arm.setAttribute('data-control', name);
+        var arrow = make('path', 'zx-arrow', s, svg);
+        arrow.setAttribute('d', arms[name][1]);
+        arrow.setAttribute('data-control', name);
         t.arms[name] = arm;
       }
       var hub = make('circle', 'zx-hub', s, svg);
@@ -139,6 +163,7 @@ mergeInto(LibraryManager.library, {
       ['ok', 'back', 'pause'].forEach(function(name) {
         var b = make('div', 'zx-button zx-' + name, pad);
         b.id = 'touch-' + name;
+        b.setAttribute('data-control', name);
         b.textContent = T.labels[name][0];
         t.buttons[name] = b;
       });
@@ -161,13 +186,37 @@ mergeInto(LibraryManager.library, {
         T.fieldChanged(zx, false);
       });
 
+      // Reads the notch's and rounded corners' insets (CSS alone knows them).
+      t.safe = make('div', '', document.body);
+      t.safe.style.cssText = 'position: fixed; left: 0; top: 0; width: 0; height: 0; visibility: hidden; pointer-events: none;' +
+        'padding: env(safe-area-inset-top, 0px) env(safe-area-inset-right, 0px) env(safe-area-inset-bottom, 0px) env(safe-area-inset-left, 0px);';
+
       var relayout = function() { T.layout(zx); };
       window.addEventListener('resize', relayout);
       window.addEventListener('orientationchange', relayout);
       document.addEventListener('fullscreenchange', relayout);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', relayout);
       T.layout(zx);
       T.relabel(t, zx.context | 0);
       if (zx.textInput) T.focusField(t);
+      // Standing, the picture is as large as the screen's width allows: say once that
+      // turning the phone gives a larger one.
+      if (t.upright && t.gap) T.hints.say(zx, 'turn');
+    },
+
+    // The room the page may use, in CSS pixels: the visible part of the viewport (a page
+    // an on-screen keyboard shrank, or covers), less the notch's and rounded corners'
+    // insets.
+    room: function(t) {
+      var w = window.innerWidth, h = window.innerHeight, vv = window.visualViewport;
+      if (vv && vv.scale > 0.99 && vv.scale < 1.01) {
+        w = Math.min(w, vv.width);
+        h = Math.min(h, vv.height);
+      }
+      var cs = t.safe ? getComputedStyle(t.safe) : null;
+      var px = function(v) { return cs ? parseFloat(cs[v]) || 0 : 0; };
+      var l = px('paddingLeft'), r = px('paddingRight'), top = px('paddingTop'), b = px('paddingBottom');
+      return { x: l, y: top, w: Math.max(1, w - l - r), h: Math.max(1, h - top - b) };
     },
 
     // Gives the controls their room, under the picture when the screen stands upright and
@@ -175,30 +224,32 @@ mergeInto(LibraryManager.library, {
     // then puts the picture in that element.
     layout: function(zx) {
       var t = zx.touch;
-      var w = window.innerWidth, h = window.innerHeight;
+      var R = zxTouch.room(t), x0 = R.x, y0 = R.y, w = R.w, h = R.h;
       var box, S, D, cross, ok, back, pause;
-      if (h >= w) {
-        // As wide as the screen, but leaving the controls at least 200 px.
+      t.upright = h >= w;
+      if (t.upright) {
+        // As wide as the screen allows (the picture can be no larger standing), leaving
+        // the controls at least 200 px; the controls sit low, within the thumbs' reach.
         var top = Math.min(w * 0.75, Math.max(h - 200, h * 0.5)), area = h - top;
-        box = [0, 0, w, top];
+        box = [x0, y0, w, top];
         S = Math.min(area - 70, w / 2 - 24, 210);
         D = Math.max(56, Math.min(84, S * 0.44));
         var mid = top + Math.max(area * 0.55, 60 + S / 2);
         mid = Math.min(mid, h - 16 - S / 2);
-        cross = [w * 0.06 + S / 2, mid];
-        ok = [w - 16 - D / 2, mid - D * 0.45];
-        back = [w - 16 - D * 1.6, mid + D * 0.55];
+        cross = [x0 + w * 0.06 + S / 2, y0 + mid];
+        ok = [x0 + w - 16 - D / 2, y0 + mid - D * 0.45];
+        back = [x0 + w - 16 - D * 1.6, y0 + mid + D * 0.55];
         // Pause sits above the pad, between the cross and the buttons, out of a thumb's way.
-        pause = [w / 2 + 20, Math.max(top + 34, mid - S / 2 - 30)];
+        pause = [x0 + Math.max(w / 2 + 20, w * 0.06 + S + 52), y0 + Math.max(top + 34, mid - S / 2 - 30)];
       } else {
         var side = Math.max(156, (w - h * 4 / 3) / 2);
-        box = [side, 0, w - 2 * side, h];
+        box = [x0 + side, y0, w - 2 * side, h];
         S = Math.min(side - 20, h * 0.55, 210);
         D = Math.max(56, Math.min(84, side * 0.4));
-        cross = [side / 2, h * 0.6];
-        ok = [w - side * 0.3, h * 0.5];
-        back = [w - side * 0.7, h * 0.5 + D * 1.1];
-        pause = [w - side / 2, 34];
+        cross = [x0 + side / 2, y0 + h * 0.6];
+        ok = [x0 + w - side * 0.3, y0 + h * 0.5];
+        back = [x0 + w - side * 0.7, y0 + h * 0.5 + D * 1.1];
+        pause = [x0 + w - side / 2, y0 + 34];
       }
       var st = zx.canvas.parentElement.style;
       st.left = box[0] + 'px';
@@ -218,36 +269,50 @@ mergeInto(LibraryManager.library, {
         back: place(t.buttons.back, back, D, D),
         pause: place(t.buttons.pause, pause, 88, 44)
       };
+      // Upright, the band between the picture (as wide as the screen, 4:3) and the
+      // controls holds the notes and hints, so they never cover the game.
+      t.gap = null;
+      if (t.upright) {
+        var below = y0 + top, controlsTop = Math.min(cross[1] - S / 2, pause[1] - 22, ok[1] - D / 2);
+        if (controlsTop - below >= 30) t.gap = { left: x0, top: below, width: w, height: controlsTop - below };
+      }
       // At once, not when the element's size is next observed: a box that only moved must
       // start on a whole device pixel again too.
       if (t.refit) t.refit();
+      var H = zxTouch.hints;
+      if (!t.upright && H.until.turn) {
+        delete H.until.turn;  // turned: said
+        H.show(zx);
+      } else H.place(zx);
     },
 
-    // The control under a point: the cross by the direction from its middle (a thumb may
-    // stray past its edge), a button by the nearest centre within reach.
+    // The control under a point: the one drawn there (the page knows the round buttons'
+    // and the arms' shapes; the hub is none). Off every drawn control, a point in the
+    // cross's square is the arm in its direction (a thumb strays off the arm it is on), and
+    // a point just outside a button is that button.
     hit: function(t, x, y) {
+      var el = document.elementFromPoint(x, y);
+      var drawn = el && el.closest && el.closest('[data-control]');
+      if (drawn) return drawn.getAttribute('data-control');
+      if (el && el.classList && el.classList.contains('zx-hub')) return '';
       var r = t.rects.cross;
       if (r) {
         var dx = x - r.x, dy = y - r.y;
-        var reach = r.w * 0.65;
-        if (Math.abs(dx) <= reach && Math.abs(dy) <= reach) {
-          if (Math.abs(dx) < r.w * 0.1 && Math.abs(dy) < r.w * 0.1) return '';
+        if (Math.abs(dx) <= r.w / 2 && Math.abs(dy) <= r.w / 2) {
           if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
           return dy < 0 ? 'up' : 'down';
         }
       }
-      var best = '', bestD = Infinity;
-      ['ok', 'back', 'pause'].forEach(function(name) {
-        var b = t.rects[name];
-        if (!b) return;
-        var nx = (x - b.x) / (b.w / 2 + 8), ny = (y - b.y) / (b.h / 2 + 8);
-        var d = nx * nx + ny * ny;
-        if (d <= 1 && d < bestD) {
-          best = name;
-          bestD = d;
-        }
-      });
-      return best;
+      var names = ['ok', 'back', 'pause'];
+      for (var i = 0; i < names.length; i++) {
+        var b = t.rects[names[i]];
+        if (!b) continue;
+        // The button's box grown by a margin, its corners rounded as the button's.
+        var m = 8, rx = Math.min(b.w, b.h) / 2 + m;
+        var qx = Math.max(0, Math.abs(x - b.x) - (b.w / 2 + m - rx)), qy = Math.max(0, Math.abs(y - b.y) - (b.h / 2 + m - rx));
+        if (qx * qx + qy * qy <= rx * rx) return names[i];
+      }
+      return '';
     },
 
     touches: function(zx, e) {
@@ -271,11 +336,21 @@ mergeInto(LibraryManager.library, {
       }
       for (var b in pressed) {
         if (t.pressed[b]) continue;
+        // After QUIT, OK starts the game again; nothing else acts.
+        if (zx.ended) {
+          if (b === 'ok') zx.playAgain();
+          continue;
+        }
         t.latched[b] = true;
         // Back in name entry deletes the last letter, as Backspace does.
         if (b === 'back' && zx.context === T.contextNameEntry) zx.typed.push(8);
       }
+      for (var dead in t.ignored)
+        if (!pressed[dead]) delete t.ignored[dead];
       t.pressed = pressed;
+      if (e.type === 'touchstart') T.hints.touched(zx);
+      // The button that plays again after QUIT, touched rather than clicked.
+      if (e.type === 'touchend' && zx.ended && e.target && e.target.closest && e.target.closest('#again')) zx.playAgain();
       T.paint(t);
       // The page must not scroll, zoom or select while the game is played.
       if (e.cancelable) e.preventDefault();
@@ -293,6 +368,11 @@ mergeInto(LibraryManager.library, {
     relabel: function(t, context) {
       t.context = context;
       for (var name in zxTouch.labels) t.buttons[name].textContent = zxTouch.labels[name][context] || zxTouch.labels[name][0];
+    },
+
+    // After QUIT: OK, the one control left, plays again.
+    relabelEnded: function(t) {
+      t.buttons.ok.textContent = 'PLAY';
     },
 
     // Focuses the name field; again (so the keyboard opens) when reopen is set.
@@ -326,6 +406,113 @@ mergeInto(LibraryManager.library, {
       }
       t.fieldWas = now;
       if (!composing) zxTouch.clearField(t);
+    },
+
+    // ---- Hints: what the controls do, said once when the first input of a kind arrives
+    // (touch, a pad), and that turning a standing phone gives a larger picture. Shown
+    // outside the picture (upright, between it and the controls) or, where there is no
+    // room, over the menu only: they go as soon as another screen comes, or after a while.
+    hints: {
+      said: {},      // kind: true once shown
+      until: {},     // kind: when it goes (performance.now())
+      pending: {},   // kinds waiting for the menu, with no room outside the picture
+      timer: 0,
+      lines: {
+        touch: ['OK chooses, goes on from a pause, YES at a question \u00b7 BACK goes back, asks to quit, NO at a question',
+                'PAUSE pauses \u00b7 the cross moves the cursor and the piece: Up turns it, Down drops it',
+                'Your name: the phone\u2019s keyboard types it, DEL deletes a letter, KEYS brings the keyboard back'],
+        pad: ['A chooses and turns the piece, YES at a question \u00b7 B goes back, asks to quit, NO at a question \u00b7 Start pauses',
+              'Your name: Up and Down pick a letter, A or Right adds it, B or Left deletes one, Start ends'],
+        turn: ['Turn the phone on its side for a larger picture.']
+      },
+      ms: { touch: 9000, pad: 9000, turn: 8000 },
+
+      // Says kind once (now, or when the menu next shows if it can only go over the picture).
+      say: function(zx, kind) {
+        var H = zxTouch.hints;
+        if (H.said[kind]) return;
+        if (!H.roomOutside(zx) && (zx.context | 0) !== zxTouch.contextMenu) {
+          H.pending[kind] = true;
+          return;
+        }
+        delete H.pending[kind];
+        H.said[kind] = true;
+        H.until[kind] = performance.now() + H.ms[kind];
+        H.show(zx);
+      },
+      touched: function(zx) { zxTouch.hints.say(zx, 'touch'); },
+      padUsed: function(zx) { zxTouch.hints.say(zx, 'pad'); },
+      // Room for the hints off the picture: the band under it upright, or one above it
+      // (a tablet's).
+      bandAbove: 56,
+      roomOutside: function(zx) {
+        if (zx.touch && zx.touch.on && zx.touch.gap) return true;
+        return zx.canvas.getBoundingClientRect().top >= zxTouch.hints.bandAbove;
+      },
+      // Called every frame with the screen's InputContext.
+      contextNow: function(zx, context) {
+        var H = zxTouch.hints;
+        if (context === zxTouch.contextMenu) {
+          for (var kind in H.pending) H.say(zx, kind);
+        } else if (!H.roomOutside(zx) && H.visible()) {
+          H.until = {};
+          H.show(zx);
+        }
+      },
+      visible: function() {
+        var el = document.getElementById('hint');
+        return !!el && !el.hidden;
+      },
+      show: function(zx) {
+        var H = zxTouch.hints, el = document.getElementById('hint');
+        if (!el) return;
+        var now = performance.now(), text = [], next = Infinity;
+        ['touch', 'pad', 'turn'].forEach(function(kind) {
+          if (!(H.until[kind] > now)) return;
+          text = text.concat(H.lines[kind]);
+          next = Math.min(next, H.until[kind]);
+        });
+        clearTimeout(H.timer);
+        el.textContent = '';
+        text.forEach(function(line) {
+          var p = document.createElement('p');
+          p.textContent = line;
+          el.appendChild(p);
+        });
+        el.hidden = text.length === 0;
+        if (text.length) {
+          H.place(zx);
+          H.timer = setTimeout(function() { H.show(zx); }, next - now + 20);
+        }
+      },
+      // Upright on a touch screen the hints and the page's notes take the band between the
+      // picture and the controls; elsewhere the hint goes over the top of the picture.
+      place: function(zx) {
+        var el = document.getElementById('hint'), notes = document.getElementById('notes');
+        var gap = zx.touch && zx.touch.on ? zx.touch.gap : null;
+        if (notes) {
+          notes.classList.toggle('in-gap', !!gap);
+          notes.style.top = gap ? gap.top + 'px' : '';
+          notes.style.left = gap ? gap.left + 'px' : '';
+          notes.style.width = gap ? gap.width + 'px' : '';
+        }
+        if (!el) return;
+        el.classList.toggle('in-gap', !!gap);
+        if (gap) {
+          el.style.left = gap.left + 'px';
+          el.style.width = gap.width + 'px';
+          el.style.top = '';
+          el.style.bottom = (window.innerHeight - gap.top - gap.height + 4) + 'px';
+        } else {
+          // Over the band above the picture when there is one, else over its top (the
+          // menu only: the hint goes when another screen comes).
+          var r = zx.canvas.getBoundingClientRect(), above = r.top >= zxTouch.hints.bandAbove;
+          el.style.left = r.left + 'px';
+          el.style.width = r.width + 'px';
+          el.style.top = above ? '' : (r.top + 8) + 'px';
+          el.style.bottom = above ? (window.innerHeight - r.top + 2) + 'px' : '';
+        }
+      }
     }
   }
 });

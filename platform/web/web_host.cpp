@@ -10,7 +10,7 @@
 
 // The page side lives in web_host.js.
 extern "C" {
-void zxHostOpen(int fullScreen);
+int zxHostOpen(int fullScreen);  // 0: no full screen in this browser
 void zxHostPresent(const uint32_t* rgba);
 void zxHostSetContext(int context);  // the InputContext, for the touch controls
 int zxHostVisible();                 // 0 while the tab is hidden
@@ -28,6 +28,7 @@ void zxStorageLock();
 void zxStorageUnlock();
 void zxStorageWriteBack(const char* path);
 void zxHostEnded();
+int zxHostPlayAgain();  // 1 once the player asked to play again after QUIT
 void zxHostFatal(const char* line);
 }
 
@@ -35,10 +36,7 @@ namespace {
 constexpr int kPageW = 640, kPageH = 480;
 }  // namespace
 
-bool WebHost::openScreen(bool fullScreen) {
-  zxHostOpen(fullScreen ? 1 : 0);
-  return true;
-}
+bool WebHost::openScreen(bool fullScreen) { return zxHostOpen(fullScreen ? 1 : 0) != 0; }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
   if (!pixels || !zxHostVisible()) return;
@@ -112,7 +110,16 @@ void WebHost::endFileUpdate(const std::string& path, bool saved) {
 
 bool WebHost::openStorage(const char* folder) { return zxStorageOpen(folder) != 0; }
 
-void WebHost::showEnded() { zxHostEnded(); }
+void WebHost::waitToPlayAgain() {
+  zxHostEnded();
+  while (!zxHostPlayAgain()) emscripten_sleep(30);
+  // Buttons still down from the press that asked act again only once let go.
+  pad = PadInput{};
+  pad.previous = static_cast<uint32_t>(zxHostPadButtons());
+  pad.ignored = pad.previous;
+  held.fill(0);
+  typed.clear();
+}
 
 void WebHost::showWarning(const std::string& line) { writeStderrLine(line); }
 

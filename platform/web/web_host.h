@@ -16,6 +16,7 @@ class WebHost : public Host {
   // Where the module's packed files sit: graphics/ and mp3/ beside "the program".
   static constexpr const char* kProgramFolder = "/app";
 
+  // False for full screen in a browser that has none for a page (the setting stays).
   bool openScreen(bool fullScreen) override;
   // Shows nothing while the tab is hidden: nobody sees it, and the browser would draw it.
   void present(const uint16_t* pixels, int pitchBytes) override;
@@ -53,8 +54,9 @@ class WebHost : public Host {
   // browser refuses storage: the folder then lasts only as long as the page, and the
   // page says once that scores will not be kept.
   static bool openStorage(const char* folder);
-  // Tells the page that the program has ended (QUIT on the menu).
-  static void showEnded();
+  // The program has ended (QUIT on the menu): the page says so and offers to play again;
+  // returns once the player asked for it, with no key or button still counting as held.
+  void waitToPlayAgain();
 
  private:
   PosixFileStore files;

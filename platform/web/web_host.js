@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
         var b = pad.buttons && pad.buttons[i];
         return !!b && (typeof b === 'object' ? b.pressed : b > 0.5);
       };
+      var zx = Module.zxHost;
       for (var p = 0; p < pads.length; p++) {
         var pad = pads[p];
         if (!pad || pad.connected === false) continue;
@@ -37,6 +38,10 @@ mergeInto(LibraryManager.library, {
         if (down(pad, 0)) bits |= 16;
         if (down(pad, 1)) bits |= 32;
         if (down(pad, 9)) bits |= 64;
+      }
+      if (bits && zx && !zx.padSeen) {
+        zx.padSeen = true;
+        zxTouch.hints.padUsed(zx);
       }
       return bits;
     },
@@ -59,6 +64,9 @@ mergeInto(LibraryManager.library, {
         flags: 0,
         context: 0,                    // the InputContext of the frame being played
         textInput: false,              // the game wants typed characters (name entry)
+        ended: false,                  // QUIT was chosen: the page offers to play again
+        again: false,                  // ... and the player asked for it
+        padSeen: false,
         wantFull: false,
         image: null,
         frames: 0,                     // pages presented
@@ -94,9 +102,18 @@ mergeInto(LibraryManager.library, {
         return 256 + code;  // no character: 255, then the key's code
       };
 
+      zx.playAgain = function() {
+        if (zx.ended) zx.again = true;
+      };
       window.addEventListener('keydown', function(e) {
         // A phone's keyboard composing in the name field: its text arrives as input there.
         if (e.keyCode === 229 || e.key === 'Process') return;
+        if (zx.ended) {
+          // After QUIT, Enter plays again; the game hears no key until it runs again.
+          if ((e.code === 'Enter' || e.code === 'NumpadEnter') && !e.repeat) zx.playAgain();
+          if (!e.ctrlKey && !e.metaKey && !st.browserKeys[e.code]) e.preventDefault();
+          return;
+        }
         if (e.code === 'F11' || (e.code.indexOf('Enter') >= 0 && e.altKey)) {
           // Switches the screen mode; the key itself never reaches the game.
           e.preventDefault();
@@ -152,10 +169,12 @@ mergeInto(LibraryManager.library, {
     // Whole device pixels when that fills the space well; otherwise enlarged by whole
     // pixels in the canvas and then smoothly fitted by the browser, so every game pixel
     // comes out the same size at any size and any devicePixelRatio.
-    layoutFor: function(width, height) {
+    // On a touch screen, room is short: only an exact fit is taken whole (a tablet's 2x in
+    // 2.2x would leave wide bands); a desktop page keeps the sharper whole pixels.
+    layoutFor: function(width, height, tight) {
       var s = Math.min(width / 640, height / 480);
       var whole = Math.floor(s);
-      if (whole >= 1 && whole >= 0.875 * s) return { whole: true, backing: 1, width: 640 * whole, height: 480 * whole };
+      if (whole >= 1 && whole >= (tight ? 0.98 : 0.875) * s) return { whole: true, backing: 1, width: 640 * whole, height: 480 * whole };
       var fitted = Math.max(1, Math.floor(640 * s));
       return { whole: false, backing: Math.max(1, Math.ceil(s)), width: fitted, height: Math.max(1, Math.round(fitted * 3 / 4)) };
     },
@@ -165,7 +184,7 @@ mergeInto(LibraryManager.library, {
       if (!zx) return;
       var r = zx.canvas.parentElement.getBoundingClientRect();
       var dpr = window.devicePixelRatio || 1;
-      var L = zxHostState.layoutFor(Math.floor(r.width * dpr + 0.01), Math.floor(r.height * dpr + 0.01));
+      var L = zxHostState.layoutFor(Math.floor(r.width * dpr + 0.01), Math.floor(r.height * dpr + 0.01), zx.touch && zx.touch.on);
       var c = zx.canvas;
       c.style.left = zxHostState.edge(r.left, r.width, L.width, dpr) + 'px';
       c.style.top = zxHostState.edge(r.top, r.height, L.height, dpr) + 'px';
@@ -258,26 +277,26 @@ mergeInto(LibraryManager.library, {
       s.kept = false;
       if (s.warned) return;
       s.warned = true;
-      var note = document.getElementById('storage-note');
-      if (note) {
-        note.textContent = 'This browser does not let the page keep data: your scores will not be kept after you leave.';
-        note.hidden = false;
-      }
+      var text = 'This browser does not let the page keep data: your scores will not be kept after you leave.';
+      if (window.zxNotes) window.zxNotes.show('storage-note', text);
     }
   },
 
+  // 1 when the switch is made (or under way), 0 when this browser has no full screen for
+  // a page (a phone's Safari): the game's setting then stays as it is.
   zxHostOpen__deps: ['$zxHostState'],
   zxHostOpen: function(fullScreen) {
     if (!Module.zxHost) zxHostState.install();
     var zx = Module.zxHost;
     var want = !!fullScreen;
-    if (want === zx.wantFull) return;
+    if (want === zx.wantFull) return 1;
+    // With touch controls the whole page goes full screen: they are beside the screen element.
+    var target = zx.touch && zx.touch.on ? document.documentElement : zx.canvas.parentElement;
+    if (want && (typeof target.requestFullscreen !== 'function' || document.fullscreenEnabled === false)) return 0;
     zx.wantFull = want;
     try {
       if (want && !document.fullscreenElement) {
-        // With touch controls the whole page goes full screen: they are beside the screen element.
-        var whole = zx.touch && zx.touch.on;
-        var p = (whole ? document.documentElement : zx.canvas.parentElement).requestFullscreen();
+        var p = target.requestFullscreen();
         if (p && p.catch) p.catch(function() {
           // Refused (no recent key press): stay in the page, and say so to the game.
           zx.wantFull = false;
@@ -287,6 +306,7 @@ mergeInto(LibraryManager.library, {
         document.exitFullscreen();
       }
     } catch (e) {}
+    return 1;
   },
 
   zxHostVisible: function() {
@@ -378,12 +398,62 @@ mergeInto(LibraryManager.library, {
     if (zx) zx.canvas.style.cursor = 'none';
   },
 
+  // QUIT: the page says the game has ended and offers one way to play again (its button,
+  // the touch OK, Enter, a pad's A or Start).
+  zxHostEnded__deps: ['$zxHostState', '$zxTouch'],
   zxHostEnded: function() {
+    var zx = Module.zxHost;
+    if (!zx) return;
+    zx.ended = true;
+    zx.again = false;
+    zx.held.fill(0);
+    zx.latched.fill(0);
+    zx.endPads = zxHostState.padButtons();  // buttons already down do not count
+    zx.ctx.fillStyle = '#000';
+    zx.ctx.fillRect(0, 0, 640, 480);
+    zxHostState.show();
+    document.body.classList.add('zx-ended');
+    if (zx.touch.on) zxTouch.relabelEnded(zx.touch);
+    var status = document.getElementById('status');
+    if (!status) return;
+    status.textContent = '';
+    var line = document.createElement('p');
+    line.textContent = 'The game has ended.';
+    var button = document.createElement('button');
+    button.id = 'again';
+    button.type = 'button';
+    button.textContent = 'PLAY AGAIN';
+    button.addEventListener('click', zx.playAgain);
+    status.appendChild(line);
+    status.appendChild(button);
+    status.hidden = false;
+    button.focus();
+  },
+
+  // 1 once the player asked to play again after QUIT: the page is the game's again.
+  zxHostPlayAgain__deps: ['$zxHostState', '$zxTouch'],
+  zxHostPlayAgain: function() {
+    var zx = Module.zxHost;
+    if (!zx) return 1;
+    var pads = zxHostState.padButtons();
+    if (pads & ~zx.endPads & (16 | 64)) zx.again = true;  // A or Start, pressed afresh
+    zx.endPads = pads;
+    if (!zx.again) return 0;
+    zx.ended = false;
+    zx.again = false;
+    zx.held.fill(0);
+    zx.latched.fill(0);
+    zx.typed = [];
+    zx.touch.deadenHeld();
+    document.body.classList.remove('zx-ended');
+    if (zx.touch.on) zxTouch.relabel(zx.touch, zx.context | 0);
     var status = document.getElementById('status');
     if (status) {
-      status.textContent = 'The game has ended. Reload the page to play again.';
-      status.hidden = false;
+      status.hidden = true;
+      status.textContent = '';
     }
+    zx.canvas.focus();
+    return 1;
   },
 
   // Start-up cannot go on (no sprite sheet): said on the page, by the page's own way

@@ -116,4 +116,15 @@ async function readScores(page) {
 }
 
 
-module.exports = { freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };
+// The site's page as a build would write it had file been built as bytes: the size and
+// hash the loader checks it against are those of bytes (a build that packed a bad file,
+// which the loader then takes as it is).
+function pageBuiltWith(siteDir, file, bytes) {
+  const page = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  const hash = require('node:crypto').createHash('sha256').update(bytes).digest('hex');
+  const entry = new RegExp(`(name: '${file.replace('.', '\\.')}', size: )\\d+(, sha256: ')[0-9a-f]+'`);
+  if (!entry.test(page)) throw new Error(`${file} is not in the page's file list`);
+  return page.replace(entry, `$1${bytes.length}$2${hash}'`);
+}
+
+module.exports = { pageBuiltWith, freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker } = require('./lib');
+const { serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, pageBuiltWith } = require('./lib');
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -290,7 +290,8 @@ for (const file of ['zephalox.js', 'zephalox.wasm', 'zephalox.data']) {
   FAILURES.push({ what: `${file} cut off`, file, answer: (r) => r.abort('failed'),
                   reason: new RegExp(`${file.replace('.', '\\.')} could not be downloaded`) });
 }
-FAILURES.push({ what: 'a module that does not compile', file: 'zephalox.wasm',
+// Built so (its size and hash are the page's): a damaged download is said before it is compiled.
+FAILURES.push({ what: 'a module that does not compile', file: 'zephalox.wasm', built: Buffer.from('not a module'),
                 answer: (r) => r.respond({ status: 200, contentType: 'application/wasm', body: Buffer.from('not a module') }),
                 reason: /module \(zephalox\.wasm\) does not start/ });
 FAILURES.push({ what: 'the server failing', file: 'zephalox.data', answer: (r) => r.respond({ status: 500, body: 'oops' }),
@@ -310,9 +311,12 @@ test('every failed load ends in its reason on the page within 5 s', async () => 
     const page = await ctx.newPage();
     await page.evaluateOnNewDocument(noServiceWorker);
     await page.setRequestInterception(true);
+    const builtPage = f.built ? pageBuiltWith(siteDir, f.file, f.built) : null;
     const answer = (r) => {
       // Requests still arriving as the page closes find it gone.
-      const done = new URL(r.url()).pathname === `/${f.file}` ? f.answer(r) : r.continue();
+      const where = new URL(r.url()).pathname;
+      const done = where === `/${f.file}` ? f.answer(r)
+        : builtPage && where === '/' ? r.respond({ status: 200, contentType: 'text/html', body: builtPage }) : r.continue();
       Promise.resolve(done).catch(() => {});
     };
     page.on('request', answer);

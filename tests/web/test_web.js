@@ -243,8 +243,10 @@ for (const [how, refuse] of Object.entries(REFUSALS)) {
       await page.waitForFunction(() => Module.FS.readFile('/scores/classic_score_file.dat').length > 0 &&
                                        new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')).startsWith('ACE'),
                                  { timeout: 20000, polling: 100 });
-      const text = await page.evaluate(() => document.body.innerText);
+      // Said once (the note itself goes after a while, or at a key, and stays gone).
+      const text = await page.evaluate(() => document.getElementById('notes').textContent);
       assert.equal(text.split('scores will not be kept').length - 1, 1);
+      assert.equal(await note(), '', 'the note still covers the game');
     }
     assert.deepEqual(page.errors, []);
     await ctx.close();
@@ -360,8 +362,8 @@ test('FULL SCREEN on the options screen puts the game in full screen through the
 });
 
 test('a damaged sprite sheet is said on the page, and no game starts blank', async () => {
-  // The packed files as served, the sheet's first bytes spoilt (same size, so the loader
-  // takes the package).
+  // The packed files as built, the sheet's first bytes spoilt (the page carries their size
+  // and hash, so the loader takes the package).
   const js = fs.readFileSync(path.join(siteDir, 'zephalox.js'), 'utf8');
   const m = js.match(/"filename":"\/app\/graphics\/graphics\.bmp","start":(\d+)/);
   assert.ok(m, 'the sheet is not in the package list');
@@ -371,10 +373,13 @@ test('a damaged sprite sheet is said on the page, and no game starts blank', asy
   const page = await ctx.newPage();
   await page.evaluateOnNewDocument(noServiceWorker);
   await page.setRequestInterception(true);
+  const builtPage = lib.pageBuiltWith(siteDir, 'zephalox.data', data);
   page.on('request', (r) => {
     // The loader asks for each file of one build by its version (?v=...).
     if (new URL(r.url()).pathname.endsWith('/zephalox.data'))
       r.respond({ status: 200, contentType: 'application/octet-stream', body: data });
+    else if (new URL(r.url()).pathname === '/')
+      r.respond({ status: 200, contentType: 'text/html', body: builtPage });
     else
       r.continue();
   });
