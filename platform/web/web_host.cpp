@@ -117,8 +117,7 @@ void WebHost::waitToPlayAgain() {
   pad = PadInput{};
   pad.previous = static_cast<uint32_t>(zxHostPadButtons());
   pad.ignored = pad.previous;
-  held.fill(0);
-  typed.clear();
+  keys = KeyInput{};
 }
 
 void WebHost::showWarning(const std::string& line) { writeStderrLine(line); }
