@@ -296,7 +296,7 @@ ROUND2 = [
     ("R20", "core", "core/field.cpp", [("  gs.phase = Phase::PieceInPlay;\n  clearParticles(g);", "  gs.phase = Phase::PieceInPlay;")], "particles left over into a new game"),
     ("R21", "core", "core/field.cpp", [("  gs.nextPieceKind = PieceKind::Normal;\n  clearBanner(g);", "  gs.nextPieceKind = PieceKind::Normal;")], "banner left over into a new game"),
     ("R22", "core", "core/lines.cpp", [("if (j != k && gs.clearedRows[j] > 0 && gs.clearedRows[j] < r) gs.clearedRows[j] += 1;", "if (j != k && gs.clearedRows[j] > 0 && gs.clearedRows[j] < r - 1) gs.clearedRows[j] += 1;")], "a row just above a removed one not followed down"),
-    ("R23", "core", "core/lines.cpp", [("for (int k = static_cast<int>(gs.clearedRows.size()) - 1; k >= 1; --k) {", "for (int k = 1; k < static_cast<int>(gs.clearedRows.size()); ++k) {")], "rows removed top down"),
+    ("R23", "core", "core/lines.cpp", [("    if (r < gs.targetRow)\n      dropRowsOnto(g, k, r);", "    if (r <= gs.targetRow)\n      dropRowsOnto(g, k, r);")], "a full row on the target line drops the rows above"),
     ("R24", "core", "core/game_frame.cpp", [("if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);", "if (gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);")], "preview shown in the defeat countdown"),
     ("R25", "core", "core/game_frame.cpp", [("roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX,", "roundHalfAway(x), 400 - gs.viewOffsetY, gs.labelScaleX,")], "GAME OVER label y"),
     # ---- presenting ----
