@@ -221,3 +221,72 @@ test('a save waits for another tab\'s lock as long as that tab saves, and gives 
     first.lib.zxStorageUnlock();
   }
 });
+
+// ---- The score folder and the browser's storage -----------------------------------------
+
+// The browser's storage shared by the tabs (path -> record), and a tab's own copy of the
+// score folder (path -> bytes), through the library's calls the host makes.
+function storageTab(stored) {
+  const tab = openTab();
+  const copy = {};
+  const store = {};
+  const c = tab.context;
+  c.UTF8ToString = (s) => s;
+  c.PATH_FS = { resolve: (p) => (p.startsWith('/') ? p : '/scores/' + p) };
+  c.FS = { isFile: (mode) => mode === 0o100644 };
+  c.IDBFS = {
+    DB_STORE_NAME: 'FILE_DATA',
+    getDB: (mount, done) => done(null, {
+      transaction: () => {
+        const tx = { objectStore: () => store };
+        Promise.resolve().then(() => Promise.resolve()).then(() => tx.oncomplete());
+        return tx;
+      }
+    }),
+    loadRemoteEntry: (s, p, done) => (p in stored ? done(null, stored[p]) : done(new Error('no record'))),
+    storeRemoteEntry: (s, p, entry, done) => { stored[p] = entry; done(null); },
+    loadLocalEntry: (p, done) => (p in copy ? done(null, { contents: copy[p], mode: 0o100644 }) : done(new Error('no file'))),
+    storeLocalEntry: (p, entry, done) => { copy[p] = entry.contents; done(null); }
+  };
+  const s = c.zxHostState.storage;
+  s.mountPoint = '/scores';
+  s.kept = true;
+  tab.copy = copy;
+  tab.call = async (name, arg) => {
+    const before = tab.woken.length;
+    tab.lib[name](arg);
+    for (let i = 0; i < 20 && tab.woken.length === before; i++) await settle();
+    assert.equal(tab.woken.length, before + 1, `${name} wakes the game once`);
+  };
+  return tab;
+}
+
+const CLASSIC = '/scores/classic_score_file.dat', INVASION = '/scores/invasion_score_file.dat';
+
+test('before it reads a table a tab takes the stored one; with none stored its own copy stands', async () => {
+  const cases = [
+    { what: 'another tab stored a newer table', stored: { [CLASSIC]: { contents: 'NEW', mode: 0o100644 } }, want: 'NEW' },
+    { what: 'nothing stored yet', stored: {}, want: 'MINE' },
+    { what: 'a folder stored under the name', stored: { [CLASSIC]: { contents: 'X', mode: 0o40755 } }, want: 'MINE' }
+  ];
+  for (const c of cases) {
+    const tab = storageTab(c.stored);
+    tab.copy[CLASSIC] = 'MINE';
+    await tab.call('zxStorageRefresh', 'classic_score_file.dat');
+    assert.equal(tab.copy[CLASSIC], c.want, c.what);
+  }
+});
+
+test('a save writes back the file it saved alone: the other table as another tab stored it stays', async () => {
+  const stored = { [INVASION]: { contents: 'THEIRS', mode: 0o100644 }, [CLASSIC]: { contents: 'OLD', mode: 0o100644 } };
+  const tab = storageTab(stored);
+  tab.copy[INVASION] = 'STALE';
+  tab.copy[CLASSIC] = 'SAVED';
+  await tab.call('zxStorageWriteBack', 'classic_score_file.dat');
+  assert.equal(stored[CLASSIC].contents, 'SAVED');
+  assert.equal(stored[INVASION].contents, 'THEIRS');
+  // Files outside the score folder never go to storage.
+  tab.copy['/app/graphics/graphics.bmp'] = 'SHEET';
+  await tab.call('zxStorageWriteBack', '/app/graphics/graphics.bmp');
+  assert.equal('/app/graphics/graphics.bmp' in stored, false);
+});
