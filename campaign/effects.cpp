@@ -7,6 +7,10 @@ void clearParticles(Game& g) {
   for (size_t i = 1; i < g.particles.size(); ++i) g.particles[i] = Particle{};
 }
 
+void clearFlashes(Game& g) {
+  for (size_t i = 1; i < g.flashes.size(); ++i) g.flashes[i] = Flash{};
+}
+
 // A full pool drops the new effect silently.
 void spawnParticle(Game& g, float x, float y, ParticleKind kind, int life) {
   for (size_t i = 1; i < g.particles.size(); ++i) {

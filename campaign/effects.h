@@ -4,6 +4,8 @@
 
 // Empties the 100 particle slots (game starts).
 void clearParticles(Game& g);
+// Empties the 50 flash slots (game starts).
+void clearFlashes(Game& g);
 // Starts a particle in the lowest free slot: a spark takes three draws (drift, lift,
 // colour), a puff none. A full pool drops it silently.
 void spawnParticle(Game& g, float x, float y, ParticleKind kind, int life);

@@ -174,8 +174,9 @@ void setClassicLevelColours(GameState& gs, int level) {
 namespace {
 
 // What both kinds of game start from: no score, no lines, not lost, no clear under way
-// (a game quit during a clear must not flash rows of the new field), no particles, and
-// the play screen sliding in.
+// (a game quit during a clear must not flash rows of the new field), no particles or
+// flashes (a blast quit with Y would show in the new game's first frames), and the play
+// screen sliding in.
 void resetGame(Game& g, GameMode mode) {
   GameState& gs = g.gs;
   gs.gameMode = mode;
@@ -187,6 +188,7 @@ void resetGame(Game& g, GameMode mode) {
   gs.linesTotal = 0;
   gs.phase = Phase::PieceInPlay;
   clearParticles(g);
+  clearFlashes(g);
 }
 
 // What every ship and every classic game start from: the field's counters at zero.

@@ -33,6 +33,11 @@ REPO = os.path.dirname(HERE)
 # the random-key soak that only looks for crashes.
 EXCLUDED_BINARIES = {"test_golden_frames", "test_soak"}
 
+# The page's own tests, run by node without a browser (the browser tests are end-to-end
+# runs and left out, as the e2e scripts are). A fault in the page's JavaScript is measured
+# by these; one in the C++ by the test programs.
+PAGE_TESTS = ["tests/web/test_page_host.js"]
+
 # (id, area, file, [(old, new), ...], what the fault breaks)
 FAULTS = [
     # ---- core: ship and classic tables ----
@@ -164,13 +169,13 @@ FAULTS = [
                                                        "  if (g.host.keyHeld(Key::Up) && gs.keysReleased) {\n    --gs.menuCursor;\n    gs.keysReleased = false;\n  }\n  if (g.host.keyHeld(Key::Down) && gs.keysReleased) {\n    ++gs.menuCursor;\n    gs.keysReleased = false;\n  }")], "Down wins over Up"),
     ("F109", "frontend", "frontend/menu.cpp", [("GameMode::Classic ? kClassicItem : kNewGameItem", "GameMode::Classic ? kNewGameItem : kNewGameItem")], "menu cursor after a classic game"),
     ("F110", "frontend", "frontend/game_over.cpp", [('405 - gs.viewOffsetX, 400, "PLAY AGAIN(Y/N)"', '405 - gs.viewOffsetX, 410, "PLAY AGAIN(Y/N)"')], "PLAY AGAIN y"),
-    ("F111", "frontend", "frontend/score_file.cpp", [("while (rowScore[p] >= score)", "while (rowScore[p] > score)")], "equal score goes below"),
+    ("F111", "frontend", "frontend/score_file.cpp", [("while (rowScore[p] >= score) ++p;", "while (rowScore[p] > score) ++p;")], "equal score goes below"),
     ("F112", "frontend", "frontend/game_over.cpp", [("    if (g.host.keyHeld(Key::Y)) {\n      gs.slidingIn = true;\n      gs.playAgain = true;\n    }\n    if (g.host.keyHeld(Key::N)) {  // N wins when both are held\n      gs.slidingIn = true;\n      gs.playAgain = false;\n    }",
                                                      "    if (g.host.keyHeld(Key::N)) {\n      gs.slidingIn = true;\n      gs.playAgain = false;\n    }\n    if (g.host.keyHeld(Key::Y)) {\n      gs.slidingIn = true;\n      gs.playAgain = true;\n    }")], "N wins over Y"),
     ("F113", "core", "core/classic_panel.cpp", [("text(g, 475 - ox, 15 * i - 90 - oy", "text(g, 470 - ox, 15 * i - 90 - oy")], "classic score table's second column x"),
     ("F114", "frontend", "frontend/name_entry.cpp", [("blink >= 9 ?", "blink >= 8 ?")], "name cursor blink"),
     ("F115", "frontend", "frontend/name_entry.cpp", [("drawText(page, 205 - vx, 220 - vy", "drawText(page, 200 - vx, 220 - vy")], "name prompt x"),
-    ("F116", "frontend", "frontend/name_entry.cpp", [("&& nextSlot <= 8) {", "&& nextSlot <= 7) {")], "eight letters"),
+    ("F116", "frontend", "frontend/name_entry.cpp", [("upper <= 'Z' && nextSlot <= 8", "upper <= 'Z' && nextSlot <= 7")], "eight letters"),
     ("F117", "frontend", "frontend/high_scores.cpp", [("340 - vx, 92 + 12 * k", "345 - vx, 92 + 12 * k")], "high-score score column x"),
     ("F118", "frontend", "frontend/high_scores.cpp", [("270 - vx, 140 + 12 * k", "270 - vx, 141 + 12 * k")], "high-score name rows y"),
     ("F119", "frontend", "frontend/options.cpp", [("190 + 10 * r - vy", "190 + 11 * r - vy")], "options row spacing"),
@@ -262,6 +267,67 @@ HELD_OUT = [
     ("H62", "gfx", "gfx/artwork.cpp", [("70.0 - x / 4.0", "72.0 - x / 4.0")], "panel gradient blue"),
 ]
 
+# A third set, weighted to the pads, the letter picker, pausing, presenting and saving, in
+# the C++ and in the page's JavaScript (area "web": the page's own tests catch those).
+ROUND2 = [
+    # ---- pads ----
+    ("R01", "frontend", "platform/pad_input.cpp", [("if (x <= -kStickDeadZone) b |= PadButton::Left;", "if (x < -kStickDeadZone) b |= PadButton::Left;")], "stick left at the dead zone's edge"),
+    ("R02", "frontend", "platform/pad_input.cpp", [("if (y >= kStickDeadZone) b |= PadButton::Down;", "if (y > kStickDeadZone) b |= PadButton::Down;")], "stick down at the dead zone's edge"),
+    ("R03", "frontend", "platform/pad_input.h", [("constexpr double kStickDeadZone = 0.5;", "constexpr double kStickDeadZone = 0.45;")], "dead zone size"),
+    ("R04", "frontend", "platform/pad_input.cpp", [("if (y <= -kStickDeadZone) b |= PadButton::Up;", "if (y <= -kStickDeadZone || y >= 1.0) b |= PadButton::Up;")], "stick fully down also Up"),
+    ("R05", "frontend", "platform/pad_input.cpp", [("if (x >= kStickDeadZone) b |= PadButton::Right;", "if (x >= kStickDeadZone && y < kStickDeadZone) b |= PadButton::Right;")], "down-right diagonal loses Right"),
+    ("R06", "frontend", "platform/pad_input.cpp", [("  pad.padLast = false;\n  pad.picker.shown = false;", "  pad.padLast = false;")], "typing leaves the picker shown"),
+    ("R07", "frontend", "platform/pad_input.cpp", [("pad.picker.shown = pad.padLast;", "pad.picker.shown = true;")], "picker shown to a keyboard player"),
+    # ---- the letter picker ----
+    ("R08", "frontend", "platform/letter_picker.h", [("kPickerRepeatDelay = 12, kPickerRepeatEvery = 4;", "kPickerRepeatDelay = 12, kPickerRepeatEvery = 3;")], "picker repeat rate"),
+    ("R09", "frontend", "platform/letter_picker.cpp", [("if (since >= kPickerRepeatDelay &&", "if (since > kPickerRepeatDelay &&")], "picker repeat starts a frame late"),
+    ("R10", "frontend", "platform/letter_picker.cpp", [("return (bits & Next) ? 1 : (bits & Previous) ? -1 : 0;", "return (bits & Previous) ? -1 : (bits & Next) ? 1 : 0;")], "Up and Down together"),
+    ("R11", "frontend", "platform/letter_picker.cpp", [("picker.stepHeld = (held & steps) ? 1 : 0;", "picker.stepHeld = 0;")], "held through the first press: repeat late"),
+    ("R12", "frontend", "frontend/name_entry.cpp", [("for (unsigned char c : name) cursorX += g.font.advance[c - 32] + 1;", "for (unsigned char c : name) cursorX += g.font.advance[c - 32] + 2;")], "picker's cursor x after the name"),
+    ("R13", "frontend", "frontend/name_entry.cpp", [("const char picked = nextSlot <= 8 ? g.host.letterBeingPicked() : 0;", "const char picked = nextSlot <= 7 ? g.host.letterBeingPicked() : 0;")], "picker on the last letter"),
+    # ---- pausing and the quit question ----
+    ("R14", "core", "core/game_frame.cpp", [("x - gs.viewOffsetX, 430 - gs.viewOffsetY, 2.0f, 2.0f);", "x - gs.viewOffsetX, 430, 2.0f, 2.0f);")], "QUIT(Y/N)? ignores the view's vertical offset"),
+    ("R15", "core", "core/game_frame.cpp", [("x + kPausedShift, 430, 2.0f, 2.0f);", "x + kPausedShift - gs.viewOffsetX, 430, 2.0f, 2.0f);")], "PAUSED moves with the view"),
+    ("R16", "core", "core/game_frame.cpp", [("constexpr int kPausedShift = 28;", "constexpr int kPausedShift = 21;")], "PAUSED x"),
+    ("R17", "core", "core/game_frame.cpp", [("(enterToo && now.enter && !before.enter)", "(enterToo && now.enter)")], "Enter still held ends a pause"),
+    # ---- fresh starts, the clear order, the countdown ----
+    ("R18", "core", "core/pieces.cpp", [("  gs.gravityTick = 2;\n  gs.pieceRotation = 1;\n  gs.pieceType = gs.nextPieceType;", "  gs.gravityTick = 2;\n  gs.pieceType = gs.nextPieceType;")], "new piece keeps the last one's rotation"),
+    ("R19", "core", "core/pieces.cpp", [("  gs.pieceRotation = 1;\n  gs.pieceType = gs.nextBombSize;", "  gs.pieceType = gs.nextBombSize;")], "new bomb keeps the last piece's rotation"),
+    ("R20", "core", "core/field.cpp", [("  gs.phase = Phase::PieceInPlay;\n  clearParticles(g);", "  gs.phase = Phase::PieceInPlay;")], "particles left over into a new game"),
+    ("R21", "core", "core/field.cpp", [("  gs.nextPieceKind = PieceKind::Normal;\n  clearBanner(g);", "  gs.nextPieceKind = PieceKind::Normal;")], "banner left over into a new game"),
+    ("R22", "core", "core/lines.cpp", [("if (j != k && gs.clearedRows[j] > 0 && gs.clearedRows[j] < r) gs.clearedRows[j] += 1;", "if (j != k && gs.clearedRows[j] > 0 && gs.clearedRows[j] < r - 1) gs.clearedRows[j] += 1;")], "a row just above a removed one not followed down"),
+    ("R23", "core", "core/lines.cpp", [("    if (r < gs.targetRow)\n      dropRowsOnto(g, k, r);", "    if (r <= gs.targetRow)\n      dropRowsOnto(g, k, r);")], "a full row on the target line drops the rows above"),
+    ("R24", "core", "core/game_frame.cpp", [("if (!gs.gameOver && gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);", "if (gs.introTimer == 0 && gs.shipTakenTimer == 0) drawNextPiece(g);")], "preview shown in the defeat countdown"),
+    ("R25", "core", "core/game_frame.cpp", [("roundHalfAway(x), 397 - gs.viewOffsetY, gs.labelScaleX,", "roundHalfAway(x), 400 - gs.viewOffsetY, gs.labelScaleX,")], "GAME OVER label y"),
+    # ---- presenting ----
+    ("R26", "frontend", "platform/pixel_convert.cpp", [("rows.last = rows.last * picture.factor + picture.factor - 1;", "rows.last = rows.last * picture.factor + 1;")], "changed band's end at 3x and 4x"),
+    ("R27", "frontend", "platform/pixel_convert.cpp", [("    if (rows.first >= 0) {\n      rows.first *= picture.factor;", "    if (rows.first > 0) {\n      rows.first *= picture.factor;")], "band from the first row not scaled"),
+    ("R28", "frontend", "platform/pixel_convert.cpp", [("p.w = p.factor >= 1 ? pageW * p.factor : std::min(windowW, windowH * pageW / pageH);", "p.w = p.factor >= 1 ? pageW * p.factor : windowW;")], "shrunk picture stretched across"),
+    ("R29", "frontend", "platform/pixel_convert.cpp", [("p.y = (windowH - p.h) / 2;", "p.y = (windowH - p.h + 1) / 2;")], "picture's top edge"),
+    # ---- screens, the frame clock ----
+    ("R30", "frontend", "frontend/options.cpp", [("if (g.host.keyHeld(Key::Esc) && !gs.slidingIn) startSlideOut(gs);", "if (g.host.keyHeld(Key::Esc)) startSlideOut(gs);")], "Esc during the options' slide-in"),
+    ("R31", "core", "core/frame_clock.cpp", [("clock.due = (onSchedule ? clock.due : clock.frameStart) + kFramePeriod;", "clock.due = clock.due + kFramePeriod;")], "a hitch is caught up on"),
+    ("R32", "core", "core/frame_clock.cpp", [("drift > -kFramePeriod / 2 && drift < kFramePeriod / 2", "drift > -kFramePeriod / 2 && drift < kFramePeriod * 2")], "late frames kept on the schedule"),
+    # ---- saving ----
+    ("R33", "frontend", "frontend/game_over.cpp", [("  g.host.refreshFile(path);\n  loadScoreTable(g, path, n);", "  loadScoreTable(g, path, n);")], "game over judges against its own old table"),
+    # ---- the desktop host ----
+    ("R34", "frontend", "platform/posix_file_store.cpp", [("if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {", "if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {")], "score folder made for everyone"),
+    ("R35", "frontend", "platform/desktop/sdl_window.cpp", [('  add("surface");\n  for (const std::string& d : drivers)\n    if (d == "software") add(d);', '  for (const std::string& d : drivers)\n    if (d == "software") add(d);\n  add("surface");')], "software renderer before the window surface"),
+    ("R36", "frontend", "platform/desktop/sdl_input.cpp", [("keys.held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;", "keys.held[k.code] = 1;")], "held letters by place, not label"),
+    ("R37", "frontend", "platform/desktop/sdl_window.cpp", [("  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);\n", "")], "cursor shown over the new window"),
+    # ---- the page's JavaScript ----
+    ("R38", "web", "platform/web/web_host.js", [("        zx.held.fill(0);\n        zx.touch.releaseAll();", "        zx.touch.releaseAll();")], "keys stay held after the page loses focus"),
+    ("R39", "web", "platform/web/web_host.js", [("if (document.hidden) away();", "if (document.hidden) zx.flags |= 2;")], "keys stay held in a hidden tab"),
+    ("R40", "web", "platform/web/web_host.js", [("if (!e.repeat) zx.latched[code] = 1;", "zx.latched[code] = 1;")], "browser repeats latched as presses"),
+    ("R41", "web", "platform/web/web_host.js", [("(c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey)", "(c >= 32 && c < 127 && !e.ctrlKey)")], "Cmd+letter typed into the name"),
+    ("R42", "web", "platform/web/web_host.js", [("if (down(pad, 13) || ay >= dead) bits |= 2;", "if (down(pad, 13) || ay > dead) bits |= 2;")], "page stick down at the dead zone's edge"),
+    ("R43", "web", "platform/web/web_host.js", [("if (down(pad, 12) || ay <= -dead) bits |= 1;", "if (down(pad, 12) || ay <= -dead || (ay >= dead && ax !== 0)) bits |= 1;")], "page stick down-diagonal also Up"),
+    ("R44", "web", "platform/web/web_host.js", [("zx.flags |= 4;  // the keyboard", "zx.flags |= 0;  // the keyboard")], "typing leaves the page's picker shown"),
+    ("R45", "web", "platform/web/web_host.js", [("setTimeout(function() { wake(0); }, 5000);", "setTimeout(function() { wake(0); }, 500);")], "a save gives up on another tab's lock early"),
+    ("R46", "web", "platform/web/web_host.js", [("HEAPU8[held + i] = zx.held[i] | zx.latched[i];", "HEAPU8[held + i] = zx.held[i];")], "a tap shorter than a frame lost"),
+    ("R47", "web", "platform/web/web_host.js", [("var bits = 0, dead = 0.5;", "var bits = 0, dead = 0.4;")], "page's dead zone size"),
+]
+
 
 def apply_edits(text, edits):
     """The text with every (old, new) edit made, or None when an old text is not found once."""
@@ -331,6 +397,20 @@ def run_one_binary(path, build_dir):
     return failed
 
 
+def run_page_tests(scratch):
+    files = [f for f in PAGE_TESTS if os.path.isfile(os.path.join(scratch, f))]
+    if not files:
+        return []
+    try:
+        r = run(["node", "--test", "--test-reporter=tap"] + files, scratch, timeout=120)
+    except subprocess.TimeoutExpired:
+        return ["page:TIMEOUT"]
+    failed = sorted(set(m.strip() for m in re.findall(r"^\s*not ok \d+ - (.+)$", r.stdout, re.M)))
+    if r.returncode != 0 and not failed:
+        return [f"page:FAILED({r.returncode})"]
+    return [f"page:{f}" for f in failed]
+
+
 def run_tests(build_dir, jobs):
     bins = test_binaries(build_dir)
     caught = []
@@ -346,12 +426,12 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--only", default="")
     ap.add_argument("--out", default="")
-    ap.add_argument("--set", choices=["first", "held-out", "all"], default="first")
+    ap.add_argument("--set", choices=["first", "held-out", "round2", "all"], default="first")
     ap.add_argument("--check", action="store_true", help="only list the faults that no longer plant")
     args = ap.parse_args()
 
     only = set(filter(None, args.only.split(",")))
-    faults = {"first": FAULTS, "held-out": HELD_OUT, "all": FAULTS + HELD_OUT}[args.set]
+    faults = {"first": FAULTS, "held-out": HELD_OUT, "round2": ROUND2, "all": FAULTS + HELD_OUT + ROUND2}[args.set]
     faults = [f for f in faults if not only or f[0] in only]
     if args.check:
         sys.exit(check(faults))
@@ -363,7 +443,7 @@ def main():
     r = build(scratch, args.jobs)
     if r.returncode:
         sys.exit("clean build failed:\n" + r.stdout[-3000:])
-    base = run_tests(build_dir, args.jobs)
+    base = run_tests(build_dir, args.jobs) + run_page_tests(scratch)
     if base:
         sys.exit("tests fail without any fault: " + ", ".join(base))
 
@@ -381,11 +461,11 @@ def main():
             f.write(text)
         t0 = time.time()
         try:
-            b = build(scratch, args.jobs)
-            if b.returncode:
-                caught = ["BUILD FAILED"]
+            if rel.endswith(".js"):
+                caught = run_page_tests(scratch)
             else:
-                caught = run_tests(build_dir, args.jobs)
+                b = build(scratch, args.jobs)
+                caught = ["BUILD FAILED"] if b.returncode else run_tests(build_dir, args.jobs)
         finally:
             with open(path, "w") as f:
                 f.write(original)
@@ -399,7 +479,7 @@ def main():
     caught = [r for r in planted if r[3] == "caught"]
     lines = []
     lines.append(f"planted {len(planted)}, caught {len(caught)} ({100.0 * len(caught) / max(1, len(planted)):.1f} %)")
-    for area in ("core", "gfx", "campaign", "frontend"):
+    for area in ("core", "gfx", "campaign", "frontend", "web"):
         ap_ = [r for r in planted if r[1] == area]
         ac = [r for r in ap_ if r[3] == "caught"]
         lines.append(f"  {area}: {len(ac)}/{len(ap_)}")
