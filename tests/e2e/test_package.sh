@@ -34,6 +34,9 @@ else
   as_player() { env HOME="$home" "$@"; }
 fi
 echo "player: $player"
+# The player's commands start here, not in the caller's folder, which may be closed to
+# them (a checkout under /root, mode 0700).
+cd "$T"
 build=$clone/build
 
 # ---- bash scripts/run.sh: builds, then starts the game (closed again here) ---------------
