@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's Installing section, line by line, on a fresh copy of the sources: a player
-# runs scripts/run.sh (which builds and starts the game), root installs the build into a
+# The README's install and uninstall lines, one by one, on a fresh copy of the sources: a
+# player runs scripts/run.sh (which builds and starts the game), root installs the build into a
 # system prefix, the player installs it into a home prefix and makes the package; the
 # package is lintian-clean (`lintian --pedantic -E`: no error, no warning); the uninstall
 # lines then leave nothing of the game in either prefix.
