@@ -85,8 +85,7 @@ void playIntroStep(Game& g) {
   for (const Line& l : kDialogue)
     if (gs.introTimer == l.timer) postBanner(g, l.x, l.y, l.text, l.frames);
   if (gs.introTimer == 70) {
-    gs.randomDraw = randomInt(g, 3);
-    const Choice& cry = kBattleCries[gs.randomDraw - 1];
+    const Choice& cry = kBattleCries[randomInt(g, 3) - 1];
     postBanner(g, cry.x, 230, cry.text, 100);
   }
   if (gs.introTimer >= 1 && gs.introTimer <= kCableFrames) entryAnimation(g);
@@ -94,8 +93,7 @@ void playIntroStep(Game& g) {
 
 void playDefeat(Game& g) {
   GameState& gs = g.gs;
-  gs.randomDraw = randomInt(g, 3);
-  const Choice& quip = kQuips[gs.randomDraw - 1];
+  const Choice& quip = kQuips[randomInt(g, 3) - 1];
   postBanner(g, quip.x, 230, quip.text, 100);
   for (int i = 1; i <= 4; ++i) cellSparks(g, gs.pieceCells[i].col, gs.pieceCells[i].row);
 }

@@ -124,9 +124,9 @@ void fillHull(Game& g) {
       if (cellAt(gs.field, c, r).state != CellState::OutsideHull) setCellState(gs.field, c, r, CellState::Empty);
   // Gaps: every pre-built row has at least 12 filled cells, so this ends.
   for (int r = gs.hullFillRow; r <= gs.fieldRows; ++r) {
-    gs.randomDraw = randomInt(g, 4);
+    const int wanted = randomInt(g, 4);
     int gaps = 0;
-    while (gaps < gs.randomDraw) {
+    while (gaps < wanted) {
       int c = randomInt(g, gs.fieldWidth);
       if (cellAt(gs.field, c, r).state == CellState::Filled) {
         setCellState(gs.field, c, r, CellState::Empty);
@@ -282,8 +282,7 @@ void startShip(Game& g) {
   gs.pieceCells[5] = {25, -5.0f};
   if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
 
-  gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
+  if (randomInt(g, 12) == 10) gs.nextPieceKind = PieceKind::Bomb;
 
   gs.bombCells[7].col = 25;
   gs.bombCells[7].row = -5.0f;

@@ -145,7 +145,6 @@ struct GameState {
   std::array<PieceCell, 7> takenPieceCells{};
   int32_t bombMoveLock = 0;
   bool keysReleased = false;  // the release latch: the next press acts
-  int32_t randomDraw = 0;
 
   // Frame counters: advanced once per game frame, never reset by a game start
   int32_t blinkTick = 0, gravityTick = 0, tick8 = 0, softDropTick = 0, repeatTick = 0;
@@ -225,7 +224,6 @@ struct Star {
 
 // ---- Frame clock and pages --------------------------------------------------------------
 struct FrameClock {
-  int32_t workPage = 0;        // the page drawn in the current frame
   double frameStart = 0.0;     // timer reading at the start of the current frame
   int32_t presentedPage = -1;  // the page the last endFrame presented (untouched since)
   double due = 0.0;            // where the schedule ends the current frame (hosts that wake late)
@@ -233,10 +231,7 @@ struct FrameClock {
 
 struct Screen {
   std::array<Image, 2> pages;  // 640x480 RGB565
-  int32_t work = 1;            // page drawn on
-  int32_t shown = 0;           // page on display
-  bool open = false;
-  bool fullScreen = false;
+  int32_t work = 0;            // the page drawn on; endFrame makes it the other one
 };
 
 // ---- Artwork slots (every Image array counts from 1) ---------------------------------------

@@ -48,7 +48,8 @@ const BombShape kBombs[4] = {
     {2, {{{1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}, {{-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}}},
 };
 
-// Out-of-range values fall back to the first entry so a bad state never reads past a table.
+// An out-of-range type reads as the square (type 2) and an out-of-range size as the
+// smallest bomb, so a bad state never reads past a table.
 int pieceIndex(int type) { return type >= 1 && type <= 7 ? type : 2; }
 int bombIndex(int size) { return size >= 1 && size <= 3 ? size : 1; }
 
@@ -112,8 +113,7 @@ void chooseNextPiece(Game& g) {
   GameState& gs = g.gs;
   gs.pieceKind = gs.nextPieceKind;
   gs.nextPieceKind = PieceKind::Normal;
-  gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
+  if (randomInt(g, 12) == 10) gs.nextPieceKind = PieceKind::Bomb;
   if (gs.gameMode == GameMode::Classic) gs.nextPieceKind = PieceKind::Normal;
   gs.bombMoveLock = 0;
   if (gs.pieceKind == PieceKind::Normal)

@@ -1,5 +1,6 @@
-// The only seam to the operating system: the screen, keys, time.
-// SdlHost is the real one; ScriptedHost drives tests and benchmarks.
+// The game's seam to the platform: the screen, keys and pads, time, folders and messages
+// (sound has its own, SoundDevice). SdlHost (desktop) and WebHost (browser) are the real
+// hosts; ScriptedHost drives tests, benchmarks and tools.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -236,7 +236,7 @@ TEST_F(Desktop, TheToggleSwitchesOnAnyScreenAndTheSettingFollows) {
   t.host.toggleFullScreenAt(t.host.frame() + 9);
   bool fullSeen = false;
   t.host.onFrame = [&](ScriptedHost& host, int) {
-    if (host.fullScreen && g.settings.screenMode == ScreenMode::FullScreen && g.screen.fullScreen) fullSeen = true;
+    if (host.fullScreen && g.settings.screenMode == ScreenMode::FullScreen) fullSeen = true;
   };
   t.host.closeAt(t.host.frame() + 14);
   runMainMenu(g);
@@ -269,7 +269,7 @@ TEST_F(Desktop, AScreenThatCannotSwitchKeepsShowingTheModeInForce) {
   t.host.failOpen = true;
   switchScreenMode(g);
   EXPECT_EQ(g.settings.screenMode, ScreenMode::Window);
-  EXPECT_FALSE(g.screen.fullScreen);
+  EXPECT_FALSE(t.host.fullScreen);
 }
 
 // A classic game in play; the focus goes (or P is pressed) at frame `lost`. Returns the

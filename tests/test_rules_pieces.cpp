@@ -260,7 +260,7 @@ TEST_F(PieceTest, CampaignBombsOfTheThreeSizesComeWithEqualChance) {
 }
 
 TEST_F(PieceTest, DrawPieceUsesTheModeTilesAtTheCellMinusTheViewOffset) {
-  g.screen.pages[1] = createImage(kScreenW, kScreenH);
+  workImage(g) = createImage(kScreenW, kScreenH);
   clearPage(workImage(g));
   g.blockImages[3] = createImage(8, 8);
   drawLine(g.blockImages[3], 0, 0, 7, 7, 0xFFFFFFFF, LineMode::FilledBox);

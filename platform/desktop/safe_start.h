@@ -6,7 +6,8 @@
 // service manager may start the program so), before anything else opens a file: the X
 // connection and the program's own lines then never share a descriptor.
 void openStandardStreams();
-// Runs program and returns its status. A failure escaping it becomes one line signed
-// programName and status 1, not an abort with a core: "not enough memory to start" for
-// std::bad_alloc, the failure's own words for any other exception.
+// Runs program and returns its status. A failure escaping it, at start-up or in the middle
+// of a game, becomes one line signed programName and status 1, not an abort with a core:
+// "not enough memory" for std::bad_alloc, "stopped: " and the failure's own words for any
+// other exception.
 int runGuarded(const char* programName, int (*program)());

@@ -1,5 +1,7 @@
-// The real host: an SDL2 window, keyboard and clock.
-// Only this file and its .cpp (and the SDL2_mixer sound device) see SDL.
+// The desktop host: an SDL2 window, keyboard, pads and clock.
+// SDL is seen only by .cpp files of platform/desktop/ (this host's, the mixer's and
+// x_errors.cpp); this header, like the folder's others, leaves it out, so a program sees
+// only the seam.
 #pragma once
 #include <array>
 #include <cstdint>
