@@ -224,7 +224,7 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
     SCOPED_TRACE(c.ship);
     campaignOnShip(c.ship);
     clearParticles(g);
-    gs.tick8 = 0;  // the frame counter reads 1 on the first frame
+    gs.effectTick = 0;  // the frame counter reads 1 on the first frame
     gameFrame(g);
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
     std::set<int> xs;
@@ -234,14 +234,14 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
     EXPECT_EQ(xs, c.xs);
     for (int f = 2; f <= 8; ++f) gameFrame(g);
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
-    gameFrame(g);  // tick8 is 1 again
+    gameFrame(g);  // effectTick is 1 again
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(2 * c.xs.size()));
   }
 }
 
 TEST_F(Effects, ShipPartShapes) {
   const uint32_t line = 0xFFFF0000, fill = kGreen;
-  gs.themeColour3 = 0xFF0000FF;
+  gs.lightColour = 0xFF0000FF;
   struct Probe {
     int x, y;
     uint32_t colour;
@@ -331,9 +331,9 @@ TEST_F(Effects, EachShipHasItsOwnParts) {
   for (int ship = 1; ship <= 5; ++ship) {
     SCOPED_TRACE(ship);
     campaignOnShip(ship);
-    gs.tick8 = 5;  // no puffs
+    gs.effectTick = 5;  // no puffs
     blankFrame([&] {
-      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.themeColour1, gs.themeColour1);
+      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.edgeColour, gs.edgeColour);
     });
     const std::vector<uint16_t> expected = t.host.lastPage();
     blankFrame([&] { drawShipDecorations(g); });
@@ -349,7 +349,7 @@ TEST_F(Effects, EachShipHasItsOwnParts) {
 
 TEST_F(Effects, PartsSlideWithTheHull) {
   campaignOnShip(1);
-  gs.tick8 = 5;
+  gs.effectTick = 5;
   hideStars();
   blankFrame([&] { drawShipDecorations(g); });
   const std::vector<uint16_t> still = t.host.lastPage();
@@ -519,7 +519,7 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   withSound();
   clearParticles(g);
   gs.introTimer = 2;
-  gs.tick8 = 3;  // no cable spark on these frames
+  gs.effectTick = 3;  // no cable spark on these frames
   gameFrame(g);
   EXPECT_TRUE(rec.plays().empty());
   EXPECT_EQ(activeOfKind(ParticleKind::Spark), 0);
@@ -569,7 +569,7 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
   hideStars();
   clearParticles(g);
   gs.introTimer = 120;
-  gs.tick8 = 0;  // frame f reads f mod 8
+  gs.effectTick = 0;  // frame f reads f mod 8
   std::vector<int> sparkFrames;
   for (int f = 1; f <= 100; ++f) {
     gameFrame(g);

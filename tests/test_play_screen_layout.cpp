@@ -80,7 +80,7 @@ TEST_F(Layout, TheSquidPortraitBobsBesideTheHullAtThreeTimesItsSize) {
   campaignOnShip(1);
   hideStars();
   gs.bobOffset = 3;
-  gs.tick8 = 4;  // no bob step this frame
+  gs.effectTick = 4;  // no bob step this frame
   gameFrame(g);
   EXPECT_TRUE(spriteShownAt(g.blockImages[23], 500, 203, 3.0f, 3.0f));
 }
@@ -185,7 +185,7 @@ TEST_F(Layout, TheSidePanelsRiseIntoPlaceAndScroll) {
 TEST_F(Layout, TheSquidPortraitBobsFivePixelsEachWay) {
   campaignOnShip(1);
   hideStars();
-  gs.tick8 = 0;  // frame f reads f mod 8
+  gs.effectTick = 0;  // frame f reads f mod 8
   gs.bobOffset = 0;
   gs.bobDirection = BobDirection::Down;
   std::vector<int> offsets{0};  // after each frame

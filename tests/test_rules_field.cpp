@@ -194,7 +194,7 @@ TEST_F(FieldTest, AClassicGameAfterACampaignSeesTwentyRowsOfTen) {
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(state(c, r), r >= 1 && r <= 20 ? 1 : 0) << c << "," << r;
   EXPECT_EQ(gs.fallPeriod, 55);
   EXPECT_EQ(gs.linesPerLevel, 9);
-  EXPECT_EQ(gs.themeColour1, 0xFF000046u);
+  EXPECT_EQ(gs.edgeColour, 0xFF000046u);
   EXPECT_EQ(gs.shipName, "Q-5");  // a classic start leaves the ship's name alone
 }
 

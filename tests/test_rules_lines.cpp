@@ -391,14 +391,14 @@ TEST_F(LinesTest, SpeedUp) {
   classic();
   gs.linesThisLevel = 10;
   applySpeedUp(g);
-  EXPECT_EQ(gs.themeColour1, 0xFF46000Au);  // level 2's colours
-  EXPECT_EQ(gs.themeColour4, 0xFF8C3214u);
+  EXPECT_EQ(gs.edgeColour, 0xFF46000Au);  // level 2's colours
+  EXPECT_EQ(gs.gridColour, 0xFF8C3214u);
 }
 
 TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
   struct Case {
     bool classicGame;
-    int row, tick8;
+    int row, effectTick;
     uint16_t colour;
     int sparks;  // on the 49th frame
   };
@@ -416,7 +416,7 @@ TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
     clearParticles(g);
     gs.viewOffsetX = -200;  // the screen is sliding; the flash ignores it
     gs.viewOffsetY = 37;
-    gs.tick8 = c.tick8;
+    gs.effectTick = c.effectTick;
     gs.clearedRows.fill(0);
     gs.clearedRows[2] = c.row;
     gs.phase = Phase::ClearFlash;

@@ -31,7 +31,6 @@ void zxHostFatal(const char* line);
 }
 
 namespace {
-constexpr int kPageW = 640, kPageH = 480;
 // Like a keyboard buffer: characters nobody reads stop piling up (as on the desktop).
 constexpr size_t kTypedMax = 32;
 }  // namespace
@@ -44,9 +43,9 @@ bool WebHost::openScreen(bool fullScreen) {
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
   if (!pixels || !zxHostVisible()) return;
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
-  for (int y = 0; y < kPageH; ++y)
+  for (int y = 0; y < kScreenH; ++y)
     convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),
-                        rgba.data() + static_cast<size_t>(y) * kPageW, kPageW);
+                        rgba.data() + static_cast<size_t>(y) * kScreenW, kScreenW);
   zxHostPresent(rgba.data());
 }
 

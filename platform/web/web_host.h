@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "gfx/image.h"
 #include "platform/pad_input.h"
 
 class WebHost : public Host {
@@ -53,7 +54,7 @@ class WebHost : public Host {
   static void showEnded();
 
  private:
-  std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(kScreenW * kScreenH);
   std::array<uint8_t, 256> held{};
   std::deque<std::string> typed;
   bool fullScreenToggle = false;
