@@ -13,7 +13,7 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "frontend/window_icon.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "campaign/story.h"
 #include "core/pieces.h"
 #include "frontend/sound_effects.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/recording_sound.h"
-#include "tests/test_play_fixture.h"
 
 namespace play {
 namespace {

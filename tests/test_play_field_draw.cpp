@@ -1,7 +1,7 @@
 // The play field on the page: cell geometry, hull outline, target line, gate, glow, the
 // classic frame, both styles, and the view offset moving everything as one.
 #include "campaign/playfield_draw.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

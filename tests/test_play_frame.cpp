@@ -7,8 +7,8 @@
 
 #include "campaign/banner.h"
 #include "campaign/preview.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/recording_sound.h"
-#include "tests/test_play_fixture.h"
 
 namespace play {
 namespace {

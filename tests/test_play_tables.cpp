@@ -2,7 +2,7 @@
 // falls, how many lines bring the next speed-up, and the colours on the drawn field.
 #include "campaign/decorations.h"
 #include "core/lines.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

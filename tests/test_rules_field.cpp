@@ -5,14 +5,11 @@
 
 #include "core/field.h"
 #include "core/game.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct FieldTest : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
+struct FieldTest : ::testing::Test, BareGame {
   int state(int col, int row) const {
     return static_cast<int>(cellAt(gs.field, col, row).state);
   }  // the stored number

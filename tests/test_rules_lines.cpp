@@ -9,20 +9,11 @@
 #include "core/game.h"
 #include "core/lines.h"
 #include "gfx/draw.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct LinesTest : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
-
-  void SetUp() override {
-    g.silentBuild = true;
-    g.screen.pages[0] = createImage(kScreenW, kScreenH);
-    g.screen.pages[1] = createImage(kScreenW, kScreenH);
-  }
+struct LinesTest : ::testing::Test, BareGame {
   void classic() {
     startClassicGame(g);
     gs.phase = Phase::PieceInPlay;
