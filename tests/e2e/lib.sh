@@ -195,6 +195,77 @@ e2e_window_size() {
   xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: *//p'
 }
 
+# ---- Waiting for conditions, not for clocks ------------------------------------------
+# A step takes as long as the machine needs: the scripts wait for what the step brings
+# (a window, a picture, a file, a process), polling; only the limits are in seconds.
+
+# Runs COMMAND... until it succeeds, every 0.05 s; status 1 when SECS (whole seconds)
+# have passed first.
+e2e_wait_for() {
+  local secs=$1 _
+  shift
+  for _ in $(seq $((secs * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
+}
+# Per mille of the pixels lit (not black) in REGION (WxH+X+Y) of a picture.
+e2e_lit() {
+  "$E2E_CONVERT" "$1" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is drawn (at least MIN per
+# mille lit, 40 by default: more than the stars light) and stands still (the next picture
+# differs there in at most 20 pixels): a screen has slid into place and reads keys. The
+# last picture is left in $E2E_TMP/settled.png.
+e2e_wait_settled() {
+  local wid=$1 region=$2 secs=${3:-15} min=${4:-40}
+  e2e_wait_for "$secs" e2e_settled_now "$wid" "$region" "$min"
+}
+e2e_settled_now() {
+  local a=$E2E_TMP/settling.png b=$E2E_TMP/settled.png
+  import -window "$1" "$a" 2>/dev/null || return 1
+  (($(e2e_lit "$a" "$2") >= $3)) || return 1
+  import -window "$1" "$b" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$a" -crop "$2" +repage "$E2E_TMP/settling_a.png"
+  "$E2E_CONVERT" "$b" -crop "$2" +repage "$E2E_TMP/settling_b.png"
+  (($(e2e_pixels_differing "$E2E_TMP/settling_a.png" "$E2E_TMP/settling_b.png") <= 20))
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is dark: at most MAX per
+# mille lit (10 by default, the stars' share). The screen that drew there has gone.
+e2e_wait_dark() {
+  local wid=$1 region=$2 secs=${3:-15} max=${4:-10}
+  e2e_wait_for "$secs" e2e_dark_now "$wid" "$region" "$max"
+}
+e2e_dark_now() {
+  import -window "$1" "$E2E_TMP/darkening.png" 2>/dev/null || return 1
+  (($(e2e_lit "$E2E_TMP/darkening.png" "$2") <= $3))
+}
+# Waits (up to SECS, 10 by default) until the window's picture differs from the picture
+# FILE in more than 0 pixels: a frame after the one in FILE has been presented.
+e2e_wait_new_picture() {
+  local wid=$1 file=$2 secs=${3:-10}
+  e2e_wait_for "$secs" e2e_new_picture_now "$wid" "$file"
+}
+e2e_new_picture_now() {
+  import -window "$1" "$E2E_TMP/newer.png" 2>/dev/null || return 1
+  (($(e2e_pixels_differing "$2" "$E2E_TMP/newer.png") > 0))
+}
+# Waits (up to SECS, 10 by default) until the window stands at PLACE ("X,Y WxH").
+e2e_wait_place() {
+  local wid=$1 place=$2 secs=${3:-10}
+  e2e_wait_for "$secs" e2e_place_is "$wid" "$place"
+}
+e2e_place_is() {
+  [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null |
+    awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print p, g }')" == "$2" ]]
+}
+# Waits (up to SECS, 10 by default) until FILE exists and is not empty.
+e2e_wait_file() {
+  local file=$1 secs=${2:-10}
+  e2e_wait_for "$secs" test -s "$file"
+}
+
 # Closes the window: the window manager's Alt+F4 when one runs, otherwise SIGTERM
 # (which SDL turns into the same quit request). PID is the program's.
 e2e_close_window() {
