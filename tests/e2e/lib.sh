@@ -167,6 +167,12 @@ e2e_hold() {
   sleep "${2:-0.06}"
   xdotool keyup "$1"
 }
+# A key pressed for several frames and let go for as long: the next key goes down only
+# after a frame has seen this one's release (the game's keys act on a fresh press).
+e2e_press() {
+  e2e_hold "$1" "${2:-0.1}"
+  sleep 0.08
+}
 # A tap shorter than one frame (xdotool's own key): seen only through the host's latch.
 e2e_tap() { xdotool key --delay 0 "$1"; }
 
@@ -216,20 +222,32 @@ e2e_lit() {
 }
 # Waits (up to SECS, 15 by default) until REGION of the window is drawn (at least MIN per
 # mille lit, 40 by default: more than the stars light) and stands still (the next picture
-# differs there in at most 20 pixels): a screen has slid into place and reads keys. The
-# last picture is left in $E2E_TMP/settled.png.
+# differs there in at most one pixel in fifty: the stars drifting behind, not a slide):
+# a screen has slid into place and reads keys. The last picture is left in
+# $E2E_TMP/settled.png.
 e2e_wait_settled() {
   local wid=$1 region=$2 secs=${3:-15} min=${4:-40}
   e2e_wait_for "$secs" e2e_settled_now "$wid" "$region" "$min"
 }
 e2e_settled_now() {
-  local a=$E2E_TMP/settling.png b=$E2E_TMP/settled.png
+  local a=$E2E_TMP/settling.png b=$E2E_TMP/settled.png size=${2%%+*}
+  local most=$((${size%x*} * ${size#*x} / 50))
   import -window "$1" "$a" 2>/dev/null || return 1
   (($(e2e_lit "$a" "$2") >= $3)) || return 1
   import -window "$1" "$b" 2>/dev/null || return 1
   "$E2E_CONVERT" "$a" -crop "$2" +repage "$E2E_TMP/settling_a.png"
   "$E2E_CONVERT" "$b" -crop "$2" +repage "$E2E_TMP/settling_b.png"
-  (($(e2e_pixels_differing "$E2E_TMP/settling_a.png" "$E2E_TMP/settling_b.png") <= 20))
+  (($(e2e_pixels_differing "$E2E_TMP/settling_a.png" "$E2E_TMP/settling_b.png") <= (most > 20 ? most : 20)))
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is drawn: at least MIN per
+# mille lit (40 by default). The picture is left in $E2E_TMP/drawn.png.
+e2e_wait_drawn() {
+  local wid=$1 region=$2 secs=${3:-15} min=${4:-40}
+  e2e_wait_for "$secs" e2e_drawn_now "$wid" "$region" "$min"
+}
+e2e_drawn_now() {
+  import -window "$1" "$E2E_TMP/drawn.png" 2>/dev/null || return 1
+  (($(e2e_lit "$E2E_TMP/drawn.png" "$2") >= $3))
 }
 # Waits (up to SECS, 15 by default) until REGION of the window is dark: at most MAX per
 # mille lit (10 by default, the stars' share). The screen that drew there has gone.

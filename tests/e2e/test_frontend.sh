@@ -61,8 +61,7 @@ fe_key Return
 fe_settled classic 180x350+90+90
 fe_drawn classic 180x350+90+90 "classic play field"
 fe_key Escape
-# The quit question holds the whole picture still; play never does (the stars drift).
-e2e_wait_settled "$wid" 640x480+0+0 15 1 || e2e_fail "the quit question did not show"
+e2e_wait_drawn "$wid" 150x26+402+418 || e2e_fail "the quit question did not show"
 fe_key y
 fe_settled menu_again 421x46+105+61
 if kill -0 "$game_pid" 2>/dev/null; then e2e_pass "back to the menu after Esc, Y"; else e2e_fail "program ended after Esc, Y"; fi
