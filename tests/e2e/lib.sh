@@ -232,9 +232,9 @@ e2e_wait_settled() {
 e2e_settled_now() {
   local a=$E2E_TMP/settling.png b=$E2E_TMP/settled.png size=${2%%+*}
   local most=$((${size%x*} * ${size#*x} / 50))
-  import -window "$1" "$a" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$a" 2>/dev/null || return 1
   (($(e2e_lit "$a" "$2") >= $3)) || return 1
-  import -window "$1" "$b" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$b" 2>/dev/null || return 1
   "$E2E_CONVERT" "$a" -crop "$2" +repage "$E2E_TMP/settling_a.png"
   "$E2E_CONVERT" "$b" -crop "$2" +repage "$E2E_TMP/settling_b.png"
   (($(e2e_pixels_differing "$E2E_TMP/settling_a.png" "$E2E_TMP/settling_b.png") <= (most > 20 ? most : 20)))
@@ -246,8 +246,22 @@ e2e_wait_drawn() {
   e2e_wait_for "$secs" e2e_drawn_now "$wid" "$region" "$min"
 }
 e2e_drawn_now() {
-  import -window "$1" "$E2E_TMP/drawn.png" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$E2E_TMP/drawn.png" 2>/dev/null || return 1
   (($(e2e_lit "$E2E_TMP/drawn.png" "$2") >= $3))
+}
+# Waits (up to SECS, 10 by default) until REGION of the window differs from the same
+# region of the picture BEFORE in more than one pixel in fifty: what was there has changed.
+e2e_wait_changed() {
+  local wid=$1 region=$2 before=$3 secs=${4:-10}
+  "$E2E_CONVERT" "$before" -crop "$region" +repage "$E2E_TMP/changing_before.png"
+  e2e_wait_for "$secs" e2e_changed_now "$wid" "$region"
+}
+e2e_changed_now() {
+  local size=${2%%+*}
+  local most=$((${size%x*} * ${size#*x} / 50))
+  timeout 5 import -window "$1" "$E2E_TMP/changed.png" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$E2E_TMP/changed.png" -crop "$2" +repage "$E2E_TMP/changing_now.png"
+  (($(e2e_pixels_differing "$E2E_TMP/changing_before.png" "$E2E_TMP/changing_now.png") > (most > 20 ? most : 20)))
 }
 # Waits (up to SECS, 15 by default) until REGION of the window is dark: at most MAX per
 # mille lit (10 by default, the stars' share). The screen that drew there has gone.
@@ -256,7 +270,7 @@ e2e_wait_dark() {
   e2e_wait_for "$secs" e2e_dark_now "$wid" "$region" "$max"
 }
 e2e_dark_now() {
-  import -window "$1" "$E2E_TMP/darkening.png" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$E2E_TMP/darkening.png" 2>/dev/null || return 1
   (($(e2e_lit "$E2E_TMP/darkening.png" "$2") <= $3))
 }
 # Waits (up to SECS, 10 by default) until the window's picture differs from the picture
@@ -266,7 +280,7 @@ e2e_wait_new_picture() {
   e2e_wait_for "$secs" e2e_new_picture_now "$wid" "$file"
 }
 e2e_new_picture_now() {
-  import -window "$1" "$E2E_TMP/newer.png" 2>/dev/null || return 1
+  timeout 5 import -window "$1" "$E2E_TMP/newer.png" 2>/dev/null || return 1
   (($(e2e_pixels_differing "$2" "$E2E_TMP/newer.png") > 0))
 }
 # Waits (up to SECS, 10 by default) until the window stands at PLACE ("X,Y WxH").

@@ -124,14 +124,8 @@ for prog in "${programs[@]}"; do
   # then ends the program with status 0. Were the quick tap of Up lost, Enter would start
   # a campaign instead and the program would keep running.
   e2e_wait_settled "$wid" 200x100+362+192 || e2e_fail "$prog: the menu's items did not settle"
-  "$E2E_CONVERT" "$E2E_TMP/settled.png" -crop 200x100+362+192 +repage "$E2E_TMP/items_before.png"
-  items_changed() {
-    e2e_screenshot "$wid" "$E2E_TMP/items.png" 2>/dev/null || return 1
-    "$E2E_CONVERT" "$E2E_TMP/items.png" -crop 200x100+362+192 +repage "$E2E_TMP/items_now.png"
-    (($(e2e_pixels_differing "$E2E_TMP/items_before.png" "$E2E_TMP/items_now.png") > 50))
-  }
   e2e_tap Up
-  e2e_wait_for 5 items_changed || true
+  e2e_wait_changed "$wid" 200x100+362+192 "$E2E_TMP/settled.png" 5 || true
   e2e_hold Return
   e2e_wait_exit "$pid" 10
   status=$E2E_STATUS
