@@ -37,11 +37,17 @@ e2e_init() {
 }
 
 e2e_cleanup() {
-  local pid
+  local pid _
   for pid in "${E2E_PIDS[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  sleep 0.2
+  # Up to 2 s for them to end on their own, then no more waiting.
+  for pid in "${E2E_PIDS[@]}"; do
+    for _ in $(seq 40); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
   for pid in "${E2E_PIDS[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
   done
@@ -292,6 +298,8 @@ e2e_place_is() {
   [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null |
     awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print p, g }')" == "$2" ]]
 }
+# True when the window is WxH.
+e2e_size_is() { [[ $(e2e_window_size "$1") == "$2" ]]; }
 # Waits (up to SECS, 10 by default) until FILE exists and is not empty.
 e2e_wait_file() {
   local file=$1 secs=${2:-10}

@@ -174,9 +174,8 @@ if ! e2e_start_wm; then
 fi
 
 wait_size() {  # WID SIZE: up to 3 s for the window to take that size
-  e2e_wait_for 3 size_is "$1" "$2"
+  e2e_wait_for 3 e2e_size_is "$1" "$2"
 }
-size_is() { [[ $(e2e_window_size "$1") == "$2" ]]; }
 # The menu at twice its size in the middle of the 1600x1060 screen (1280x960 from (160, 50)).
 full_menu_shown() {
   import -window root "$E2E_TMP/fullmenu.png" 2>/dev/null &&
@@ -243,7 +242,11 @@ goes_on() {  # a picture now and a later one differ
 # Waits until the window's picture passes CHECK (paused_shown, question_shown, ...), or
 # fails it (with ! first).
 wait_picture() {
-  e2e_wait_for 5 eval 'e2e_screenshot "$wid" "$E2E_TMP/now.png" 2>/dev/null && '"$*"' "$E2E_TMP/now.png"' || true
+  e2e_wait_for 5 picture_now "$@" || true
+}
+picture_now() {
+  e2e_screenshot "$wid" "$E2E_TMP/now.png" 2>/dev/null || return 1
+  if [[ $1 == ! ]]; then ! "$2" "$E2E_TMP/now.png"; else "$1" "$E2E_TMP/now.png"; fi
 }
 
 e2e_start_program "$prog"

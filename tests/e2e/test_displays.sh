@@ -64,6 +64,8 @@ print("same" if bad == 0 and len(got) == len(png) else "%d pixels differ" % bad)
 PY
 }
 
+icon_is_ours() { [ "$(icon_verdict "$1")" = same ]; }
+
 # ---- Class, icon, title: the desktop ties the window to its launcher ----------------------
 e2e_start_xvfb
 for prog in "${programs[@]}"; do
@@ -72,7 +74,7 @@ for prog in "${programs[@]}"; do
     e2e_fail "$prog: no window"; e2e_stderr; continue
   fi
   # The icon comes with the artwork, at the end of start-up.
-  e2e_wait_for 10 eval '[ "$(icon_verdict "$wid")" = same ]' || true
+  e2e_wait_for 10 icon_is_ours "$wid" || true
   class=$(xprop -id "$wid" WM_CLASS)
   e2e_check "$prog: WM_CLASS is the desktop entry's StartupWMClass $wm_class ($class)" \
     [ "$class" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ]
@@ -132,7 +134,7 @@ for c in "1920x1080 1280x960" "3840x2160 2560x1920" "1024x768 640x480"; do
   e2e_start_xvfb "$screen"
   e2e_start_program zephalox_silent
   if wid=$(e2e_find_window "$E2E_PID"); then
-    e2e_wait_for 5 eval '[ "$(e2e_window_size "$wid")" = "$want" ]' || true
+    e2e_wait_for 5 e2e_size_is "$wid" "$want" || true
     e2e_check "a $screen screen: the first window is $want (got $(e2e_window_size "$wid"))" \
       [ "$(e2e_window_size "$wid")" = "$want" ]
     e2e_close_window "$wid" "$E2E_PID"

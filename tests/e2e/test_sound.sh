@@ -48,8 +48,8 @@ play_some() {
   e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$name: the menu did not slide into place"
   mark menu_enter
   e2e_hold Return 0.1
-  # The ship has come down (the middle of its hull still) and the dialogue runs.
-  e2e_wait_settled "$wid" 120x100+269+100 || e2e_fail "$name: the first ship did not come down"
+  # The opening runs: it offers PRESS ENTER TO SKIP (blinking, under the hull).
+  e2e_wait_drawn "$wid" 110x7+280+451 15 100 || e2e_fail "$name: the opening did not offer the skip"
   mark skip_enter
   e2e_hold Return 0.1
   # The cable delivers the first piece with a zap: the first sound in the recording (the

@@ -116,7 +116,7 @@ for prog in "${programs[@]}"; do
     e2e_check "$prog: a 1300x1000 window shows the page at twice its size between black bars" \
       twice_scaled_with_bars "$E2E_TMP/big.png" 1300 1000
     xdotool windowsize --sync "$wid" 640 480 || true
-    e2e_wait_for 10 eval '[ "$(e2e_window_size "$wid")" = 640x480 ]' || true
+    e2e_wait_for 10 e2e_size_is "$wid" 640x480 || true
   fi
 
   # ---- A tap shorter than a frame reaches the game -----------------------------------
