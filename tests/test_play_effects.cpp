@@ -347,6 +347,44 @@ TEST_F(Effects, EachShipHasItsOwnParts) {
   }
 }
 
+// What the player sees of the parts, whatever the table says: on every ship they are
+// drawn, none covers a cell of the hull where pieces fall, and none strays more than
+// three cells beside the hull's widest row or above its top (the pendulum may hang low).
+TEST_F(Effects, EveryShipsPartsSitBesideItsHullAndCoverNoCell) {
+  for (int ship = 1; ship <= kShipCount; ++ship) {
+    SCOPED_TRACE(ship);
+    campaignOnShip(ship);
+    gs.effectTick = 5;  // no puffs
+    blankFrame([&] { drawShipDecorations(g); });
+    const std::vector<uint16_t> parts = t.host.lastPage();
+    const int pitch = gs.cellSize + 1, reach = 3 * pitch;
+    std::vector<bool> onCell(parts.size(), false);
+    int widestLeft = kScreenW, widestRight = 0;
+    for (int r = 1; r <= gs.fieldRows; ++r) {
+      const int top = static_cast<int>(cellTop(gs, r));
+      const int left = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, r)));
+      const int right = static_cast<int>(cellLeft(gs, hullSpanLast(gs, r))) + gs.cellSize - 1;
+      widestLeft = std::min(widestLeft, left);
+      widestRight = std::max(widestRight, right);
+      for (int y = top; y < top + gs.cellSize; ++y)
+        for (int x = left; x <= right; ++x)
+          if ((x - left) % pitch < gs.cellSize) onCell[static_cast<size_t>(y) * kScreenW + x] = true;
+    }
+    const int hullTop = static_cast<int>(cellTop(gs, 1));
+    int drawn = 0, covering = 0, astray = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == 0) continue;
+      const int x = static_cast<int>(i % kScreenW), y = static_cast<int>(i / kScreenW);
+      ++drawn;
+      covering += onCell[i];
+      astray += x < widestLeft - reach || x > widestRight + reach || y < hullTop - reach;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(covering, 0) << "part pixels over the hull's cells";
+    EXPECT_EQ(astray, 0) << "part pixels far from the hull";
+  }
+}
+
 TEST_F(Effects, PartsSlideWithTheHull) {
   campaignOnShip(1);
   gs.effectTick = 5;
