@@ -148,7 +148,7 @@ struct GameState {
   // The piece that waited when the ship was taken, kept for its burst: the same clear
   // brings on the next piece before the burst: a normal piece in cells 1..4, a bomb in 1..6.
   PieceKind takenPieceKind = PieceKind::Normal;
-  std::array<PieceCell, 7> takenPieceCells{};
+  std::array<PieceCell, kMaxBombCells + 1> takenPieceCells{};
   int32_t bombMoveLock = 0;
   bool keysReleased = false;  // the release latch: the next press acts
 

@@ -10,10 +10,7 @@ e2e_init "${1:-}"
 [[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
 work=$E2E_TMP
 
-fe_key() {  # held long enough for several frames to see it, and let go as long
-  e2e_hold "$1" "${2:-0.1}"
-  sleep 0.08  # the release, seen by a frame before the next key goes down
-}
+fe_key() { e2e_press "$1" "${2:-0.1}"; }  # held for several frames, and let go as long
 fe_settled() {  # SHOT REGION: waits until REGION has slid into place, then keeps that picture
   e2e_wait_settled "$wid" "$2" || e2e_fail "$1: the screen did not settle in $2"
   fe_shot "$1"
