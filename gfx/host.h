@@ -1,6 +1,6 @@
-// The seam to the operating system: the screen, keys, time, files and the player's
-// messages. SdlHost (the desktop) and WebHost (the browser) are the real ones;
-// ScriptedHost drives tests and benchmarks.
+// The game's seam to the platform: the screen, keys and pads, time, folders and messages
+// (sound has its own, SoundDevice). SdlHost (desktop) and WebHost (browser) are the real
+// hosts; ScriptedHost drives tests, benchmarks and tools.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
-// The real host: an SDL2 window, keyboard, pads and clock. This header sees no SDL; its
-// .cpp files (sdl_*.cpp, one per concern, and x_errors.cpp) and the SDL2_mixer sound
-// device do.
+// The desktop host: an SDL2 window, keyboard, pads and clock, one .cpp file per concern
+// (sdl_*.cpp). SDL is seen only by .cpp files of platform/desktop/ (this host's, the mixer's
+// and x_errors.cpp); this header, like the folder's others, leaves it out, so a program sees
+// only the seam.
 #pragma once
 #include <array>
 #include <cstdint>

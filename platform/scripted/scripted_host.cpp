@@ -68,8 +68,9 @@ void ScriptedHost::present(const uint16_t* pixels, int pitchBytes) {
   ++presentCount;
   if (!keepPresented || pixels == nullptr) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-  for (int y = 0; y < 480; ++y)
-    std::memcpy(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2);
+  for (int y = 0; y < kScreenH; ++y)
+    std::memcpy(&lastPresented[static_cast<size_t>(y) * kScreenW], bytes + static_cast<size_t>(y) * pitchBytes,
+                kScreenW * 2);
 }
 
 void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
@@ -79,9 +80,9 @@ void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previo
     if (presentCount == 0)
       ++wrongPrevious;  // nothing was shown yet
     else if (keepPresented) {
-      for (int y = 0; y < 480; ++y)
-        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes,
-                        640 * 2) != 0) {
+      for (int y = 0; y < kScreenH; ++y)
+        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * kScreenW],
+                        bytes + static_cast<size_t>(y) * pitchBytes, kScreenW * 2) != 0) {
           ++wrongPrevious;
           break;
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "gfx/image.h"
 #include "platform/posix_file_store.h"
 #include "platform/stderr_line.h"
 
@@ -31,8 +32,8 @@ class ScriptedHost : public Host {
 
   // Inspection.
   int frame() const { return frameNo; }
-  const std::vector<uint16_t>& lastPage() const { return lastPresented; }  // 640*480, row-major
-  uint16_t pixel(int x, int y) const { return lastPresented[static_cast<size_t>(y) * 640 + x]; }
+  const std::vector<uint16_t>& lastPage() const { return lastPresented; }  // kScreenW*kScreenH, row-major
+  uint16_t pixel(int x, int y) const { return lastPresented[static_cast<size_t>(y) * kScreenW + x]; }
   int presentCount = 0;
   std::vector<int> sleeps;  // every sleepMs argument, in order
   int openCount = 0;
@@ -112,5 +113,5 @@ class ScriptedHost : public Host {
   bool toggleAsked = false, focusLost = false;
   bool closed = false;
   int frameNo = 0;
-  std::vector<uint16_t> lastPresented = std::vector<uint16_t>(640 * 480, 0);
+  std::vector<uint16_t> lastPresented = std::vector<uint16_t>(kScreenW * kScreenH, 0);
 };

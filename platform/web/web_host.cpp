@@ -32,18 +32,16 @@ int zxHostPlayAgain();  // 1 once the player asked to play again after QUIT
 void zxHostFatal(const char* line);
 }
 
-namespace {
-constexpr int kPageW = 640, kPageH = 480;
-}  // namespace
+namespace {}  // namespace
 
 bool WebHost::openScreen(bool fullScreen) { return zxHostOpen(fullScreen ? 1 : 0) != 0; }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
   if (!pixels || !zxHostVisible()) return;
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
-  for (int y = 0; y < kPageH; ++y)
+  for (int y = 0; y < kScreenH; ++y)
     convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),
-                        rgba.data() + static_cast<size_t>(y) * kPageW, kPageW);
+                        rgba.data() + static_cast<size_t>(y) * kScreenW, kScreenW);
   zxHostPresent(rgba.data());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "gfx/image.h"
 #include "platform/key_input.h"
 #include "platform/pad_input.h"
 #include "platform/posix_file_store.h"
@@ -60,7 +61,7 @@ class WebHost : public Host {
 
  private:
   PosixFileStore files;
-  std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(kScreenW * kScreenH);
   KeyInput keys;  // held this frame (written by the page side), typed and not yet read
   bool fullScreenToggle = false;
   bool focusLost = false;
