@@ -44,7 +44,7 @@ FAULTS = [
     ("F01", "core", "core/field.cpp", [("{11, 28, 14}},\n     20,\n     22,\n     55,", "{11, 28, 14}},\n     20,\n     22,\n     50,")], "ship 2 fall period 55 -> 50"),
     ("F02", "core", "core/field.cpp", [("     19,\n     22,\n     45,\n     4,", "     19,\n     22,\n     45,\n     5,")], "ship 3 lines per level 4 -> 5"),
     ("F03", "core", "core/field.cpp", [("0xFFF5F5F5,\n     0xFF414141,\n     0xFFAAAAAA,", "0xFFF5F5F5,\n     0xFF414141,\n     0xFFA0A0A0,")], "ship 1 third theme colour"),
-    ("F04", "core", "core/field.cpp", [("0xFF007800,\n     0xFF009600,\n     0xFF00AA00}", "0xFF007800,\n     0xFF008C00,\n     0xFF00AA00}")], "ship 4 hull shade 2"),
+    ("F04", "core", "core/field.cpp", [("{0xFF007800, 0xFF009600, 0xFF00AA00}", "{0xFF007800, 0xFF008C00, 0xFF00AA00}")], "ship 4 hull shade 2"),
     ("F05", "core", "core/field.cpp", [("0xFF005AAF", "0xFF005AA0")], "ship 5 hull shade 3"),
     ("F06", "core", "core/field.cpp", [("0xFFB9A500", "0xFFB9A000")], "ship 2 hull shade 1"),
     ("F07", "core", "core/field.cpp", [("0xFF7C3000", "0xFF7C3400")], "classic level 5 colour 2"),
