@@ -313,7 +313,7 @@ ROUND2 = [
     # ---- the desktop host ----
     ("R34", "frontend", "platform/posix_file_store.cpp", [("if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {", "if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {")], "score folder made for everyone"),
     ("R35", "frontend", "platform/desktop/sdl_window.cpp", [('  add("surface");\n  for (const std::string& d : drivers)\n    if (d == "software") add(d);', '  for (const std::string& d : drivers)\n    if (d == "software") add(d);\n  add("surface");')], "software renderer before the window surface"),
-    ("R36", "frontend", "platform/desktop/sdl_input.cpp", [("keys.held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;", "keys.held[k.code] = 1;")], "held letters by place, not label"),
+    ("R36", "frontend", "platform/desktop/sdl_input.cpp", [("raw[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;", "raw[k.code] = 1;")], "held letters by place, not label"),
     ("R37", "frontend", "platform/desktop/sdl_window.cpp", [("  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);\n", "")], "cursor shown over the new window"),
     # ---- the page's JavaScript ----
     ("R38", "web", "platform/web/web_host.js", [("        zx.held.fill(0);\n        zx.touch.releaseAll();", "        zx.touch.releaseAll();")], "keys stay held after the page loses focus"),
