@@ -222,6 +222,15 @@ std::string shown(const std::string& line) {
 
 void take(std::vector<int>& from, int what) { from.erase(std::remove(from.begin(), from.end(), what), from.end()); }
 
+bool answers(int action) { return action == index(ControlAction::Yes) || action == index(ControlAction::No); }
+
+// Takes what from every action read on the same screens as action: yes and no are read
+// only at a question, where nothing else is, so A may be both OK and yes.
+void takeFromOthers(std::array<std::vector<int>, kAll>& lists, int action, int what) {
+  for (int i = 0; i < kAll; ++i)
+    if (answers(i) == answers(action)) take(lists[static_cast<size_t>(i)], what);
+}
+
 // One good line's names, or why the line is damaged ("" when good).
 std::string readNames(const std::string& value, const std::function<int(const std::string&)>& lookup, int unknown,
                       const char* kind, std::vector<int>& out) {
@@ -262,12 +271,12 @@ void applyPreset(Controls& c, ControlsPreset preset) {
 }
 
 void bindKey(Controls& c, ControlAction action, int code) {
-  for (auto& keys : c.keys) take(keys, code);
+  takeFromOthers(c.keys, index(action), code);
   c.keys[static_cast<size_t>(index(action))] = {code};
 }
 
 void bindButton(Controls& c, ControlAction action, int button) {
-  for (auto& buttons : c.buttons) take(buttons, button);
+  takeFromOthers(c.buttons, index(action), button);
   c.buttons[static_cast<size_t>(index(action))] = {button};
 }
 
@@ -328,8 +337,7 @@ Controls parseControls(const std::string& text, const ControlNames& names, std::
       continue;
     }
     auto& lists = pad ? c.buttons : c.keys;
-    for (int v : values)
-      for (auto& list : lists) take(list, v);
+    for (int v : values) takeFromOthers(lists, index(action), v);
     lists[static_cast<size_t>(index(action))] = values;
   }
   return c;

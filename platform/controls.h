@@ -30,7 +30,9 @@ struct Controls {
 Controls defaultControls();
 // The preset's keys put in (Reset: the pad's buttons too); the rest stays.
 void applyPreset(Controls& c, ControlsPreset preset);
-// The key becomes the action's only key, taken from every other action (never doubled).
+// The key becomes the action's only key, taken from every other action read on the same
+// screens (never doubled there). Yes and no are read only at a question, where no other
+// action is: their keys and buttons may be another action's too (A is OK and yes).
 void bindKey(Controls& c, ControlAction action, int code);
 // The same for a pad button.
 void bindButton(Controls& c, ControlAction action, int button);
@@ -61,7 +63,8 @@ struct DamagedLine {
 };
 // The controls a file's text gives: the defaults, then each good line (`left = Left, A`,
 // `pad_left = dpleft`; blank lines, '#' and ';' comments and [sections] skipped) setting its
-// action's keys or buttons, each taken from any other action. damaged gets every other line.
+// action's keys or buttons, each taken from the others as bindKey does. damaged gets every
+// other line.
 Controls parseControls(const std::string& text, const ControlNames& names, std::vector<DamagedLine>& damaged);
 // The file's text for the controls, one action a line, the keys before the pad's buttons.
 std::string controlsText(const Controls& c);
