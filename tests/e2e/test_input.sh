@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The desktop game beyond a US keyboard, in a real X server: a pad alone plays it (SDL's
-# virtual game controller standing in for one; its controls screen binds a button), and on a
-# German keyboard the key labelled
-# Y is the game's Y (tests/tools/input_play.cpp).
+# virtual game controller standing in for one) and binds a button on the controls screen,
+# and on a German keyboard the key labelled Y is the game's Y (tests/tools/input_play.cpp).
 # Usage: test_input.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
