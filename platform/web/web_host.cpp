@@ -23,11 +23,11 @@ int zxHostVisible();                 // 0 while the tab is hidden
 // full-screen toggle, 2 focus lost, 4 a key went down.
 int zxHostPump(uint8_t* held);
 int zxHostPadButtons();  // every pad together: the buttons (by SDL's numbers) << 8, the stick's direction bits
-int zxHostControlsText(char* out, int size);  // the kept controls' text into out; its length, -1 none
+int zxHostControlsText(char* out, int size);          // the kept controls' text into out; its length, -1 none
 void zxHostSaveControls(const char* text, int keep);  // shown in the ? panel; kept when keep
 int zxHostControlsRequest();  // the ? panel's next change: kind << 16 | action << 8 | value; -1 none
-int zxHostTakeTyped();               // a character code, 256 + set-1 code for a key without one, -1
-void zxHostTypedRead();              // counts the game's reads, for the page and its tests
+int zxHostTakeTyped();        // a character code, 256 + set-1 code for a key without one, -1
+void zxHostTypedRead();       // counts the game's reads, for the page and its tests
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
@@ -96,7 +96,8 @@ void WebHost::loadControls() {
   std::vector<DamagedLine> damaged;
   controls.bound = parseControls(text, ControlNames{}, damaged);
   for (const DamagedLine& d : damaged)
-    showWarning("zephalox: the kept controls' line " + std::to_string(d.number) + " ignored (" + d.why + "): " + d.text);
+    showWarning("zephalox: the kept controls' line " + std::to_string(d.number) + " ignored (" + d.why +
+                "): " + d.text);
   zxHostSaveControls(controlsText(controls.bound).c_str(), 0);
 }
 

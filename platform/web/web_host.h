@@ -77,7 +77,7 @@ class WebHost : public Host {
   InputContext context = InputContext::Menu;
   PadInput pad;
   ControlsInput controls;
-  uint32_t padBefore = 0;     // the pads' buttons down at the last pump, by SDL's numbers
-  void saveControls();        // kept in the browser's storage, shown in the ? panel
+  uint32_t padBefore = 0;         // the pads' buttons down at the last pump, by SDL's numbers
+  void saveControls();            // kept in the browser's storage, shown in the ? panel
   void takeRequest(int request);  // one change from the ? panel (zxHostControlsRequest)
 };
