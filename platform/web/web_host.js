@@ -476,7 +476,8 @@ mergeInto(LibraryManager.library, {
     var zx = Module.zxHost;
     if (!zx) return 1;
     var pads = zxHostState.padButtons();
-    if (pads & ~zx.endPads & (16 | 64)) zx.again = true;  // A or Start, pressed afresh
+    // A or Start (SDL's 0 and 6, shifted as padButtons gives them), pressed afresh.
+    if (pads & ~zx.endPads & ((1 << 8) | (1 << 14))) zx.again = true;
     zx.endPads = pads;
     if (!zx.again) return 0;
     zx.ended = false;
