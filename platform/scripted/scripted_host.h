@@ -99,7 +99,8 @@ class ScriptedHost : public Host {
   char picking = 0;  // the letter a pad's picker shows (0: none)
   char letterBeingPicked() const override { return picking; }
   // The player's controls, as the desktop keeps them (never saved): the script holds the
-  // keys as pressed, and the game hears them through these.
+  // keys as pressed, and the game hears them through these. Once they differ from the
+  // defaults (or the screen listens), press and release count from the next pump.
   ControlsInput controls;
   int controlsSaves = 0;  // changes the controls screen made
   std::string controlNames(ControlAction action, bool pad) const override {
