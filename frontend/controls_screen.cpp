@@ -24,6 +24,9 @@ std::string upper(std::string s) {
   return s;
 }
 
+// At most n characters, the rest shown as "..": a long list of keys stays in its column.
+std::string clipped(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(0, n - 2) + ".."; }
+
 int rowY(int row) { return kTop + kRowPitch * row + (row >= kArrowsRow ? 8 : 0); }
 
 void drawScreen(Game& g, int cursor, bool listening) {
@@ -43,8 +46,8 @@ void drawScreen(Game& g, int cursor, bool listening) {
     }
     const std::string keys = upper(g.host.controlNames(action, false));
     const std::string pad = upper(g.host.controlNames(action, true));
-    drawText(page, kKeysX, y, keys.empty() ? "-" : keys, g.font, 1, 1);
-    drawText(page, kPadX, y, pad.empty() ? "-" : pad, g.font, 1, 1);
+    drawText(page, kKeysX, y, keys.empty() ? "-" : clipped(keys, 28), g.font, 1, 1);
+    drawText(page, kPadX, y, pad.empty() ? "-" : clipped(pad, 26), g.font, 1, 1);
   }
   for (int r = kArrowsRow; r < kRows; ++r)
     drawText(page, kLabelX, rowY(r), kMoreLabels[r - kArrowsRow], g.font, 2, 1);
