@@ -313,15 +313,15 @@ ROUND2 = [
     # ---- the desktop host ----
     ("R34", "frontend", "platform/posix_file_store.cpp", [("if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {", "if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {")], "score folder made for everyone"),
     ("R35", "frontend", "platform/desktop/sdl_window.cpp", [('  add("surface");\n  for (const std::string& d : drivers)\n    if (d == "software") add(d);', '  for (const std::string& d : drivers)\n    if (d == "software") add(d);\n  add("surface");')], "software renderer before the window surface"),
-    ("R36", "frontend", "platform/desktop/sdl_input.cpp", [("keys.held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;", "keys.held[k.code] = 1;")], "held letters by place, not label"),
+    ("R36", "frontend", "platform/desktop/sdl_input.cpp", [("raw[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;", "raw[k.code] = 1;")], "held letters by place, not label"),
     ("R37", "frontend", "platform/desktop/sdl_window.cpp", [("  if (cursorHidden) SDL_ShowCursor(SDL_DISABLE);\n", "")], "cursor shown over the new window"),
     # ---- the page's JavaScript ----
     ("R38", "web", "platform/web/web_host.js", [("        zx.held.fill(0);\n        zx.touch.releaseAll();", "        zx.touch.releaseAll();")], "keys stay held after the page loses focus"),
     ("R39", "web", "platform/web/web_host.js", [("if (document.hidden) away();", "if (document.hidden) zx.flags |= 2;")], "keys stay held in a hidden tab"),
     ("R40", "web", "platform/web/web_host.js", [("if (!e.repeat) zx.latched[code] = 1;", "zx.latched[code] = 1;")], "browser repeats latched as presses"),
     ("R41", "web", "platform/web/web_host.js", [("(c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey)", "(c >= 32 && c < 127 && !e.ctrlKey)")], "Cmd+letter typed into the name"),
-    ("R42", "web", "platform/web/web_host.js", [("if (down(pad, 13) || ay >= dead) bits |= 2;", "if (down(pad, 13) || ay > dead) bits |= 2;")], "page stick down at the dead zone's edge"),
-    ("R43", "web", "platform/web/web_host.js", [("if (down(pad, 12) || ay <= -dead) bits |= 1;", "if (down(pad, 12) || ay <= -dead || (ay >= dead && ax !== 0)) bits |= 1;")], "page stick down-diagonal also Up"),
+    ("R42", "web", "platform/web/web_host.js", [("if (ay >= dead) bits |= 2;", "if (ay > dead) bits |= 2;")], "page stick down at the dead zone's edge"),
+    ("R43", "web", "platform/web/web_host.js", [("if (ay <= -dead) bits |= 1;", "if (ay <= -dead || (ay >= dead && ax !== 0)) bits |= 1;")], "page stick down-diagonal also Up"),
     ("R44", "web", "platform/web/web_host.js", [("zx.flags |= 4;  // the keyboard", "zx.flags |= 0;  // the keyboard")], "typing leaves the page's picker shown"),
     ("R45", "web", "platform/web/web_host.js", [("setTimeout(function() { wake(0); }, 5000);", "setTimeout(function() { wake(0); }, 500);")], "a save gives up on another tab's lock early"),
     ("R46", "web", "platform/web/web_host.js", [("HEAPU8[held + i] = zx.held[i] | zx.latched[i];", "HEAPU8[held + i] = zx.held[i];")], "a tap shorter than a frame lost"),

@@ -8,6 +8,7 @@ constexpr const char* kName = "zephalox_silent";
 
 int play() {
   SdlHost host(nullptr, kName);
+  host.loadControls();
   Game g(host);
   g.silentBuild = true;
   return runProgram(g);

@@ -7,6 +7,7 @@
 namespace {
 int play() {
   SdlHost host;
+  host.loadControls();
   Game g(host);
   std::unique_ptr<SoundDevice> sound = makeMixerDevice();
   g.sound = sound.get();

@@ -2,6 +2,7 @@
 // of held keys and typed characters by frame, and the presented pages kept.
 // Frame numbers count pumpEvents calls from 1.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 #include "gfx/host.h"
 #include "gfx/image.h"
+#include "platform/controls.h"
 #include "platform/posix_file_store.h"
 #include "platform/stderr_line.h"
 
@@ -97,6 +99,17 @@ class ScriptedHost : public Host {
   void setTextInput(bool on) override { textInput = on; }
   char picking = 0;  // the letter a pad's picker shows (0: none)
   char letterBeingPicked() const override { return picking; }
+  // The player's controls, as the desktop keeps them (never saved): the script holds the
+  // keys as pressed, and the game hears them through these. Once they differ from the
+  // defaults (or the screen listens), press and release count from the next pump.
+  ControlsInput controls;
+  int controlsSaves = 0;  // changes the controls screen made
+  std::string controlNames(ControlAction action, bool pad) const override {
+    return controlNamesOf(controls.bound, action, pad);
+  }
+  void listenForBinding(bool on) override;
+  BindResult takeBinding(ControlAction action) override;
+  void applyControlsPreset(ControlsPreset preset) override;
 
  private:
   PosixFileStore realFiles;
@@ -107,6 +120,9 @@ class ScriptedHost : public Host {
   std::vector<std::pair<int, std::string>> typed;
   std::set<int> manualHeld;
   std::set<int> heldNow;
+  std::set<int> rawBefore;           // keys held at the pump before, for the keys going down
+  bool controlled = false;           // the controls are not the defaults: heard through them
+  std::array<uint8_t, 256> heard{};  // what the game hears when controlled
   std::deque<std::string> charQueue;
   int closeFrame = -1;
   std::set<int> toggleFrames, focusFrames;

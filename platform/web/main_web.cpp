@@ -15,6 +15,7 @@ constexpr const char* kStorageFolder = "/scores";
 
 int main() {
   WebHost host;
+  host.loadControls();
   std::unique_ptr<SoundDevice> sound = makeWebAudioDevice();
 
   // What the browser kept is back in the folder before the game reads a score file.
