@@ -30,11 +30,11 @@ changed_from() {
   if [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+ ]] && [[ ${box%%x*} != 0 ]]; then echo "${BASH_REMATCH[1]}"; else echo none; fi
 }
 # The menu is in place: its title is drawn.
-menu_shown() { (($(e2e_lit "$wid" 421x46+105+61) > 40)); }
+menu_shown() { (($(e2e_lit_window "$wid" 421x46+105+61) > 40)); }
 # A piece falls in the classic field standing in its place (its frame's left edge at
 # x=89): the field changes from one picture to the next.
 piece_falls() {
-  (($(e2e_lit "$wid" 3x300+89+110) > 900)) || return 1
+  (($(e2e_lit_window "$wid" 3x300+89+110) > 900)) || return 1
   shot fall1
   sleep 0.3
   shot fall2
@@ -42,7 +42,7 @@ piece_falls() {
 }
 # The controls screen is up: its heading ("CONTROLS", 264,60) is drawn where the menu has
 # only stars.
-controls_shown() { (($(e2e_lit "$wid" 110x8+262+60) > 150)); }
+controls_shown() { (($(e2e_lit_window "$wid" 110x8+262+60) > 150)); }
 
 home=$E2E_TMP/home
 mkdir -p "$home/.config/zephalox"
