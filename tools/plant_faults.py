@@ -38,6 +38,8 @@ EXCLUDED_BINARIES = {"test_golden_frames", "test_soak"}
 # by these; one in the C++ by the test programs.
 PAGE_TESTS = ["tests/web/test_page_host.js"]
 
+# The fault tables stay one fault a line, as they are read.
+# fmt: off
 # (id, area, file, [(old, new), ...], what the fault breaks)
 FAULTS = [
     # ---- core: ship and classic tables ----
@@ -327,6 +329,7 @@ ROUND2 = [
     ("R46", "web", "platform/web/web_host.js", [("HEAPU8[held + i] = zx.held[i] | zx.latched[i];", "HEAPU8[held + i] = zx.held[i];")], "a tap shorter than a frame lost"),
     ("R47", "web", "platform/web/web_host.js", [("var bits = 0, dead = 0.5;", "var bits = 0, dead = 0.4;")], "page's dead zone size"),
 ]
+# fmt: on
 
 
 def apply_edits(text, edits):
