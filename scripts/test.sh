@@ -6,7 +6,7 @@
 # skipped" (ctest's and node's counts over all runs; a step that fails, such as a build,
 # counts as one failure; a test that skips itself, e.g. one that needs root, is skipped).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 jobs=$(nproc)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

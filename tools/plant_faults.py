@@ -38,6 +38,8 @@ EXCLUDED_BINARIES = {"test_golden_frames", "test_soak"}
 # by these; one in the C++ by the test programs.
 PAGE_TESTS = ["tests/web/test_page_host.js"]
 
+# The fault tables stay one fault a line, as they are read.
+# fmt: off
 # (id, area, file, [(old, new), ...], what the fault breaks)
 FAULTS = [
     # ---- core: ship and classic tables ----
@@ -319,14 +321,15 @@ ROUND2 = [
     ("R38", "web", "platform/web/web_host.js", [("        zx.held.fill(0);\n        zx.touch.releaseAll();", "        zx.touch.releaseAll();")], "keys stay held after the page loses focus"),
     ("R39", "web", "platform/web/web_host.js", [("if (document.hidden) away();", "if (document.hidden) zx.flags |= 2;")], "keys stay held in a hidden tab"),
     ("R40", "web", "platform/web/web_host.js", [("if (!e.repeat) zx.latched[code] = 1;", "zx.latched[code] = 1;")], "browser repeats latched as presses"),
-    ("R41", "web", "platform/web/web_host.js", [("(c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey)", "(c >= 32 && c < 127 && !e.ctrlKey)")], "Cmd+letter typed into the name"),
+    ("R41", "web", "platform/web/web_host.js", [("c >= 32 && c < 127 && !e.ctrlKey && !e.metaKey", "c >= 32 && c < 127 && !e.ctrlKey")], "Cmd+letter typed into the name"),
     ("R42", "web", "platform/web/web_host.js", [("if (ay >= dead) bits |= 2;", "if (ay > dead) bits |= 2;")], "page stick down at the dead zone's edge"),
     ("R43", "web", "platform/web/web_host.js", [("if (ay <= -dead) bits |= 1;", "if (ay <= -dead || (ay >= dead && ax !== 0)) bits |= 1;")], "page stick down-diagonal also Up"),
-    ("R44", "web", "platform/web/web_host.js", [("zx.flags |= 4;  // the keyboard", "zx.flags |= 0;  // the keyboard")], "typing leaves the page's picker shown"),
-    ("R45", "web", "platform/web/web_host.js", [("setTimeout(function() { wake(0); }, 5000);", "setTimeout(function() { wake(0); }, 500);")], "a save gives up on another tab's lock early"),
+    ("R44", "web", "platform/web/web_host.js", [("zx.flags |= 4;", "zx.flags |= 0;")], "typing leaves the page's picker shown"),
+    ("R45", "web", "platform/web/web_host.js", [("}, 5000);", "}, 500);")], "a save gives up on another tab's lock early"),
     ("R46", "web", "platform/web/web_host.js", [("HEAPU8[held + i] = zx.held[i] | zx.latched[i];", "HEAPU8[held + i] = zx.held[i];")], "a tap shorter than a frame lost"),
-    ("R47", "web", "platform/web/web_host.js", [("var bits = 0, dead = 0.5;", "var bits = 0, dead = 0.4;")], "page's dead zone size"),
+    ("R47", "web", "platform/web/web_host.js", [("dead = 0.5;", "dead = 0.4;")], "page's dead zone size"),
 ]
+# fmt: on
 
 
 def apply_edits(text, edits):

@@ -246,6 +246,7 @@ wait_picture() {
 }
 picture_now() {
   e2e_screenshot "$wid" "$E2E_TMP/now.png" 2>/dev/null || return 1
+  # shellcheck disable=SC2251 # the negated check is the function's answer, not a step that may fail
   if [[ $1 == ! ]]; then ! "$2" "$E2E_TMP/now.png"; else "$1" "$E2E_TMP/now.png"; fi
 }
 
@@ -289,7 +290,7 @@ if wid=$(e2e_find_window "$pid"); then
   xev_pid=$!
   E2E_PIDS+=("$xev_pid")
   xev_wid=$(timeout 10 xdotool search --sync --onlyvisible --name "^Event Tester$" 2>/dev/null | head -1) || true
-  [[ -n $xev_wid ]] && timeout 5 xdotool windowactivate --sync "$xev_wid" >/dev/null 2>&1 || true
+  if [[ -n $xev_wid ]]; then timeout 5 xdotool windowactivate --sync "$xev_wid" >/dev/null 2>&1 || true; fi
   for _ in $(seq 30); do
     [[ -n $xev_wid && $(xdotool getactivewindow 2>/dev/null) == "$xev_wid" ]] && break
     sleep 0.1

@@ -100,7 +100,7 @@ e2e_stop_xvfb
 # ---- Every display depth shows the menu ------------------------------------------------------
 cases=("30-bit display|1280x1024|30" "16-bit display|1280x1024|16" "no MIT-SHM|1024x768|24|-extension|MIT-SHM")
 for c in "${cases[@]}"; do
-  IFS='|' read -r what size depth extra <<<"$c"
+  IFS='|' read -r what size depth _ <<<"$c"
   IFS='|' read -r -a args <<<"$c"
   e2e_start_xvfb "$size" "$depth" "${args[@]:3}"
   for prog in "${programs[@]}"; do

@@ -63,7 +63,7 @@ fe_key y
 fe_settled menu_again 421x46+105+61
 if kill -0 "$game_pid" 2>/dev/null; then e2e_pass "back to the menu after Esc, Y"; else e2e_fail "program ended after Esc, Y"; fi
 fe_drawn menu_again 421x46+105+61 "title again"
-[[ ! -e $stage/classic_score_file.dat ]] && e2e_pass "no classic score recorded" || e2e_fail "a classic score file appeared"
+if [[ ! -e $stage/classic_score_file.dat ]]; then e2e_pass "no classic score recorded"; else e2e_fail "a classic score file appeared"; fi
 
 # Options: the cursor is on PLAY CLASSIC TETRIS after a classic game; Down to OPTIONS.
 fe_key Down
@@ -94,7 +94,7 @@ fe_drawn high_scores 110x45+270+150 "table"
 fe_drawn high_scores 270x9+205+270 "Enter prompt"
 fe_key Return
 e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "the menu did not come back from the high scores"
-cmp -s "$stage/hi_score_file.dat" "$work/hi_before" && e2e_pass "invasion table untouched" || e2e_fail "invasion table changed"
+if cmp -s "$stage/hi_score_file.dat" "$work/hi_before"; then e2e_pass "invasion table untouched"; else e2e_fail "invasion table changed"; fi
 
 # QUIT: cursor back on HIGH SCORES; Down to QUIT.
 fe_key Down

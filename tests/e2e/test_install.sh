@@ -66,7 +66,7 @@ if (cd "$build" && cpack -G DEB -B "$pkgdir" >"$T/cpack.log" 2>&1); then
 else
   e2e_fail "cpack -G DEB"; cat "$T/cpack.log"
 fi
-deb=$(ls "$pkgdir"/zephalox_*.deb 2>/dev/null | head -1)
+deb=$(compgen -G "$pkgdir/zephalox_*.deb" | head -1)
 if [[ -n $deb ]]; then
   listed=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | sort)
   e2e_check "the package holds exactly the expected files under /usr" [ "$listed" == "$(want_list)" ]

@@ -19,6 +19,7 @@ chmod 755 "$T"
 # ---- A fresh copy: what a clone of this tree holds ---------------------------------------
 clone=$T/zephalox
 mkdir "$clone"
+# shellcheck disable=SC2016 # the loop is sh's own script, expanded by sh, not here
 if ! (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
         'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$clone" -xf -; then
   e2e_fail "copying the sources (a git tree is needed)"; e2e_finish; exit
@@ -37,7 +38,7 @@ fi
 echo "player: $player"
 # The player's commands start here, not in the caller's folder, which may be closed to
 # them (a checkout under /root, mode 0700).
-cd "$T"
+cd "$T" || exit 1
 build=$clone/build
 
 # ---- bash scripts/run.sh: builds, then starts the game (closed again here) ---------------

@@ -18,6 +18,7 @@ unset SOURCE_DATE_EPOCH
 build_copy() {
   local copy=$1
   mkdir -p "$copy"
+  # shellcheck disable=SC2016 # the loop is sh's own script, expanded by sh, not here
   (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
      'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$copy" -xf - &&
     cmake -S "$copy" -B "$copy/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$copy.log" 2>&1 &&

@@ -65,6 +65,37 @@ async function waitStarted(page, timeout = 30000) {
   await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout, polling: 100 });
 }
 
+// The InputContext of gfx/host.h, as Module.zxHost.context holds the frame being played.
+const CONTEXT = { Menu: 0, Play: 1, Question: 2, Paused: 3, NameEntry: 4 };
+
+// Resolves once the game has begun n frames more than when called: whatever was pressed or
+// let go before has been read by a frame.
+async function waitFrames(page, n, timeout = 20000) {
+  const from = await page.evaluate(() => Module.zxHost.pumps);
+  await page.waitForFunction((until) => Module.zxHost.pumps >= until, { timeout, polling: 50 }, from + n);
+}
+
+// Resolves once the frame being played is of context (a CONTEXT name): 'Play' once a game
+// has begun, say.
+async function waitContext(page, context, timeout = 30000) {
+  await page.waitForFunction((c) => Module.zxHost.context === c, { timeout, polling: 50 }, CONTEXT[context]);
+}
+
+// A key as a player presses it: held until a frame has read it down, let go until one has
+// read it up (a tap between two frames is read as well, but the next key could then fall
+// in the same frame).
+async function pressKey(page, key) {
+  await page.keyboard.down(key);
+  await waitFrames(page, 1);
+  await page.keyboard.up(key);
+  await waitFrames(page, 1);
+}
+
+// Types text one key at a time, each read by a frame before the next.
+async function typeKeys(page, text) {
+  for (const c of text) await pressKey(page, c);
+}
+
 // For page.evaluateOnNewDocument: the page runs without a service worker. Tests that are
 // not about the offline copy use it, since a context closed while its worker installs can
 // leave the browser unusable (puppeteer issue 11627).
@@ -134,4 +165,4 @@ function pageBuiltWith(siteDir, file, bytes) {
   return page.replace(entry, `$1${bytes.length}$2${hash}'`);
 }
 
-module.exports = { pageBuiltWith, freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };
+module.exports = { CONTEXT, waitFrames, waitContext, pressKey, typeKeys, pageBuiltWith, freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };

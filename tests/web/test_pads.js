@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const lib = require('./lib');
-const { serveSite, launchBrowser, desktopPage, readScores } = lib;
+const { serveSite, launchBrowser, desktopPage, readScores, waitFrames, waitContext } = lib;
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -147,12 +147,13 @@ test('at the quit question the key labelled Y answers, wherever the layout puts 
   await ctx.close();
 });
 
-// Real time from here: the pad's buttons held for a few frames each, as a player would.
-async function padPress(page, button, ms = 100) {
+// The game's own frames from here: the pad's buttons held for a few frames each, as a
+// player would, and let go for as many.
+async function padPress(page, button, frames = 6) {
   await page.evaluate((b) => window.zxPad.set(b, true), button);
-  await new Promise((r) => setTimeout(r, ms));
+  await waitFrames(page, frames);
   await page.evaluate((b) => window.zxPad.set(b, false), button);
-  await new Promise((r) => setTimeout(r, 100));
+  await waitFrames(page, 6);
 }
 
 test('a lost classic game takes a name typed with the pad\'s letter picker', async () => {
@@ -166,11 +167,12 @@ test('a lost classic game takes a name typed with the pad\'s letter picker', asy
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });
   await padPress(page, PAD.Down);
   await padPress(page, PAD.A);
-  await new Promise((r) => setTimeout(r, 1500));  // the menu slides out
+  await waitContext(page, 'Play');  // the menu has slid out
   await page.evaluate((b) => window.zxPad.set(b, true), PAD.Down);  // dropped until the stack tops out
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await page.evaluate((b) => window.zxPad.set(b, false), PAD.Down);
-  await new Promise((r) => setTimeout(r, 300));
+  await waitContext(page, 'NameEntry');
+  await waitFrames(page, 6);  // Down seen let go
   // Up twice: C, accepted; Down: B, accepted by Right; Up and A: C, taken back by B; Start.
   for (const b of [PAD.Up, PAD.Up, PAD.A, PAD.Down, PAD.Right, PAD.Up, PAD.A, PAD.B]) await padPress(page, b);
   await padPress(page, PAD.Start);

@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { puppeteer, webDir, startBrowser, openGame } = require('./harness');
-const { serveSite, noServiceWorker } = require('./lib');
+const { serveSite, noServiceWorker, waitFrames } = require('./lib');
 
 const PHONES = [['Pixel 5', puppeteer.KnownDevices['Pixel 5']], ['iPhone 13', puppeteer.KnownDevices['iPhone 13']]];
 const PIXEL = PHONES[0][1];
@@ -78,10 +78,10 @@ async function contextRuns(page) {
 async function startClassic(page) {
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
   await tap(page, 'down');
-  await pause(200);
+  await waitFrames(page, 2);
   await tap(page, 'ok');
   await waitContext(page, PLAY, 10000);
-  await pause(1500);  // the field slides in
+  await waitFrames(page, 90); // the field slides in
 }
 
 // ---- Sound ---------------------------------------------------------------------------
@@ -135,7 +135,7 @@ test('sound starts at the first tap on a phone, and again after the browser susp
     // A call or a hidden tab: the browser suspends the sound; the next tap brings it back.
     await quietly(cdp, 'Module.zxAudio.ctx.suspend().then(() => 1)');
     assert.ok(await waitQuietly(cdp, "Module.zxAudio.ctx.state === 'suspended'", 3000));
-    await pause(6000);  // the last tap's activation has run out
+    await pause(6000); // the last tap's activation has run out
     const p = await pointOf(page, 'down');
     await page.touchscreen.tap(p.x, p.y);
     assert.ok(await waitQuietly(cdp, "Module.zxAudio.ctx.state === 'running'", 3000), `${name}: silent after a suspend: ${await state()}`);
@@ -153,16 +153,16 @@ test('a held touch control stays dead in a screen that gives it a new meaning, u
     // BACK held in play: it asks to quit once, and neither answers NO nor asks again.
     await fingerDown(page, 'back');
     await waitContext(page, QUESTION);
-    await pause(800);
+    await waitFrames(page, 48);
     let runs = await contextRuns(page);
     assert.deepEqual(runs.map(([c]) => c), [PLAY, QUESTION], `${name}: BACK held: ${JSON.stringify(runs)}`);
     await fingersUp(page);
-    await pause(100);
+    await waitFrames(page, 6);
     assert.equal(await contextNow(page), QUESTION, `${name}: lifting BACK answered the question`);
     // Now a fresh tap is NO: back to play, and play stays.
     await tap(page, 'back');
     await waitContext(page, PLAY);
-    await pause(500);
+    await waitFrames(page, 30);
     assert.equal(await contextNow(page), PLAY, `${name}: one tap of BACK at the question`);
     // PAUSE, then BACK held while paused: the question, and it stays asked.
     await tap(page, 'pause');
@@ -170,7 +170,7 @@ test('a held touch control stays dead in a screen that gives it a new meaning, u
     await page.evaluate(() => { window.zxContexts = []; });
     await fingerDown(page, 'back');
     await waitContext(page, QUESTION);
-    await pause(800);
+    await waitFrames(page, 48);
     runs = await contextRuns(page);
     assert.deepEqual(runs.map(([c]) => c), [PAUSED, QUESTION], `${name}: BACK held while paused: ${JSON.stringify(runs)}`);
     await fingersUp(page);
@@ -195,10 +195,10 @@ test('after QUIT one tap, Enter or a pad\'s A starts the game afresh without a r
   await page.evaluate(() => { window.zxLoads = (window.zxLoads || 0) + 1; });
   const quit = async () => {
     await page.waitForFunction(() => Module.zxHost.pumps > 80 && Module.zxHost.context === 0, { polling: 100 });
-    await pause(1200);  // the menu has slid in
+    await waitFrames(page, 72); // the menu has slid in
     // Up from the first item is QUIT.
     await tap(page, 'up');
-    await pause(200);
+    await waitFrames(page, 2);
     await tap(page, 'ok');
     await page.waitForFunction(() => Module.zxHost.ended, { timeout: 15000, polling: 50 });
     const shown = await page.evaluate(() => ({
@@ -211,7 +211,7 @@ test('after QUIT one tap, Enter or a pad\'s A starts the game afresh without a r
   };
   const playsAgain = async (how) => {
     const pumps = await page.evaluate(() => Module.zxHost.pumps);
-    await pause(400);
+    await pause(400); // no frames to wait for: the game has stopped, only the clock runs
     assert.equal(await page.evaluate(() => Module.zxHost.pumps), pumps, 'the game runs on after QUIT');
     await how();
     await page.waitForFunction((p) => !Module.zxHost.ended && Module.zxHost.pumps > p + 30, { timeout: 10000, polling: 50 }, pumps);
@@ -222,17 +222,17 @@ test('after QUIT one tap, Enter or a pad\'s A starts the game afresh without a r
   // The touch control (OK, now PLAY), held: the new game's menu does not take it as OK.
   await playsAgain(async function touchOk() {
     await fingerDown(page, 'ok');
-    await pause(1500);
+    await pause(1500); // held by the clock: the ended page plays no frames to count
     await fingersUp(page);
   });
-  await pause(500);
+  await waitFrames(page, 30);
   assert.equal(await contextNow(page), MENU, 'OK held from the ended page chose a menu item');
   await quit();
   await playsAgain(async function enter() { await page.keyboard.press('Enter'); });
   await quit();
   await playsAgain(async function padA() {
     await page.evaluate(() => window.zxPadA(true));
-    await pause(200);
+    await pause(200); // held by the clock, as OK above
     await page.evaluate(() => window.zxPadA(false));
   });
   // The same game as at the start: taps play classic.
@@ -376,7 +376,7 @@ test('the first touch and the first pad press say what the controls do, once, ne
     await page.waitForFunction(() => document.getElementById('hint').hidden, { timeout: 15000, polling: 200 });
     // Said once: the next touches bring it no more.
     await tap(page, 'pause');
-    await pause(300);
+    await waitFrames(page, 18);
     assert.equal((await hintNow(page)).text, '');
     assert.deepEqual(page.errors, []);
     await ctx.close();
@@ -403,9 +403,9 @@ test('the first touch and the first pad press say what the controls do, once, ne
     assert.equal((await hintNow(page)).text, '');
     const press = async (i) => {
       await page.evaluate((i) => window.zxPadSet(i, true), i);
-      await pause(150);
+      await waitFrames(page, 9);
       await page.evaluate((i) => window.zxPadSet(i, false), i);
-      await pause(150);
+      await waitFrames(page, 9);
     };
     await press(13);  // Down: PLAY CLASSIC
     const h = await hintNow(page);
@@ -413,7 +413,7 @@ test('the first touch and the first pad press say what the controls do, once, ne
       assert.ok(h.text.includes(word), `${word} in ${h.text}`);
     await press(0);  // A
     await page.waitForFunction(() => Module.zxHost.context === 1, { timeout: 8000, polling: 50 });
-    await pause(100);
+    await waitFrames(page, 6);
     assert.equal((await hintNow(page)).text, '', 'the pad hint stayed over the game');
 
     // The key list: opened and closed by ?, naming every key and the pad's and touch controls.
@@ -442,15 +442,15 @@ test('with no full screen in the browser, OPTIONS goes on saying NO', async () =
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => false });
   } });
   await page.waitForFunction(() => Module.zxHost.pumps > 90, { polling: 100 });
-  const key = async (k) => { await page.keyboard.press(k); await pause(120); };
+  const key = async (k) => { await page.keyboard.press(k); await waitFrames(page, 2); };
   // OPTIONS, then its FULL SCREEN row.
   await key('ArrowDown');
   await key('ArrowDown');
   await key('Enter');
-  await pause(1500);
+  await waitFrames(page, 70); // the menu slides out, the options slide in
   await key('ArrowDown');
   await key('ArrowDown');
-  await pause(300);
+  await waitFrames(page, 18);
   // The row's letters (the stars behind them move).
   const row = () => page.evaluate(() => {
     const d = Module.zxHost.ctx.getImageData(250, 205, 390, 14).data;
@@ -460,7 +460,7 @@ test('with no full screen in the browser, OPTIONS goes on saying NO', async () =
   });
   const before = await row();
   await key('Enter');
-  await pause(300);
+  await waitFrames(page, 18);
   assert.ok(before.includes('#'), 'no row read');
   assert.equal(await row(), before, 'the FULL SCREEN row changed though nothing happened');
   assert.equal(await page.evaluate(() => Module.zxHost.wantFull), false);

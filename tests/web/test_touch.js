@@ -5,6 +5,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { puppeteer, startBrowser, openGame } = require('./harness');
+const { waitFrames, waitContext } = require('./lib');
 
 const PHONE = puppeteer.KnownDevices['Pixel 5'];
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -130,14 +131,14 @@ async function watch(page, see, ms = 3000) {
 async function startClassicByTaps(page) {
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
   await tap(page, 'down');
-  await pause(300);
+  await waitFrames(page, 2);
   await tap(page, 'ok');
-  await pause(1500);  // the menu slides out
+  await waitContext(page, 'Play'); // the menu has slid out
   await page.waitForFunction(() => {
     const d = Module.zxHost.ctx.getImageData(95 + 8, 80 + 20 * 17 + 8, 154, 1).data;
     return d[0] + d[1] + d[2] > 0 && d[0] === d[4 * 153] && d[1] === d[4 * 153 + 1] && d[2] === d[4 * 153 + 2];
   }, { polling: 50, timeout: 10000 });
-  await pause(300);
+  await waitFrames(page, 2); // OK seen let go
 }
 
 // Where a shape (cells from its top-left) comes to rest when dropped at column left, and
@@ -182,7 +183,7 @@ async function tapUntil(page, settled, control, done) {
       return p.length === 4 && done(p) ? p : null;
     }, 400);
     if (seen) {
-      await pause(40);  // a frame with the control let go: the next tap is a new press
+      await waitFrames(page, 2); // a frame with the control let go: the next tap is a new press
       return seen;
     }
   }
@@ -332,8 +333,11 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
       cleared = true;
       // After the flash the rows above came down: ten tiles fewer a line.
       await watch(page, (f) => !f.flashing, 4000);
-      await pause(2500);  // the sparks over the removed row die down
-      const now = newCells(await readField(page), new Set()).length - 4;  // less the next piece
+      // Read once the sparks over the removed rows have died down (they cover tiles) and
+      // the field holds whole lines fewer, or as it is after 5 s.
+      const tilesNow = (f) => newCells(f, new Set()).length - 4; // less the next piece
+      const whole = (n) => (settled.size + 4 - n) / 10 >= 1 && Number.isInteger((settled.size + 4 - n) / 10);
+      const now = (await watch(page, (f) => (whole(tilesNow(f)) ? tilesNow(f) : null), 5000)) ?? tilesNow(await readField(page));
       const lines = (settled.size + 4 - now) / 10;
       assert.ok(lines >= 1 && Number.isInteger(lines), `tiles before ${settled.size + 4}, after ${now}`);
     } else {
@@ -362,19 +366,20 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
     };
   });
   const start = await watch(page, (f) => { const p = newCells(f, new Set()); return p.length === 4 ? p : null; });
+  // Held and let go for some frames each, as fingers are.
   await fingersDown(page, [[0, 'down']]);
   for (let k = 0; k < 2; k++) {
-    await pause(150);
+    await waitFrames(page, 9);
     await fingersDown(page, [[0, 'down'], [1, 'left']]);
-    await pause(60);
+    await waitFrames(page, 4);
     await fingersUp(page, [[1, 'left']]);
   }
-  await pause(150);
+  await waitFrames(page, 9);
   const framesBeforeEnd = await page.evaluate(() => window.zxKeys.length);  // read first: never more than the field shows
   const end = newCells(await readField(page), new Set());
   await fingersUp(page, [[0, 'down']]);
   await tap(page, 'pause');
-  await pause(100);
+  await waitFrames(page, 2);
   const keys = await page.evaluate(() => window.zxKeys);
   assert.ok(keys.some(([, , paused]) => paused), 'Pause pressed');
 
@@ -416,26 +421,27 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await fingersUp(page, [[0, 'down']]);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'touch-text', { timeout: 5000 });
-  await pause(300);
+  await waitFrames(page, 2);
+  // Each change to the field read by the game's frames before the next.
   const typed = async (text) => {
     await page.cdp.send('Input.insertText', { text });
-    await pause(120);
+    await waitFrames(page, 3);
   };
   // A letter as a phone keyboard sends it; then a word it composes and commits; Back
   // deletes the last letter; one more letter.
   await typed('z');
   for (const t of ['o', 'oe']) {
     await page.cdp.send('Input.imeSetComposition', { text: t, selectionStart: t.length, selectionEnd: t.length });
-    await pause(120);
+    await waitFrames(page, 3);
   }
   await typed('oe');
   await tap(page, 'back');
-  await pause(200);
+  await waitFrames(page, 3);
   await typed('X');
   // A letter, then the phone keyboard's own Backspace taking it out of the field.
   await typed('q');
   await page.evaluate(() => document.execCommand('delete'));
-  await pause(120);
+  await waitFrames(page, 3);
   // The player put the keyboard away: KEYS (the Pause button here) brings it back.
   await page.evaluate(() => document.activeElement.blur());
   assert.equal(await page.$eval('#touch-pause', (e) => e.textContent), 'KEYS');
@@ -448,8 +454,8 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   // The name is in: the keyboard goes away again.
   await page.waitForFunction(() => document.activeElement.id !== 'touch-text', { timeout: 5000 });
   // PLAY AGAIN(Y/N)? OK and Back are YES and NO there; NO goes back to the menu.
-  await page.waitForFunction(() => Module.zxHost.context === 2, { timeout: 10000, polling: 50 });
-  await pause(100);
+  await waitContext(page, 'Question');
+  await waitFrames(page, 2);
   const labels = await page.evaluate(() => ['touch-ok', 'touch-back'].map((id) => document.getElementById(id).textContent));
   assert.deepEqual(labels, ['YES', 'NO']);
   await tap(page, 'back');

@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const lib = require('./lib');
 const { serveSite, launchBrowser, waitStarted, noServiceWorker, desktopPage, readScores } = lib;
+const { waitFrames, waitContext, pressKey, typeKeys } = lib;
 
 const webDir = path.resolve(process.env.ZX_WEB_DIR || 'build-web');
 const siteDir = path.join(webDir, 'site');
@@ -170,9 +171,10 @@ const SCORES = NAMES.map((_, i) => String(-10 * (i + 1)));
 const TABLE = [...NAMES, ...SCORES].map((f) => f + '\r\n').join('');
 const TABLE_WITH_ACE = ['ACE', ...NAMES.slice(0, 9), '0', ...SCORES.slice(0, 9)].map((f) => f + '\r\n').join('');
 
-// The menu slides out for 34 frames after Enter, and its cursor still moves meanwhile.
-function menuSlidOut() {
-  return new Promise((r) => setTimeout(r, 1500));
+// After Enter on OPTIONS the menu slides out for 34 frames, then the options screen slides
+// in for 32, and Enter is not heard until it is in.
+function optionsSlidIn(page) {
+  return waitFrames(page, 70);
 }
 
 // Real key presses: into the classic game, Down held until the game is lost and asks
@@ -180,15 +182,15 @@ function menuSlidOut() {
 async function loseClassicAndType(page, name) {
   await page.evaluate((table) => Module.FS.writeFile('/scores/classic_score_file.dat', table), TABLE);
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
-  await page.keyboard.press('ArrowDown', { delay: 60 });
-  await page.keyboard.press('Enter', { delay: 60 });
-  await menuSlidOut();
+  await pressKey(page, 'ArrowDown');
+  await pressKey(page, 'Enter');
+  await waitContext(page, 'Play');
   await page.keyboard.down('ArrowDown');
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  await new Promise((r) => setTimeout(r, 300));
-  await page.keyboard.type(name, { delay: 80 });
-  await page.keyboard.press('Enter', { delay: 60 });
+  await waitFrames(page, 2);  // Down seen let go
+  await typeKeys(page, name);
+  await pressKey(page, 'Enter');
 }
 
 test('a lost classic game with a new best score takes a typed name, and the table survives a reload', async () => {
@@ -310,10 +312,10 @@ test('sound starts with the first key and plays each effect, then sets its volum
   assert.equal(await page.evaluate(() => Module.zxAudio.ctx.state), 'suspended', 'no sound before a key');
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
 
-  await page.keyboard.press('ArrowDown', { delay: 60 });
+  await pressKey(page, 'ArrowDown');
   await page.waitForFunction(() => Module.zxAudio.ctx.state === 'running', { timeout: 10000, polling: 100 });
-  await page.keyboard.press('Enter', { delay: 60 });
-  await menuSlidOut();
+  await pressKey(page, 'Enter');
+  await waitContext(page, 'Play');
   await page.keyboard.down('ArrowDown');
   // The first piece lands: effect 4, then the volume of "SFX VOLUME" level 3 (190 of
   // 255, the mixer's step 95 of 128) as the master volume, on every channel that has no
@@ -333,14 +335,11 @@ test('FULL SCREEN on the options screen puts the game in full screen through the
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx);
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
-  const press = async (key) => {
-    await page.keyboard.press(key, { delay: 60 });
-    await new Promise((r) => setTimeout(r, 300));
-  };
+  const press = (key) => pressKey(page, key);
   await press('ArrowDown');
   await press('ArrowDown');
   await press('Enter');  // OPTIONS
-  await menuSlidOut();
+  await optionsSlidIn(page);
   await press('ArrowDown');
   await press('ArrowDown');
   await press('Enter');  // FULL SCREEN: YES
@@ -418,18 +417,14 @@ async function pageInNameEntry(ctx, mode) {
     try { Module.FS.stat(file); } catch (e) { Module.FS.writeFile(file, table); }
   }, TABLE_FILE[mode], mode === 'classic' ? TABLE : CAMPAIGN_TABLE);
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });
-  if (mode === 'classic') await page.keyboard.press('ArrowDown', { delay: 60 });
-  await page.keyboard.press('Enter', { delay: 60 });
-  await menuSlidOut();
-  if (mode === 'campaign') {
-    // The opening dialogue, skipped.
-    await page.keyboard.press('Enter', { delay: 60 });
-    await new Promise((r) => setTimeout(r, 500));
-  }
+  if (mode === 'classic') await pressKey(page, 'ArrowDown');
+  await pressKey(page, 'Enter');
+  await waitContext(page, 'Play');
+  if (mode === 'campaign') await pressKey(page, 'Enter');  // the opening dialogue, skipped
   await page.keyboard.down('ArrowDown');
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  await new Promise((r) => setTimeout(r, 300));
+  await waitFrames(page, 2);  // Down seen let go
   page.mode = mode;
   return page;
 }
@@ -438,8 +433,8 @@ async function pageInNameEntry(ctx, mode) {
 async function saveName(page, name) {
   await page.bringToFront();
   const before = await page.evaluate(() => Module.zxStorage.writesDone);
-  await page.keyboard.type(name, { delay: 80 });
-  await page.keyboard.press('Enter', { delay: 60 });
+  await typeKeys(page, name);
+  await pressKey(page, 'Enter');
   await page.waitForFunction((n) => Module.zxStorage.writesDone > n, { timeout: 20000, polling: 100 }, before);
 }
 
