@@ -20,6 +20,29 @@ void putVar(std::string& out, uint32_t v) {
   put8(out, static_cast<uint8_t>(v));
 }
 
+// A run is mostly one key going down or up after a few frames: one byte, the bit that
+// changed from the run before times 16 plus the frames less one (15: more follow, seven
+// bits a byte). Anything else is kWholeWord, the word and the frames.
+constexpr uint8_t kWholeWord = 0xFF;
+constexpr int kInputBits = 14;
+
+void putRun(std::string& out, uint16_t& before, const ReplayRun& run) {
+  const uint16_t changed = before ^ run.input;
+  before = run.input;
+  int bit = -1;
+  for (int i = 0; i < kInputBits; ++i)
+    if (changed == (1u << i)) bit = i;
+  if (bit < 0) {
+    put8(out, kWholeWord);
+    putVar(out, run.input);
+    putVar(out, run.frames);
+    return;
+  }
+  const uint32_t extra = run.frames - 1;
+  put8(out, static_cast<uint8_t>(bit * 16 + (extra < 15 ? extra : 15)));
+  if (extra >= 15) putVar(out, extra - 15);
+}
+
 struct Reader {
   std::string_view bytes;
   size_t at = 0;
@@ -89,10 +112,8 @@ std::string encodeReplay(const Replay& r) {
   put32(out, static_cast<uint32_t>(r.state.size()));
   out += r.state;
   putVar(out, static_cast<uint32_t>(r.runs.size()));
-  for (const ReplayRun& run : r.runs) {
-    putVar(out, run.input);
-    putVar(out, run.frames);
-  }
+  uint16_t before = 0;
+  for (const ReplayRun& run : r.runs) putRun(out, before, run);
   putVar(out, static_cast<uint32_t>(r.typed.size()));
   for (const ReplayTyped& t : r.typed) {
     putVar(out, t.frame);
@@ -108,7 +129,8 @@ std::string encodeReplay(const Replay& r) {
 
 std::string decodeReplay(std::string_view bytes, Replay& out) {
   out = Replay{};
-  if (bytes.size() < 8 || bytes.substr(0, 4) != std::string_view(kMagic, 4)) return "not a replay";
+  if (bytes.size() < 4 || bytes.substr(0, 4) != std::string_view(kMagic, 4)) return "not a replay";
+  if (bytes.size() < 5) return "truncated";
   Reader in{bytes};
   in.take(4);
   const uint8_t version = in.u8();
@@ -141,12 +163,25 @@ std::string decodeReplay(std::string_view bytes, Replay& out) {
   const uint32_t runCount = in.var();
   if (!in.ok || runCount > out.frames) return "damaged (its input)";
   uint64_t covered = 0;
+  uint16_t before = 0;
   for (uint32_t i = 0; i < runCount && in.ok; ++i) {
     ReplayRun run;
-    const uint32_t input = in.var();
-    run.frames = in.var();
+    const uint8_t head = in.u8();
+    uint32_t input = 0;
+    if (head == kWholeWord) {
+      input = in.var();
+      run.frames = in.var();
+    } else {
+      input = before ^ (1u << (head >> 4));
+      run.frames = (head & 15u) + 1;
+      if ((head & 15u) == 15u) {
+        const uint32_t more = in.var();
+        run.frames = more > kReplayMaxFrames ? 0 : run.frames + more;
+      }
+    }
     if (input & ~uint32_t(kInputAll) || run.frames == 0) return "damaged (its input)";
     run.input = static_cast<uint16_t>(input);
+    before = run.input;
     covered += run.frames;
     if (covered > out.frames) return "damaged (its input)";
     out.runs.push_back(run);

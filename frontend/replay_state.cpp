@@ -94,6 +94,23 @@ struct Out {
     raw(static_cast<uint16_t>(s.size()));
     bytes += s;
   }
+  // A small count in one byte; the reader's checks keep it in range.
+  template <class T>
+  void byte(const T& v) {
+    raw(static_cast<uint8_t>(v));
+  }
+  // A star's speed, a tenth from 1 to 20 (as the starfield makes them), in one byte; any
+  // other value whole after a 0.
+  void tenths(const float& v) {
+    for (int k = 1; k <= 20; ++k)
+      if (static_cast<float>(k / 10.0) == v) return raw(static_cast<uint8_t>(k));
+    raw(static_cast<uint8_t>(0));
+    raw(v);
+  }
+  void field(const PlayField& f) {
+    for (const auto& col : f.cells)
+      for (const Cell& c : col) raw(static_cast<uint8_t>(static_cast<int>(c.state) * 8 + (c.look & 7)));
+  }
 };
 
 struct In {
@@ -119,6 +136,31 @@ struct In {
     s.assign(bytes.data() + at, n);
     at += n;
   }
+  template <class T>
+  void byte(T& v) {
+    uint8_t b = 0;
+    raw(b);
+    v = static_cast<T>(b);
+  }
+  void tenths(float& v) {
+    uint8_t k = 0;
+    raw(k);
+    if (k == 0)
+      raw(v);
+    else if (k <= 20)
+      v = static_cast<float>(k / 10.0);
+    else
+      ok = false;
+  }
+  void field(PlayField& f) {
+    for (auto& col : f.cells)
+      for (Cell& c : col) {
+        uint8_t b = 0;
+        raw(b);
+        c.state = static_cast<CellState>(b >> 3);
+        c.look = b & 7;
+      }
+  }
 };
 
 // Out writes const fields; In fills them: the walk takes either.
@@ -140,7 +182,7 @@ void walk(IO& io, G& g) {
   io.raw(s.themeColour2), io.raw(s.themeColour3), io.raw(s.themeColour4), io.raw(s.hullShade1);
   io.raw(s.hullShade2), io.raw(s.hullShade3), io.str(s.scorePad), io.raw(s.panelSlide), io.raw(s.panelScroll);
   io.raw(s.bobDirection), io.raw(s.bobOffset), io.raw(s.labelScaleX), io.raw(s.labelScaleY), io.raw(s.menuCursor);
-  io.raw(s.field);
+  io.field(s.field);
   io.raw(g.settings.playfieldStyle), io.raw(g.settings.sfxLevel), io.raw(g.settings.sfxVolume);
   io.raw(g.settings.screenMode);
   for (auto& row : g.scoreTable) io.str(row);
@@ -150,7 +192,7 @@ void walk(IO& io, G& g) {
     io.raw(p.x), io.raw(p.y), io.raw(p.life), io.raw(p.active), io.raw(p.kind), io.raw(p.vx), io.raw(p.lift),
         io.raw(p.liftSpeed), io.raw(p.colour);
   for (auto& f : g.flashes) io.raw(f.x), io.raw(f.y), io.raw(f.life), io.raw(f.active), io.raw(f.kind);
-  for (auto& star : g.stars) io.raw(star.x), io.raw(star.y), io.raw(star.kind), io.raw(star.speed);
+  for (auto& star : g.stars) io.raw(star.x), io.raw(star.y), io.byte(star.kind), io.tenths(star.speed);
   io.raw(g.rng.state), io.raw(g.clock.workPage), io.raw(g.clock.presentedPage), io.raw(g.screen.work);
   io.raw(g.screen.shown);
 }
