@@ -101,6 +101,10 @@ class PlaybackHost : public Host {
   std::string screenFailure() const override { return base.screenFailure(); }
   void present(const uint16_t* pixels, int pitchBytes) override;
   void presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) override;
+  // Passed on when shown: a pad's or a touch screen's Back and Pause are then Esc and P.
+  void setInputContext(InputContext context) override {
+    if (show) base.setInputContext(context);
+  }
   void pumpEvents() override;
   bool keyHeld(int scanCode) const override;
   std::string typedKey() override;
