@@ -29,6 +29,7 @@ void RecordingHost::playBegins(Game& g) {
   replay.program = program;
   replay.state = saveGameState(g);
   inputs.clear();
+  lastBytes.clear();  // a game that leaves no replay leaves none for its row either
   recording = true;
 }
 
@@ -75,6 +76,11 @@ void RecordingHost::presentChanges(const uint16_t* pixels, const uint16_t* previ
 void RecordingHost::pumpEvents() {
   real.pumpEvents();
   if (!recording) return;
+  // A game longer than a replay holds is not recorded on.
+  if (inputs.size() >= kReplayMaxFrames) {
+    recording = false;
+    return;
+  }
   // What the game reads of the keyboard is this snapshot (after any remapping the host
   // makes), so its keys are all a frame needs.
   uint16_t word = real.closeRequested() ? kInputClosed : 0;

@@ -211,5 +211,26 @@ TEST_P(RoundTrip, AWholeGamePlaysBackPageForPageAndItsRowKeepsIt) {
 INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::Values(GameMode::Campaign, GameMode::Classic),
                          [](const auto& info) { return info.param == GameMode::Campaign ? "Campaign" : "Classic"; });
 
+// A new row's replay goes in at its row; the rows under it take theirs down one, and the
+// last row's replay goes with the row. Rows without one (from before replays) stay without.
+TEST(KeptReplays, MoveWithTheirRowsAndGoWithTheLast) {
+  ScriptedHost host;
+  Game g(host);
+  TempFolder scratch;
+  fs::create_directory(kReplayFolder);
+  auto put = [](int row, const std::string& bytes) {
+    std::ofstream(rowReplayPath(GameMode::Campaign, row), std::ios::binary) << bytes;
+  };
+  put(1, "first");
+  put(2, "second");
+  put(4, "fourth");  // row 3 has none
+  keepRowReplay(g, GameMode::Campaign, 2, "new");
+  const std::string want[] = {"", "first", "new", "second", ""};
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(fileBytes(rowReplayPath(GameMode::Campaign, row)), want[row]) << row;
+  keepRowReplay(g, GameMode::Classic, 10, "tenth");
+  EXPECT_EQ(fileBytes("replays/classic-10.zxreplay"), "tenth");
+  EXPECT_FALSE(fs::exists("replays/classic-09.zxreplay")) << "nothing moves past the last row";
+}
+
 }  // namespace
 }  // namespace replay
