@@ -2,7 +2,8 @@
 # Replays with the real programs: a classic game played with real keys is kept as the
 # last game and beside its row (the table's bytes as without replays), verified without
 # a window by the other program, and watched again in a window to its end (Right held:
-# four times faster), where it exits 0; Esc ends one early with 0; a damaged or foreign
+# four times faster), where it exits 0; P holds one still and goes on, Esc ends one early
+# with 0; a damaged or foreign
 # file is one line and status 1.
 # Usage: test_replay.sh BUILD_DIR
 set -euo pipefail
@@ -92,12 +93,22 @@ else
 fi
 e2e_check "the replay left the score file alone" cmp -s <(e2e_table_with AB) "$stage/classic_score_file.dat"
 
-# ---- Esc ends a replay early ------------------------------------------------------------------
+# ---- P holds a replay still, Esc ends it early ----------------------------------------------------
 start_with zephalox --replay replays/last.zxreplay
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
   e2e_focus "$wid"
   sleep 1
+  e2e_hold p 0.1
+  sleep 0.3
+  e2e_screenshot "$wid" "$E2E_TMP/paused1.png"
+  sleep 1
+  e2e_screenshot "$wid" "$E2E_TMP/paused2.png"
+  e2e_check "P holds the replay still" test "$(e2e_pixels_differing "$E2E_TMP/paused1.png" "$E2E_TMP/paused2.png")" = 0
+  e2e_hold p 0.1
+  sleep 1
+  e2e_screenshot "$wid" "$E2E_TMP/going.png"
+  e2e_check "P again goes on" test "$(e2e_pixels_differing "$E2E_TMP/paused2.png" "$E2E_TMP/going.png")" != 0
   e2e_hold Escape 0.1
   e2e_wait_exit "$pid" 10
   e2e_check "Esc ends a replay with status 0" test "$E2E_STATUS" = 0
