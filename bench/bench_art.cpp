@@ -18,7 +18,6 @@ void BM_ArtworkBuild(benchmark::State& state) {
   Game g{host};
   loadSheet(g);
   for (auto& page : g.screen.pages) page = createImage(kScreenW, kScreenH);
-  g.screen.open = true;
   for (auto _ : state) {
     createImageSlots(g);
     buildArtwork(g);

@@ -48,7 +48,7 @@ void BM_PlayFrameCampaign(benchmark::State& state) {
   gs.viewOffsetY = 0;
   gs.slidingIn = false;
   gs.panelSlide = 0;
-  gs.tick8 = 0;
+  gs.effectTick = 0;
   fillHull(gs);
   gs.pieceCells[1].row = -1.0f;  // a piece in the gate, the preview waiting above
   runFrames(state, t);

@@ -73,7 +73,7 @@ void drawShipPart(Game& g, int x, int y, ShipPart kind, uint32_t line, uint32_t 
     case ShipPart::Deck:
       outline(page, {{x, y}, {x + 10, y + 20}, {x + 117, y + 20}, {x + 127, y}}, line);
       floodFill(page, x + 12, y + 2, fill, line);
-      drawLine(page, x + 20, y + 5, x + 106, y + 10, g.gs.themeColour3, LineMode::FilledBox);
+      drawLine(page, x + 20, y + 5, x + 106, y + 10, g.gs.lightColour, LineMode::FilledBox);
       break;
     case ShipPart::Engine:
       outline(page, {{x, y}, {x + 5, y - 5}, {x + 15, y - 5}, {x + 20, y}, {x + 20, y + 15}, {x, y + 15}}, line);
@@ -94,7 +94,7 @@ void drawShipPart(Game& g, int x, int y, ShipPart kind, uint32_t line, uint32_t 
     case ShipPart::Pendulum:
       drawLine(page, x, y, x + 8, y + 40, line, LineMode::FilledBox);
       fillCircle(page, x + 4, y + 60, 30, line);
-      fillCircle(page, x + 4, y + 60, 10, g.gs.themeColour3);
+      fillCircle(page, x + 4, y + 60, 10, g.gs.lightColour);
       break;
     default: break;
   }
@@ -104,7 +104,7 @@ void drawShipDecorations(Game& g) {
   const GameState& gs = g.gs;
   const ShipLook& look = shipLook(gs.level);
   for (const Part& part : look.parts)
-    drawShipPart(g, part.x - gs.viewOffsetX, part.y - gs.viewOffsetY, part.kind, gs.themeColour1, gs.themeColour1);
-  if (gs.tick8 == 1)
+    drawShipPart(g, part.x - gs.viewOffsetX, part.y - gs.viewOffsetY, part.kind, gs.edgeColour, gs.edgeColour);
+  if (gs.effectTick == 1)
     for (int x : look.puffs) spawnParticle(g, static_cast<float>(x), 20.0f, ParticleKind::Puff, 30);
 }

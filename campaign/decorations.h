@@ -15,7 +15,7 @@ enum class ShipPart : int32_t {
 };
 
 // Draws one part at (x, y) in page pixels: its outline in outline, a filled inside in fill,
-// the lit parts' light in themeColour3; an unknown kind draws nothing.
+// the lit parts' light in lightColour; an unknown kind draws nothing.
 void drawShipPart(Game& g, int x, int y, ShipPart kind, uint32_t outline, uint32_t fill);
 // Called by the campaign frame: the current ship's parts at the view offset, and on every
 // 8th frame an exhaust puff starting above each engine.

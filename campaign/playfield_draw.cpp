@@ -105,9 +105,8 @@ void drawPlayField(Game& g) {
   auto halfSpan = [&](int r) { return hullWidth(gs, r) / 2.0 * p; };
 
   if (classic && filledStyle)
-    pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.themeColour2);
+    pen.filled(cx - halfW * p - 2, ty + s - 1, cx + halfW * p + 2, ty + H * p + s + 3, gs.cellColour);
 
-  const uint32_t shade[3] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
   for (int r = 1; r <= H; ++r) {
     const double top = cellTop(gs, r);
     for (int c = 1; c <= gs.fieldWidth; ++c) {
@@ -118,10 +117,10 @@ void drawPlayField(Game& g) {
       const bool shaded = cell.state == CellState::Filled && cell.look >= 2 && cell.look <= 4;
       const bool conquered = cell.state == CellState::Conquered;
       if ((filledStyle && (empty || tiled)) || shaded || conquered) {
-        const uint32_t fill = shaded ? shade[cell.look - 2] : conquered ? gs.themeColour1 : gs.themeColour2;
+        const uint32_t fill = shaded ? gs.prebuiltShades[cell.look - 2] : conquered ? gs.edgeColour : gs.cellColour;
         pen.filled(left, top, left + s, top + s, fill);
       }
-      if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.themeColour4);
+      if (classic && filledStyle && (empty || tiled)) pen.box(left, top, left + s, top + s, gs.gridColour);
       if (tiled && campaign) pen.put(left, top, g.blockImages[kPlainTile]);
       if (tiled && classic) pen.put(left, top, g.classicBlockImages[kPlainTile]);
     }
@@ -135,32 +134,32 @@ void drawPlayField(Game& g) {
   if (campaign) {
     for (int r = 1; r <= H; ++r) {
       const double y1 = ty + r * p, y2 = ty + r * p + s;
-      pen.line(cx - 1 - halfSpan(r), y1, cx - 1 - halfSpan(r), y2, gs.themeColour1);
+      pen.line(cx - 1 - halfSpan(r), y1, cx - 1 - halfSpan(r), y2, gs.edgeColour);
       if (r > 1 && hullWidth(gs, r) < hullWidth(gs, r - 1)) {
-        pen.line(cx - 1 - halfSpan(r - 1), y1, cx - 1 - halfSpan(r), y1, gs.themeColour1);
-        pen.line(cx + halfSpan(r - 1), y1, cx + halfSpan(r), y1, gs.themeColour1);
+        pen.line(cx - 1 - halfSpan(r - 1), y1, cx - 1 - halfSpan(r), y1, gs.edgeColour);
+        pen.line(cx + halfSpan(r - 1), y1, cx + halfSpan(r), y1, gs.edgeColour);
       }
-      pen.line(cx + halfSpan(r), y1, cx + halfSpan(r), y2, gs.themeColour1);
+      pen.line(cx + halfSpan(r), y1, cx + halfSpan(r), y2, gs.edgeColour);
       if (r == H) {
         const double yb = ty + H * p + s;
-        pen.line(cx - halfSpan(H), yb, cx + halfSpan(H), yb, gs.themeColour1);
+        pen.line(cx - halfSpan(H), yb, cx + halfSpan(H), yb, gs.edgeColour);
       }
     }
   }
 
   if (classic) {
-    pen.box(cx - halfW * p - 1, ty + s, cx + halfW * p, ty + H * p + s + 1, gs.themeColour1);
-    pen.box(cx - halfW * p - 8, ty + s - 6, cx + halfW * p + 6, ty + H * p + s + 7, gs.themeColour1);
+    pen.box(cx - halfW * p - 1, ty + s, cx + halfW * p, ty + H * p + s + 1, gs.edgeColour);
+    pen.box(cx - halfW * p - 8, ty + s - 6, cx + halfW * p + 6, ty + H * p + s + 7, gs.edgeColour);
     const double seedX = cx - halfW * p - 4 - pen.ox, seedY = ty + s - 3 - pen.oy;
     const double outer[4] = {cx - halfW * p - 8 - pen.ox, ty + s - 6 - pen.oy, cx + halfW * p + 6 - pen.ox,
                              ty + H * p + s + 7 - pen.oy};
     const double inner[4] = {cx - halfW * p - 1 - pen.ox, ty + s - pen.oy, cx + halfW * p - pen.ox,
                              ty + H * p + s + 1 - pen.oy};
-    if (!fillRingDirect(pen.page, outer, inner, seedX, seedY, toRgb565(gs.themeColour4), toRgb565(gs.themeColour1)))
-      floodFill(pen.page, seedX, seedY, gs.themeColour4, gs.themeColour1);
+    if (!fillRingDirect(pen.page, outer, inner, seedX, seedY, toRgb565(gs.gridColour), toRgb565(gs.edgeColour)))
+      floodFill(pen.page, seedX, seedY, gs.gridColour, gs.edgeColour);
   }
 
-  pen.line(cx - halfSpan(1) - 1, ty + s, cx + halfSpan(1), ty + s, gs.themeColour1);
+  pen.line(cx - halfSpan(1) - 1, ty + s, cx + halfSpan(1), ty + s, gs.edgeColour);
 
   if (campaign) {
     pen.line(cx - 2 * p, ty + s, cx + 2 * p, ty + s, 0xFF414141);
@@ -180,7 +179,7 @@ void drawPiece(Game& g) {
     tile = &g.blockImages[gs.pieceImage];
   }
   if (!tile) return;
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= kPieceCells; ++k) {
     const PieceCell& c = gs.pieceCells[k];
     putImage(workImage(g), cellLeft(gs, c.col) - gs.viewOffsetX, cellTop(gs, c.row) - gs.viewOffsetY, *tile,
              PutMode::Transparent);

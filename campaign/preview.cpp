@@ -21,7 +21,7 @@ void drawNextPiece(Game& g) {
     sink(gs.pieceCells[5].row);
     layOutNextPiece(g);
     const double p = gs.cellSize + 1;
-    for (int i = 5; i <= 8; ++i) {
+    for (int i = kPieceCells + 1; i <= 2 * kPieceCells; ++i) {
       const PieceCell& c = gs.pieceCells[i];
       const int tile = gs.nextPieceImage;
       if (gs.gameMode == GameMode::Classic) {
@@ -57,5 +57,5 @@ void layOutNextBomb(Game& g) {
   if (size < 1 || size > 3) return;
   const Offset* off = bombOffsets(size, 1);
   if (off == nullptr) return;
-  placeAroundPivot(gs.bombCells, 7, off, 2 * size - 1);
+  placeAroundPivot(gs.bombCells, kMaxBombCells + 1, off, bombCellCount(size) - 1);
 }

@@ -62,10 +62,10 @@ void entryAnimation(Game& g) {
   drawLine(page, l4, t4 + 12, l4 + 4, t4 + 9, kCableColour, LineMode::Line);
   drawLine(page, l4, t4 + 12, l4, gateY - oy, kCableColour, LineMode::Line);
 
-  drawLine(page, gs.fieldCentreX - 2 * p - ox, gateY - oy, gs.fieldCentreX + 2 * p - ox, gateY - oy, gs.themeColour1,
+  drawLine(page, gs.fieldCentreX - 2 * p - ox, gateY - oy, gs.fieldCentreX + 2 * p - ox, gateY - oy, gs.edgeColour,
            LineMode::Line);
 
-  if (gs.introTimer < 80 && gs.tick8 == 1)
+  if (gs.introTimer < 80 && gs.effectTick == 1)
     spawnParticle(g, static_cast<float>(cellLeft(gs, c4.col)), static_cast<float>(gateY), ParticleKind::Spark, 20);
 
   if (gs.introTimer == 1) {
@@ -85,19 +85,17 @@ void playIntroStep(Game& g) {
   for (const Line& l : kDialogue)
     if (gs.introTimer == l.timer) postBanner(g, l.x, l.y, l.text, l.frames);
   if (gs.introTimer == 70) {
-    gs.randomDraw = randomInt(g, 3);
-    const Choice& cry = kBattleCries[gs.randomDraw - 1];
-    postBanner(g, cry.x, 230, cry.text, 100);
+    const Choice& cry = kBattleCries[randomInt(g, 3) - 1];
+    postBanner(g, cry.x, 230, cry.text, kBannerFrames);
   }
   if (gs.introTimer >= 1 && gs.introTimer <= kCableFrames) entryAnimation(g);
 }
 
 void playDefeat(Game& g) {
   GameState& gs = g.gs;
-  gs.randomDraw = randomInt(g, 3);
-  const Choice& quip = kQuips[gs.randomDraw - 1];
-  postBanner(g, quip.x, 230, quip.text, 100);
-  for (int i = 1; i <= 4; ++i) cellSparks(g, gs.pieceCells[i].col, gs.pieceCells[i].row);
+  const Choice& quip = kQuips[randomInt(g, 3) - 1];
+  postBanner(g, quip.x, 230, quip.text, kBannerFrames);
+  for (int i = 1; i <= kPieceCells; ++i) cellSparks(g, gs.pieceCells[i].col, gs.pieceCells[i].row);
 }
 
 void postFarewell(Game& g) {

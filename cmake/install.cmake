@@ -10,8 +10,37 @@ set(ZEPHALOX_GAMES_DIR games)
 set(ZEPHALOX_DATA_DIR share/games/zephalox)
 set(ZEPHALOX_DOC_DIR share/doc/zephalox)
 set(ZEPHALOX_APP_ID org.zephalox.Zephalox)
+# This release's time (2026-12-21 09:00 UTC): the changelog's date, the package's time
+# stamps, and the date of this version in the AppStream data, which must name both.
+set(ZEPHALOX_RELEASE_EPOCH 1797843600)
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${ZEPHALOX_RELEASE_EPOCH})  # string(TIMESTAMP) formats this time
+string(TIMESTAMP ZEPHALOX_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP release_day "%Y-%m-%d" UTC)
+if(DEFINED saved_epoch AND NOT saved_epoch STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+else()
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
+file(READ packaging/org.zephalox.Zephalox.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${PROJECT_VERSION}\" date=\"${release_day}\"")
+  message(FATAL_ERROR "packaging/org.zephalox.Zephalox.metainfo.xml: no <release version=\"${PROJECT_VERSION}\" date=\"${release_day}\">")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/org.zephalox.Zephalox.metainfo.xml)
 set(ZEPHALOX_MAINTAINER "The ZEPHALOX developers <developers@zephalox.org>"
     CACHE STRING "The package's maintainer, as Name <address>")
+
+# Two builds of one commit in two folders give the same programs: no folder's path goes
+# into what this folder's targets compile (tests/ keeps its paths: a test finds its
+# fixtures by __FILE__).
+get_property(top_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+foreach(t ${top_targets})
+  get_target_property(type ${t} TYPE)
+  if(type MATCHES "EXECUTABLE|LIBRARY")
+    target_compile_options(${t} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                                        -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+  endif()
+endforeach()
 
 # Icons drawn from our own artwork at build time.
 find_package(ZLIB REQUIRED)
@@ -105,4 +134,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_project.cmake)
+set(CPACK_ZEPHALOX_RELEASE_EPOCH ${ZEPHALOX_RELEASE_EPOCH})
 include(CPack)

@@ -20,7 +20,7 @@ include(cmake/assets.cmake)
 # compiler together with the game sources it draws with (unoptimised: it runs once).
 set(MAKE_ICONS ${CMAKE_BINARY_DIR}/make_icons_host)
 set(MAKE_ICONS_SOURCES tools/make_icons.cpp tools/png_file.cpp platform/scripted/scripted_host.cpp
-  platform/posix_file_store.cpp platform/stderr_line.cpp
+  platform/posix_file_store.cpp platform/stderr_line.cpp platform/controls.cpp
   ${CORE_SOURCES} ${GFX_SOURCES} ${CAMPAIGN_SOURCES} ${FRONTEND_SOURCES})
 list(TRANSFORM MAKE_ICONS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 file(GLOB_RECURSE GAME_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.h ${CMAKE_SOURCE_DIR}/gfx/*.h

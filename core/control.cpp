@@ -50,7 +50,7 @@ void previousRotation(GameState& gs) {
 // ---- Normal piece ----
 
 bool pieceFits(const GameState& gs) {
-  for (int k = 1; k <= 4; ++k)
+  for (int k = 1; k <= kPieceCells; ++k)
     if (!cellFree(gs, gs.pieceCells[k].col, gs.pieceCells[k].row)) return false;
   return true;
 }
@@ -65,14 +65,14 @@ void shiftPiece(Game& g, int dc) {
 }
 
 void writePieceIntoField(GameState& gs) {
-  for (int k = 1; k <= 4; ++k)
+  for (int k = 1; k <= kPieceCells; ++k)
     setCell(gs.field, gs.pieceCells[k].col, roundHalfEven(gs.pieceCells[k].row), Cell{CellState::Filled, 1});
 }
 
 // Landing test; true when the piece has ended (landed or lost).
 bool landOrLose(Game& g) {
   GameState& gs = g.gs;
-  for (int k = 1; k <= 4; ++k) {
+  for (int k = 1; k <= kPieceCells; ++k) {
     const PieceCell c = gs.pieceCells[k];
     bool free = cellFree(gs, c.col, c.row);
     if (!gs.gameOver && c.row == 1.0f && !free) {
@@ -89,7 +89,7 @@ bool landOrLose(Game& g) {
       playSoundEffect(g, SoundEffect::Thud);
       writePieceIntoField(gs);
       bool stickingOut = false;
-      for (int i = 1; i <= 4; ++i)
+      for (int i = 1; i <= kPieceCells; ++i)
         if (gs.pieceCells[i].row < 1.0f) stickingOut = true;
       if (stickingOut)
         loseGame(g);
@@ -110,7 +110,7 @@ Cell bombFieldCell(const GameState& gs, int i) {
 }
 
 bool bombFits(const GameState& gs) {
-  for (int i = 1; i <= 6; ++i)
+  for (int i = 1; i <= kMaxBombCells; ++i)
     if (bombLive(gs, i) && !cellFree(gs, gs.bombCells[i].col, gs.bombCells[i].row)) return false;
   return true;
 }
@@ -148,7 +148,7 @@ void shiftBomb(Game& g, int dc) {
   GameState& gs = g.gs;
   gs.bombCells[1].col += dc;
   layOutBomb(g);
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= kMaxBombCells; ++i) {
     if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Filled) blastFilledCell(g, i);
     if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::OutsideHull) {
       // Stopped by the hull wall; the remaining cells are tested where they were.
@@ -161,7 +161,7 @@ void shiftBomb(Game& g, int dc) {
 // Live cells that fell past the last row are spent there.
 void spendFallenBombCells(Game& g) {
   GameState& gs = g.gs;
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= kMaxBombCells; ++i) {
     if (!bombLive(gs, i) || gs.bombCells[i].row <= static_cast<float>(gs.fieldRows)) continue;
     burstAbove(g, i, 4);
   }
@@ -169,7 +169,7 @@ void spendFallenBombCells(Game& g) {
 
 void bombHits(Game& g) {
   GameState& gs = g.gs;
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= kMaxBombCells; ++i) {
     BombCell& b = gs.bombCells[i];
     if (b.row > static_cast<float>(gs.fieldRows)) continue;
     if (bombLive(gs, i) && bombFieldCell(gs, i).state == CellState::Filled) blastFilledCell(g, i);
@@ -225,7 +225,7 @@ void controlBomb(Game& g) {
   spendFallenBombCells(g);
   bombHits(g);
   bool anyLive = false;
-  for (int i = 1; i <= 6; ++i)
+  for (int i = 1; i <= kMaxBombCells; ++i)
     if (bombLive(gs, i)) anyLive = true;
   // A bomb never lands, never fills a cell and never ends the game.
   if (!anyLive) gs.phase = Phase::NextPiece;

@@ -17,7 +17,8 @@ struct ShipHull {
   int32_t fieldRows;
   WidthRun widths[5];  // runs of rows with one width; unused runs have width 0
   int32_t hullFillRow, targetRow, fallPeriod, linesPerLevel;
-  uint32_t theme1, theme2, theme3, shade1, shade2, shade3;
+  uint32_t edge, cells, light;
+  std::array<uint32_t, 3> prebuiltShades;
 };
 
 const ShipHull kShips[kShipCount + 1] = {
@@ -32,9 +33,7 @@ const ShipHull kShips[kShipCount + 1] = {
      0xFFF5F5F5,
      0xFF414141,
      0xFFAAAAAA,
-     0xFFC8C8C8,
-     0xFFB4B4B4,
-     0xFF969696},
+     {0xFFC8C8C8, 0xFFB4B4B4, 0xFF969696}},
     {"TX MAURUDER",
      28,
      {{1, 8, 24}, {9, 10, 16}, {11, 28, 14}},
@@ -45,9 +44,7 @@ const ShipHull kShips[kShipCount + 1] = {
      0xFFC8B400,
      0xFF403700,
      0xFFE6D200,
-     0xFFB9A500,
-     0xFF9B8700,
-     0xFF877300},
+     {0xFFB9A500, 0xFF9B8700, 0xFF877300}},
     {"SEELIAN",
      28,
      {{1, 12, 18}, {13, 30, 14}},
@@ -58,9 +55,7 @@ const ShipHull kShips[kShipCount + 1] = {
      0xFFA000A0,
      0xFF350035,
      0xFFD200D2,
-     0xFF8C008C,
-     0xFF6E006E,
-     0xFF5A005A},
+     {0xFF8C008C, 0xFF6E006E, 0xFF5A005A}},
     {"Q-5",
      30,
      {{1, 2, 24}, {3, 4, 22}, {5, 6, 20}, {7, 8, 18}, {9, 32, 14}},
@@ -71,9 +66,7 @@ const ShipHull kShips[kShipCount + 1] = {
      0xFF009600,
      0xFF003A00,
      0xFF00BE00,
-     0xFF007800,
-     0xFF009600,
-     0xFF00AA00},
+     {0xFF007800, 0xFF009600, 0xFF00AA00}},
     {"INVADER IV",
      33,
      {{1, 36, 12}},
@@ -84,13 +77,30 @@ const ShipHull kShips[kShipCount + 1] = {
      0xFF0080BC,
      0xFF003354,
      0xFF00B3FF,
-     0xFF0096EB,
-     0xFF0078CD,
-     0xFF005AAF},
+     {0xFF0096EB, 0xFF0078CD, 0xFF005AAF}},
+};
+
+// The classic well, set up as a ship is from kShips: ten columns all the way down, no
+// pre-built rows, the target line below the last row (so it never takes a ship).
+struct ClassicWell {
+  int32_t fieldCentreX, fieldTopY, cellSize, fieldRows, fieldWidth;
+  int32_t targetRow, hullFillRow, fallPeriod, linesPerLevel;
+};
+
+const ClassicWell kClassicWell = {
+    .fieldCentreX = 180,
+    .fieldTopY = 80,
+    .cellSize = 16,
+    .fieldRows = 20,
+    .fieldWidth = 10,
+    .targetRow = 21,
+    .hullFillRow = 0,
+    .fallPeriod = 55,
+    .linesPerLevel = 9,
 };
 
 struct LevelColours {
-  uint32_t theme1, theme2, theme4;
+  uint32_t edge, cells, grid;
 };
 
 const LevelColours kClassicColours[12] = {
@@ -124,9 +134,9 @@ void fillHull(Game& g) {
       if (cellAt(gs.field, c, r).state != CellState::OutsideHull) setCellState(gs.field, c, r, CellState::Empty);
   // Gaps: every pre-built row has at least 12 filled cells, so this ends.
   for (int r = gs.hullFillRow; r <= gs.fieldRows; ++r) {
-    gs.randomDraw = randomInt(g, 4);
+    const int wanted = randomInt(g, 4);
     int gaps = 0;
-    while (gaps < gs.randomDraw) {
+    while (gaps < wanted) {
       int c = randomInt(g, gs.fieldWidth);
       if (cellAt(gs.field, c, r).state == CellState::Filled) {
         setCellState(gs.field, c, r, CellState::Empty);
@@ -166,9 +176,9 @@ int hullSpanLast(const GameState& gs, int row) { return gs.fieldWidth / 2 + hull
 
 void setClassicLevelColours(GameState& gs, int level) {
   if (level < 1 || level > 11) return;
-  gs.themeColour1 = kClassicColours[level].theme1;
-  gs.themeColour2 = kClassicColours[level].theme2;
-  gs.themeColour4 = kClassicColours[level].theme4;
+  gs.edgeColour = kClassicColours[level].edge;
+  gs.cellColour = kClassicColours[level].cells;
+  gs.gridColour = kClassicColours[level].grid;
 }
 
 namespace {
@@ -204,7 +214,7 @@ void resetFieldCounters(GameState& gs) {
 // is left over.
 void firstPieceSquare(Game& g) {
   GameState& gs = g.gs;
-  gs.pieceType = 2;
+  gs.pieceType = Piece::Square;
   gs.pieceRotation = 1;
   gs.pieceKind = PieceKind::Normal;
   gs.nextPieceKind = PieceKind::Normal;
@@ -245,18 +255,19 @@ void setUpClassicGame(Game& g) {
 
   loadScoreTable(g, kClassicScoreFile, 10);
 
-  gs.fieldCentreX = 180;
-  gs.fieldTopY = 80;
-  gs.cellSize = 16;
-  gs.fieldRows = 20;
-  gs.fieldWidth = 10;
+  const ClassicWell& w = kClassicWell;
+  gs.fieldCentreX = w.fieldCentreX;
+  gs.fieldTopY = w.fieldTopY;
+  gs.cellSize = w.cellSize;
+  gs.fieldRows = w.fieldRows;
+  gs.fieldWidth = w.fieldWidth;
   setClassicLevelColours(gs, 1);
-  for (int r = 1; r <= 20; ++r) gs.hullRowWidth[r] = 10;
+  for (int r = 1; r <= w.fieldRows; ++r) gs.hullRowWidth[r] = w.fieldWidth;
 
-  gs.targetRow = 21;
-  gs.hullFillRow = 0;
-  gs.fallPeriod = 55;
-  gs.linesPerLevel = 9;
+  gs.targetRow = w.targetRow;
+  gs.hullFillRow = w.hullFillRow;
+  gs.fallPeriod = w.fallPeriod;
+  gs.linesPerLevel = w.linesPerLevel;
   gs.level = 1;
   gs.introTimer = 0;
   gs.gameOverTimer = 0;
@@ -284,8 +295,7 @@ void startShip(Game& g) {
   gs.pieceCells[5] = {25, -5.0f};
   if (startsShiftedRight(gs.pieceType)) gs.pieceCells[1].col += 1;
 
-  gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
+  if (randomInt(g, 12) == 10) gs.nextPieceKind = PieceKind::Bomb;
 
   gs.bombCells[7].col = 25;
   gs.bombCells[7].row = -5.0f;
@@ -311,12 +321,10 @@ void setUpShip(Game& g, int ship) {
   gs.targetRow = s.targetRow;
   gs.fallPeriod = s.fallPeriod;
   gs.linesPerLevel = s.linesPerLevel;
-  gs.themeColour1 = s.theme1;
-  gs.themeColour2 = s.theme2;
-  gs.themeColour3 = s.theme3;
-  gs.hullShade1 = s.shade1;
-  gs.hullShade2 = s.shade2;
-  gs.hullShade3 = s.shade3;
+  gs.edgeColour = s.edge;
+  gs.cellColour = s.cells;
+  gs.lightColour = s.light;
+  gs.prebuiltShades = s.prebuiltShades;
   gs.shipName = s.name;
   gs.shipTakenTimer = 0;
 }

@@ -22,11 +22,10 @@ void beginFrame(Game& g, InputContext context) {
   if (g.host.takeFullScreenToggle()) switchScreenMode(g);
   // Seen by this frame only: play pauses, other screens go on.
   g.focusLost = g.host.takeFocusLost();
-  setPages(g, g.clock.workPage, 1 - g.clock.workPage);
 }
 
 void endFrame(Game& g) {
-  // Presenting is our unlock: what was drawn this frame reaches the display now.
+  // What was drawn this frame reaches the display now, and only then.
   const Image& drawn = g.screen.pages[g.screen.work];
   if (isPresentable(drawn)) {
     // Only the work page is ever drawn on, so the other one still holds what the last
@@ -39,7 +38,7 @@ void endFrame(Game& g) {
                           drawn.pitch);
     g.clock.presentedPage = g.screen.work;
   }
-  g.clock.workPage = 1 - g.clock.workPage;
+  g.screen.work = 1 - g.screen.work;
   const double now = g.host.timerSeconds();
   g.host.sleepMs(g.host.wakesLate() ? scheduledSleepMs(g.clock, now) : frameSleepMs(g.clock.frameStart, now));
 }
@@ -65,10 +64,4 @@ void switchScreenMode(Game& g) {
   const bool full = g.settings.screenMode != ScreenMode::FullScreen;
   if (!g.host.openScreen(full)) return;
   g.settings.screenMode = full ? ScreenMode::FullScreen : ScreenMode::Window;
-  g.screen.fullScreen = full;
-}
-
-void setPages(Game& g, int work, int shown) {
-  g.screen.work = work;
-  g.screen.shown = shown;
 }

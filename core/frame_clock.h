@@ -5,10 +5,11 @@
 constexpr double kFramePeriod = 0.0196078431372549;  // 1/51 s
 
 // Reads the timer into frameStart, tells the host what the screen reads and pumps its
-// events (sets quitRequested when the window was closed) and selects workPage as the
-// page drawn on.
+// events (sets quitRequested when the window was closed, switches the screen mode on
+// F11 or Alt+Enter, sets focusLost for this frame).
 void beginFrame(Game& g, InputContext context = InputContext::Menu);
-// Shows the page just drawn, flips workPage and sleeps out the rest of the period.
+// Presents the page just drawn, makes the other page the one drawn on and sleeps out the
+// rest of the period.
 void endFrame(Game& g);
 // The sleep for a frame that started at frameStart when the timer now reads now:
 // the rest of the period in whole ms (halves to even), at least 1.
@@ -20,5 +21,3 @@ int scheduledSleepMs(FrameClock& clock, double now);
 // Switches between window and full screen (F11, Alt+Enter, the options screen);
 // settings.screenMode shows the mode in force.
 void switchScreenMode(Game& g);
-// Selects the work page and the shown page (the shown one is put on display).
-void setPages(Game& g, int work, int shown);

@@ -83,6 +83,12 @@ inline void setCellState(PlayField& f, int col, int row, CellState state) {
 }
 
 // ---- Pieces -----------------------------------------------------------------------
+// A normal piece has four cells: pieceCells 1..4 the falling one, 5..8 the next. A bomb of
+// size 1..3 has two cells a size: bombCells 1..6 the falling one, 7..12 the next.
+constexpr int kPieceCells = 4;
+constexpr int kMaxBombCells = 6;
+constexpr int bombCellCount(int size) { return 2 * size; }
+
 struct PieceCell {
   int32_t col = 0;
   float row = 0.0f;
@@ -137,18 +143,19 @@ struct GameState {
   int32_t nextPieceType = 1;
   int32_t nextBombSize = 1;
   int32_t nextPieceImage = 3;
-  std::array<PieceCell, 9> pieceCells{};  // 1..4 falling, 5..8 next
-  std::array<BombCell, 13> bombCells{};   // 1..6 falling, 7..12 next
+  std::array<PieceCell, 2 * kPieceCells + 1> pieceCells{};  // 1..4 falling, 5..8 next
+  std::array<BombCell, 2 * kMaxBombCells + 1> bombCells{};  // 1..6 falling, 7..12 next
   // The piece that waited when the ship was taken, kept for its burst: the same clear
   // brings on the next piece before the burst: a normal piece in cells 1..4, a bomb in 1..6.
   PieceKind takenPieceKind = PieceKind::Normal;
-  std::array<PieceCell, 7> takenPieceCells{};
+  std::array<PieceCell, kMaxBombCells + 1> takenPieceCells{};
   int32_t bombMoveLock = 0;
   bool keysReleased = false;  // the release latch: the next press acts
-  int32_t randomDraw = 0;
 
-  // Frame counters: advanced once per game frame, never reset by a game start
-  int32_t blinkTick = 0, gravityTick = 0, tick8 = 0, softDropTick = 0, repeatTick = 0;
+  // Frame counters: advanced once per game frame, never reset by a game start.
+  // effectTick runs 1..8 and times what blinks or repeats on an eight-frame beat: the
+  // clear flash, the conquest sweep, sparks and puffs.
+  int32_t blinkTick = 0, gravityTick = 0, effectTick = 0, softDropTick = 0, repeatTick = 0;
 
   // Layout
   int32_t fieldCentreX = 329;
@@ -164,9 +171,12 @@ struct GameState {
   int32_t viewOffsetY = 0;
   bool slidingIn = false;  // a screen is sliding into (or, in the front end, out of) place
 
-  // Colours, 0xAARRGGBB
-  uint32_t themeColour1 = 0, themeColour2 = 0, themeColour3 = 0, themeColour4 = 0;
-  uint32_t hullShade1 = 0, hullShade2 = 0, hullShade3 = 0;
+  // Colours of the ship or the classic level, 0xAARRGGBB
+  uint32_t edgeColour = 0;                   // the hull's or the well's edges, ship parts, conquered cells
+  uint32_t cellColour = 0;                   // an empty cell in the filled style
+  uint32_t lightColour = 0;                  // the lit parts of the decorations (campaign)
+  uint32_t gridColour = 0;                   // the grid and the band round the well (classic)
+  std::array<uint32_t, 3> prebuiltShades{};  // a pre-built hull cell of look 2..4 (campaign)
 
   // Presentation values several screens read
   std::string scorePad;
@@ -225,7 +235,6 @@ struct Star {
 
 // ---- Frame clock and pages --------------------------------------------------------------
 struct FrameClock {
-  int32_t workPage = 0;        // the page drawn in the current frame
   double frameStart = 0.0;     // timer reading at the start of the current frame
   int32_t presentedPage = -1;  // the page the last endFrame presented (untouched since)
   double due = 0.0;            // where the schedule ends the current frame (hosts that wake late)
@@ -233,10 +242,7 @@ struct FrameClock {
 
 struct Screen {
   std::array<Image, 2> pages;  // 640x480 RGB565
-  int32_t work = 1;            // page drawn on
-  int32_t shown = 0;           // page on display
-  bool open = false;
-  bool fullScreen = false;
+  int32_t work = 0;            // the page drawn on; endFrame makes it the other one
 };
 
 // ---- Artwork slots (every Image array counts from 1) ---------------------------------------

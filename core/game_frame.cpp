@@ -67,7 +67,7 @@ void drawCampaignScore(Game& g) {
 }
 
 void bob(GameState& gs) {
-  if (gs.tick8 == 1) {
+  if (gs.effectTick == 1) {
     if (gs.bobDirection == BobDirection::Down)
       gs.bobOffset += 1;
     else if (gs.bobDirection == BobDirection::Up)
@@ -101,7 +101,7 @@ void shipTaken(Game& g) {
   GameState& gs = g.gs;
   if (gs.shipTakenTimer <= 0) return;
   if (gs.shipTakenTimer == 1) {
-    postBanner(g, 438, 230, "THE SHIP IS OURS!", 100);
+    postBanner(g, 438, 230, "THE SHIP IS OURS!", kBannerFrames);
     playSoundEffect(g, SoundEffect::Zap);
     // The piece that waited when the ship was taken: the clear has replaced it since.
     const bool normal = gs.takenPieceKind == PieceKind::Normal;
@@ -111,7 +111,7 @@ void shipTaken(Game& g) {
                normal ? SoundEffect::Pop : SoundEffect::Zap);
   }
   gs.shipTakenTimer += 1;
-  if ((gs.tick8 == 1 || gs.tick8 == 3) && gs.conquerRow > 0) {
+  if ((gs.effectTick == 1 || gs.effectTick == 3) && gs.conquerRow > 0) {
     for (int c = 1; c <= gs.fieldWidth; ++c)
       if (cellAt(gs.field, c, gs.conquerRow).state != CellState::OutsideHull)
         setCellState(gs.field, c, gs.conquerRow, CellState::Conquered);
@@ -259,7 +259,7 @@ void advanceCounters(GameState& gs) {
   const int fall = gs.fallPeriod > 0 ? gs.fallPeriod : 1;
   gs.blinkTick = gs.blinkTick % 40 + 1;
   gs.gravityTick = gs.gravityTick % fall + 1;
-  gs.tick8 = gs.tick8 % 8 + 1;
+  gs.effectTick = gs.effectTick % 8 + 1;
   gs.softDropTick = gs.softDropTick % 3 + 1;
   gs.repeatTick = gs.repeatTick % 5 + 1;
 }
@@ -293,7 +293,7 @@ bool gameFrame(Game& g) {
   if (isCampaign(gs) && gs.introTimer <= kCableFrames && gs.endingTimer == 0) drawCampaignScore(g);
   if (gs.piecesSinceLine == 10) {
     gs.piecesSinceLine = 0;
-    postBanner(g, 438, 230, "STOP WASTING TIME!", 100);
+    postBanner(g, 438, 230, "STOP WASTING TIME!", kBannerFrames);
   }
   if (gs.introTimer > kCableFrames && gs.blinkTick > 20) text(g, 280, 450, "PRESS ENTER TO SKIP");
   if (gs.introTimer > kCableFrames && g.host.keyHeld(Key::Enter)) {

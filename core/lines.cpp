@@ -55,7 +55,7 @@ void liftRowsInto(Game& g, int k, int r) {
         if (cellAt(gs.field, c, row).state == CellState::OutsideHull) continue;
         setCell(gs.field, c, row, cellAt(gs.field, c, row + 1));
         if (cellAt(gs.field, c, row).state == CellState::Conquered && row == gs.targetRow + 1)
-          postBanner(g, 415, 230, "ALMOST THERE - CONQUER!", 101);
+          postBanner(g, 415, 230, "ALMOST THERE - CONQUER!", kHeldBannerFrames);
       }
   }
   playSoundEffect(g, SoundEffect::Boom);
@@ -63,12 +63,12 @@ void liftRowsInto(Game& g, int k, int r) {
 }
 
 void postClearBanner(Game& g) {
-  if (g.banner.framesLeft >= 101) return;  // keep an "ALMOST THERE" posted just now
+  if (bannerHeld(g.banner)) return;  // keep an "ALMOST THERE" posted just now
   switch (g.gs.pendingScore) {
-    case 150: postBanner(g, 460, 230, "LINE CLEARED!", 100); break;
-    case 350: postBanner(g, 460, 230, "DOUBLE LINE!", 100); break;
-    case 600: postBanner(g, 460, 230, "TRIPLE LINE!", 100); break;
-    case 900: postBanner(g, g.silentBuild ? 430 : 420, 230, "FOUR LINES - WOHO!", 100); break;
+    case 150: postBanner(g, 460, 230, "LINE CLEARED!", kBannerFrames); break;
+    case 350: postBanner(g, 460, 230, "DOUBLE LINE!", kBannerFrames); break;
+    case 600: postBanner(g, 460, 230, "TRIPLE LINE!", kBannerFrames); break;
+    case 900: postBanner(g, g.silentBuild ? 430 : 420, 230, "FOUR LINES - WOHO!", kBannerFrames); break;
     default: break;
   }
 }
@@ -76,9 +76,9 @@ void postClearBanner(Game& g) {
 // The waiting piece as the preview shows it, bomb slots spent or not.
 void keepWaitingPiece(GameState& gs) {
   gs.takenPieceKind = gs.nextPieceKind;
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= kMaxBombCells; ++i) {
     if (gs.nextPieceKind == PieceKind::Normal)
-      gs.takenPieceCells[i] = i <= 4 ? gs.pieceCells[4 + i] : PieceCell{};
+      gs.takenPieceCells[i] = i <= kPieceCells ? gs.pieceCells[kPieceCells + i] : PieceCell{};
     else
       gs.takenPieceCells[i] = PieceCell{gs.bombCells[6 + i].col, gs.bombCells[6 + i].row};
   }
@@ -129,7 +129,7 @@ void flashClearedRows(Game& g) {
     gs.phase = Phase::RemoveRows;
     playSoundEffect(g, SoundEffect::Zap);
   }
-  uint32_t colour = gs.tick8 <= 4 ? 0xFFFF0000u : 0xFF370000u;
+  uint32_t colour = gs.effectTick <= 4 ? 0xFFFF0000u : 0xFF370000u;
   int p = gs.cellSize + 1;
   for (int k = 1; k < static_cast<int>(gs.clearedRows.size()); ++k) {
     int r = gs.clearedRows[k];

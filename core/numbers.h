@@ -1,4 +1,4 @@
-// The three rounding rules the game uses, one helper each.
+// The two rounding rules the game uses, one helper each.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -8,6 +8,3 @@ inline int32_t roundHalfAway(double v) { return static_cast<int32_t>(std::round(
 
 // Nearest integer, halves to even: where a rule asks for banker's rounding.
 inline int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-// Largest integer not above v.
-inline int32_t floorInt(double v) { return static_cast<int32_t>(std::floor(v)); }

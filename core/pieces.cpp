@@ -13,7 +13,8 @@ struct PieceShape {
 
 // Rows count downwards. From one rotation to the next the shape turns a quarter turn
 // counter-clockwise on screen about the pivot; the line alternates between two places.
-const PieceShape kPieces[8] = {
+// One row a type, in the order of Piece::Type: line, square, T, L, J, S, Z.
+const PieceShape kPieces[Piece::kTypes + 1] = {
     {},
     {4, 2, {{{-1, 0}, {1, 0}, {2, 0}}, {{0, -1}, {0, 1}, {0, 2}}}},
     {3, 1, {{{-1, 0}, {-1, 1}, {0, 1}}}},
@@ -48,18 +49,21 @@ const BombShape kBombs[4] = {
     {2, {{{1, 0}, {0, -1}, {1, -1}, {0, 1}, {1, 1}}, {{-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}}}},
 };
 
-// Out-of-range values fall back to the first entry so a bad state never reads past a table.
-int pieceIndex(int type) { return type >= 1 && type <= 7 ? type : 2; }
+// An out-of-range type reads as the square (type 2) and an out-of-range size as the
+// smallest bomb, so a bad state never reads past a table.
+int pieceIndex(int type) { return type >= Piece::Line && type <= Piece::kTypes ? type : Piece::Square; }
 int bombIndex(int size) { return size >= 1 && size <= 3 ? size : 1; }
 
 void armBombs(GameState& gs, int first, int last) {
-  for (int i = first; i <= last && i <= 12; ++i) gs.bombCells[i].state = BombCellState::Live;
+  for (int i = first; i <= last && i <= 2 * kMaxBombCells; ++i) gs.bombCells[i].state = BombCellState::Live;
 }
 
 }  // namespace
 
-bool classicStartsLow(int type) { return type > 2 && type != 5; }
-bool startsShiftedRight(int type) { return type == 2 || type == 6; }
+bool classicStartsLow(int type) {
+  return type == Piece::T || type == Piece::L || type == Piece::S || type == Piece::Z;
+}
+bool startsShiftedRight(int type) { return type == Piece::Square || type == Piece::S; }
 
 void placeInClassicWell(GameState& gs) {
   gs.pieceCells[1] = {5, classicStartsLow(gs.pieceType) ? 2.0f : 1.0f};
@@ -67,8 +71,8 @@ void placeInClassicWell(GameState& gs) {
 }
 
 void armNextBomb(GameState& gs) {
-  for (int i = 1; i <= 12; ++i) gs.bombCells[i].state = BombCellState::Spent;
-  armBombs(gs, 7, 2 * gs.nextBombSize + 6);
+  for (int i = 1; i <= 2 * kMaxBombCells; ++i) gs.bombCells[i].state = BombCellState::Spent;
+  armBombs(gs, kMaxBombCells + 1, kMaxBombCells + bombCellCount(gs.nextBombSize));
 }
 
 const Offset* pieceOffsets(int type, int rotation) {
@@ -104,7 +108,7 @@ void layOutPiece(Game& g) {
 void layOutBomb(Game& g) {
   GameState& gs = g.gs;
   int size = bombIndex(gs.pieceType);
-  placeAroundPivot(gs.bombCells, 1, bombOffsets(size, gs.pieceRotation), 2 * size - 1);
+  placeAroundPivot(gs.bombCells, 1, bombOffsets(size, gs.pieceRotation), bombCellCount(size) - 1);
   gs.rotationCount = bombRotationCount(size);
 }
 
@@ -112,8 +116,7 @@ void chooseNextPiece(Game& g) {
   GameState& gs = g.gs;
   gs.pieceKind = gs.nextPieceKind;
   gs.nextPieceKind = PieceKind::Normal;
-  gs.randomDraw = randomInt(g, 12);
-  if (gs.randomDraw == 10) gs.nextPieceKind = PieceKind::Bomb;
+  if (randomInt(g, 12) == 10) gs.nextPieceKind = PieceKind::Bomb;
   if (gs.gameMode == GameMode::Classic) gs.nextPieceKind = PieceKind::Normal;
   gs.bombMoveLock = 0;
   if (gs.pieceKind == PieceKind::Normal)
@@ -155,7 +158,7 @@ void spawnBomb(Game& g) {
   gs.nextBombSize = randomInt(g, 3);
   layOutBomb(g);
   armNextBomb(gs);
-  armBombs(gs, 1, 2 * gs.pieceType);
+  armBombs(gs, 1, bombCellCount(gs.pieceType));
   gs.gravityTick = 2;
   if (gs.nextPieceKind == PieceKind::Normal) {
     gs.nextPieceType = randomInt(g, 7);

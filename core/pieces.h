@@ -2,6 +2,13 @@
 #pragma once
 #include "core/game.h"
 
+// The seven normal pieces, by the number the game keeps for each in pieceType and
+// nextPieceType (a bomb keeps its size there instead).
+namespace Piece {
+enum Type : int32_t { Line = 1, Square = 2, T = 3, L = 4, J = 5, S = 6, Z = 7 };
+constexpr int kTypes = 7;
+}  // namespace Piece
+
 struct Offset {
   int32_t dc;
   int32_t dr;
@@ -18,9 +25,10 @@ const Offset* bombOffsets(int size, int rotation);
 // Rotations of a bomb of size 1..3.
 int bombRotationCount(int size);
 
-// Where a new piece starts, for a game start and a spawn alike: in the classic well a
-// piece of a low type starts a row lower, so that no cell starts above row 1; the square
-// and the S start one column right of the others.
+// Where a new piece starts, for a game start and a spawn alike: in the classic well the
+// T, L, S and Z, whose first turn reaches a row above the pivot, start a row lower, so
+// that no cell starts above row 1; the square and the S start one column right of the
+// others.
 bool classicStartsLow(int type);
 bool startsShiftedRight(int type);
 // The falling piece's and the next piece's pivots at the top of the classic well, for

@@ -66,9 +66,6 @@ bool startUp(Game& g) {
     page = createImage(kScreenW, kScreenH);
     clearPage(page);
   }
-  g.screen.open = true;
-  g.screen.fullScreen = false;
-  setPages(g, 1, 0);
   g.host.hideMouseCursor();
   seedRandom(g.rng, g.host.timerSeconds());
   soundStartUp(g);

@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/frame_clock.h"
 #include "core/numbers.h"
+#include "frontend/controls_screen.h"
 #include "frontend/cursor_keys.h"
 #include "frontend/high_scores.h"
 #include "frontend/options.h"
@@ -81,6 +82,13 @@ void runMainMenu(Game& g) {
   for (;;) {
     beginFrame(g, InputContext::Menu);
     if (g.quitRequested) return;
+    // F1 (the pad's Back) opens the controls over the menu standing still; this frame is
+    // never shown, and the menu goes on where it was.
+    if (g.host.keyHeld(Key::F1) && !gs.slidingIn && gs.viewOffsetX == 0) {
+      runControlsScreen(g);
+      if (g.quitRequested) return;
+      continue;
+    }
     drawMenu(g);
     readCursorKeys(g);
     stepZooms(g, zoom);

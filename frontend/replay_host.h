@@ -56,6 +56,10 @@ class RecordingHost : public Host, public PlayWatcher {
   void refreshFile(const std::string& path) override { real.refreshFile(path); }
   void beginFileUpdate(const std::string& path) override { real.beginFileUpdate(path); }
   void endFileUpdate(const std::string& path, bool saved) override { real.endFileUpdate(path, saved); }
+  std::string controlNames(ControlAction action, bool pad) const override { return real.controlNames(action, pad); }
+  void listenForBinding(bool on) override { real.listenForBinding(on); }
+  BindResult takeBinding(ControlAction action) override { return real.takeBinding(action); }
+  void applyControlsPreset(ControlsPreset preset) override { real.applyControlsPreset(preset); }
 
  private:
   void notePresent(const uint16_t* pixels, int pitchBytes);

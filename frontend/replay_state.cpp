@@ -175,12 +175,12 @@ void walk(IO& io, G& g) {
   io.raw(s.rotationCount), io.raw(s.pieceImage), io.raw(s.nextPieceKind), io.raw(s.nextPieceType);
   io.raw(s.nextBombSize), io.raw(s.nextPieceImage), io.raw(s.pieceCells), io.raw(s.bombCells);
   io.raw(s.takenPieceKind), io.raw(s.takenPieceCells), io.raw(s.bombMoveLock), io.raw(s.keysReleased);
-  io.raw(s.randomDraw), io.raw(s.blinkTick), io.raw(s.gravityTick), io.raw(s.tick8), io.raw(s.softDropTick);
+  io.raw(s.blinkTick), io.raw(s.gravityTick), io.raw(s.effectTick), io.raw(s.softDropTick);
   io.raw(s.repeatTick), io.raw(s.fieldCentreX), io.raw(s.fieldTopY), io.raw(s.cellSize), io.raw(s.fieldWidth);
   io.raw(s.fieldRows), io.raw(s.hullRowWidth), io.raw(s.hullFillRow), io.raw(s.targetRow), io.str(s.shipName);
-  io.raw(s.viewOffsetX), io.raw(s.viewOffsetY), io.raw(s.slidingIn), io.raw(s.themeColour1);
-  io.raw(s.themeColour2), io.raw(s.themeColour3), io.raw(s.themeColour4), io.raw(s.hullShade1);
-  io.raw(s.hullShade2), io.raw(s.hullShade3), io.str(s.scorePad), io.raw(s.panelSlide), io.raw(s.panelScroll);
+  io.raw(s.viewOffsetX), io.raw(s.viewOffsetY), io.raw(s.slidingIn), io.raw(s.edgeColour);
+  io.raw(s.cellColour), io.raw(s.lightColour), io.raw(s.gridColour), io.raw(s.prebuiltShades);
+  io.str(s.scorePad), io.raw(s.panelSlide), io.raw(s.panelScroll);
   io.raw(s.bobDirection), io.raw(s.bobOffset), io.raw(s.labelScaleX), io.raw(s.labelScaleY), io.raw(s.menuCursor);
   io.field(s.field);
   io.raw(g.settings.playfieldStyle), io.raw(g.settings.sfxLevel), io.raw(g.settings.sfxVolume);
@@ -193,8 +193,7 @@ void walk(IO& io, G& g) {
         io.raw(p.liftSpeed), io.raw(p.colour);
   for (auto& f : g.flashes) io.raw(f.x), io.raw(f.y), io.raw(f.life), io.raw(f.active), io.raw(f.kind);
   for (auto& star : g.stars) io.raw(star.x), io.raw(star.y), io.byte(star.kind), io.tenths(star.speed);
-  io.raw(g.rng.state), io.raw(g.clock.workPage), io.raw(g.clock.presentedPage), io.raw(g.screen.work);
-  io.raw(g.screen.shown);
+  io.raw(g.rng.state), io.raw(g.clock.presentedPage), io.raw(g.screen.work);
 }
 
 template <class E>
@@ -213,12 +212,11 @@ bool reachable(const Game& g) {
             within(s.rotationCount, 1, 4) && within(s.pieceImage, 1, 20) && within(s.nextPieceImage, 1, 20) &&
             within(s.nextBombSize, 1, 3) && within(s.level, 1, 11) && within(s.fieldRows, 0, 100) &&
             within(s.fieldWidth, 1, 50) && within(s.cellSize, 1, 32) && within(s.clearAnimStep, 0, 1000) &&
-            within(s.randomDraw, 0, 12) && within(s.hullFillRow, -2, 101) && within(s.targetRow, -2, 101) &&
-            within(s.conquerRow, -2, 101) && within(s.introTimer, 0, kOpeningFrames) &&
-            within(s.gameOverTimer, 0, kGameOverFrames) && within(s.endingTimer, 0, 100000) &&
-            within(s.shipTakenTimer, 0, 100000) && within(g.settings.playfieldStyle, 0, 1) &&
-            within(g.clock.workPage, 0, 1) && within(g.clock.presentedPage, -1, 1) && within(g.screen.work, 0, 1) &&
-            within(g.screen.shown, 0, 1);
+            within(s.hullFillRow, -2, 101) && within(s.targetRow, -2, 101) && within(s.conquerRow, -2, 101) &&
+            within(s.introTimer, 0, kOpeningFrames) && within(s.gameOverTimer, 0, kGameOverFrames) &&
+            within(s.endingTimer, 0, 100000) && within(s.shipTakenTimer, 0, 100000) &&
+            within(g.settings.playfieldStyle, 0, 1) && within(g.clock.presentedPage, -1, 1) &&
+            within(g.screen.work, 0, 1);
   for (int32_t w : s.hullRowWidth) ok = ok && within(w, 0, 50);
   for (int32_t r : s.clearedRows) ok = ok && within(r, -2, 101);
   for (const auto& col : s.field.cells)
@@ -256,9 +254,7 @@ bool restoreGameState(Game& g, std::string_view state) {
   g.stars = copy.stars;
   g.rng.state = copy.rng.state;
   g.rng.scripted.clear();
-  g.clock.workPage = copy.clock.workPage;
   g.clock.presentedPage = copy.clock.presentedPage;
   g.screen.work = copy.screen.work;
-  g.screen.shown = copy.screen.shown;
   return true;
 }

@@ -1,6 +1,6 @@
-// The seam to the operating system: the screen, keys, time, files and the player's
-// messages. SdlHost (the desktop) and WebHost (the browser) are the real ones;
-// ScriptedHost drives tests and benchmarks.
+// The game's seam to the platform: the screen, keys and pads, time, folders and messages
+// (sound has its own, SoundDevice). SdlHost (desktop) and WebHost (browser) are the real
+// hosts; ScriptedHost drives tests, benchmarks and tools.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,12 +14,24 @@ constexpr int Esc = 1, Y = 21, Enter = 28, N = 49, Up = 72, Left = 75, Right = 7
 // P, and Pause: set 1 gives Pause no code of its own (E1 1D 45 E1 9D C5), so the game
 // calls it by the sequence's last byte.
 constexpr int P = 25, Pause = 0xC5;
+// Opens the controls screen from the menu.
+constexpr int F1 = 59;
 }  // namespace Key
 
 // What the screen in front of the player reads, told to the host every frame: a host
 // gives a pad's or a touch screen's buttons the keys that mean the same there (A turns
 // the piece in play, is Enter in a menu and Y at a question).
-enum class InputContext { Menu, Play, Question, Paused, NameEntry };
+// Controls is the controls screen, where the default keys and buttons act too, so a player
+// can always find the way back.
+enum class InputContext { Menu, Play, Question, Paused, NameEntry, Controls };
+
+// The actions a player binds keys and pad buttons to, in the controls screen's order.
+enum class ControlAction { Left, Right, Turn, Drop, Ok, Back, Yes, No, Pause };
+constexpr int kControlActions = 9;
+// The keyboard's presets (Reset: the keys and the pad's buttons as they first were).
+enum class ControlsPreset { Arrows, Wasd, Reset };
+// What the controls screen's "press a key" got.
+enum class BindResult { Nothing, Key, Button, Cancelled };
 
 class Host {
  public:
@@ -122,4 +134,19 @@ class Host {
   // Called after: when saved, writes path (that file only) back to lasting storage; then
   // lets go of it.
   virtual void endFileUpdate(const std::string& /*path*/, bool /*saved*/) {}
+
+  // The player's own controls, shown and changed by the controls screen. A host keeps them
+  // and saves every change; one without (the defaults) keeps the default keys.
+  // The action's keys (pad: its pad buttons) by name, as the controls file has them
+  // ("Left, A"); "" when none, or the host keeps no controls.
+  virtual std::string controlNames(ControlAction /*action*/, bool /*pad*/) const { return ""; }
+  // While on, the next key or pad button pressed waits for takeBinding and no key or
+  // button reaches the game.
+  virtual void listenForBinding(bool /*on*/) {}
+  // Binds what was pressed since listening began to action, alone of its kind there and
+  // taken from any other action, and saves: Key or Button; Cancelled for Esc or the pad's
+  // Back; Nothing while nothing came.
+  virtual BindResult takeBinding(ControlAction /*action*/) { return BindResult::Nothing; }
+  // Sets the keyboard's keys (Reset: the pad's buttons too) as the preset has them, and saves.
+  virtual void applyControlsPreset(ControlsPreset /*preset*/) {}
 };

@@ -27,8 +27,8 @@ uint32_t pickerBits(uint32_t buttons) {
 
 std::bitset<256> padKeysFor(uint32_t button, InputContext context) {
   using namespace PadButton;
-  const bool arrows =
-      context == InputContext::Menu || context == InputContext::Play || context == InputContext::Paused;
+  const bool arrows = context == InputContext::Menu || context == InputContext::Play ||
+                      context == InputContext::Paused || context == InputContext::Controls;
   switch (button) {
     case Up: return arrows ? keys({Key::Up}) : keys({});
     case Down: return arrows ? keys({Key::Down}) : keys({});
@@ -55,6 +55,9 @@ std::bitset<256> padKeysFor(uint32_t button, InputContext context) {
         case InputContext::Question: return keys({});
         default: return keys({Key::Enter});
       }
+    case Back:
+      // Opens the controls screen from the menu (and closes it), as F1 does.
+      return context == InputContext::Menu || context == InputContext::Controls ? keys({Key::F1}) : keys({});
     default: return keys({});
   }
 }

@@ -8,11 +8,12 @@
 #include "gfx/host.h"
 #include "platform/letter_picker.h"
 
-// The buttons the game uses, as bits (a standard pad's D-pad, A, B and Start; the left
-// stick comes as the D-pad). Several pads together give the union of their bits.
+// The buttons the game uses, as bits (a standard pad's D-pad, A, B, Start and Back; the
+// left stick comes as the D-pad). Several pads together give the union of their bits. The
+// player's controls (platform/controls.h) say which real buttons stand for them.
 namespace PadButton {
-constexpr uint32_t Up = 1, Down = 2, Left = 4, Right = 8, A = 16, B = 32, Start = 64;
-constexpr uint32_t All = 127;
+constexpr uint32_t Up = 1, Down = 2, Left = 4, Right = 8, A = 16, B = 32, Start = 64, Back = 128;
+constexpr uint32_t All = 255;
 }  // namespace PadButton
 
 // How far a stick must lean (of its full travel) to count as a direction.

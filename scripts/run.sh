@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the game from the build folder.
 # The folder is configured exactly as scripts/test.sh does it (tests included), so the
-# README's one-test recipe works right after this; only what the game and an install
+# one-test recipe of HACKING.md works right after this; only what the game and an install
 # need is built here (target `game`: the programs, artwork, sounds, icons, documents).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite, the window and sound
 # tests (each starts and stops its own Xvfb), the web edition in headless Chromium, the
-# suite again under the address and undefined-behaviour sanitizers, and short fuzz runs. Ends with a summary naming every
-# failed test and step, then "N passed, N failed" (ctest's counts over all runs; a step
-# that fails, such as a build, counts as one failure).
+# suite again under the address and undefined-behaviour sanitizers, and short fuzz runs.
+# Ends with a summary naming every failed test and step, then "N passed, N failed, N
+# skipped" (ctest's and node's counts over all runs; a step that fails, such as a build,
+# counts as one failure; a test that skips itself, e.g. one that needs root, is skipped).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -11,6 +12,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 passed=0
 failed=0
+skipped=0
 failures=()
 
 fail() {
@@ -44,7 +46,7 @@ run_tests() {
   local label=$1 dir=$2
   shift 2
   (cd "$dir" && "$@") 2>&1 | tee "$logs/ctest.log"
-  local status=${PIPESTATUS[0]} counts total bad name
+  local status=${PIPESTATUS[0]} counts total bad skip name
   counts=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/ctest.log" | tail -1)
   if [[ -z $counts ]]; then
     fail "$label: ctest ran no tests (status $status)"
@@ -52,8 +54,11 @@ run_tests() {
   fi
   bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$counts")
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$counts")
-  passed=$((passed + total - bad))
+  # ctest counts a skipped test among the passed ones and lists it under "did not run".
+  skip=$(sed -n '/^The following tests did not run:/,/^$/p' "$logs/ctest.log" | grep -cE '\((Skipped|Disabled)\)$')
+  passed=$((passed + total - bad - skip))
   failed=$((failed + bad))
+  skipped=$((skipped + skip))
   while IFS= read -r name; do
     failures+=("$label: $name")
   done < <(sed -n '/^The following tests FAILED:/,$p' "$logs/ctest.log" | sed -nE 's/^[[:space:]]+[0-9]+ - (.*)$/\1/p')
@@ -63,15 +68,18 @@ run_tests() {
 # run_web_tests: the browser tests (node's test runner) and their counts.
 run_web_tests() {
   bash tests/web/run.sh build build-web 2>&1 | tee "$logs/web.log"
-  local status=${PIPESTATUS[0]} pass bad name
+  local status=${PIPESTATUS[0]} pass bad cancelled skip name
   pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
   bad=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  cancelled=$(sed -nE 's/^# cancelled ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
+  skip=$(sed -nE 's/^# skipped ([0-9]+)$/\1/p' "$logs/web.log" | tail -1)
   if [[ -z $pass || -z $bad ]]; then
     fail "web: the browser tests did not run (status $status)"
     return
   fi
   passed=$((passed + pass))
-  failed=$((failed + bad))
+  failed=$((failed + bad + ${cancelled:-0}))
+  skipped=$((skipped + ${skip:-0}))
   while IFS= read -r name; do
     failures+=("web: $name")
   done < <(sed -nE 's/^not ok [0-9]+ - (.*)$/\1/p' "$logs/web.log" | sort -u)
@@ -83,7 +91,7 @@ summary() {
   echo "==== summary"
   local f
   for f in "${failures[@]}"; do echo "FAILED  $f"; done
-  echo "$passed passed, $failed failed"
+  echo "$passed passed, $failed failed, $skipped skipped"
   ((failed == 0))
 }
 

@@ -4,9 +4,9 @@
 # PORT is unset (Ctrl+C stops the server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# A taken port is said before the build rather than after it.
-python3 scripts/web_serve.py --check
+# python3 comes with the packages; a taken port is then said before the build, not after it.
 bash scripts/install-deps.sh web
+python3 scripts/web_serve.py --check
 # Debian's emcc needs its own node modules when another node comes first on PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

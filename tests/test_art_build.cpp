@@ -30,7 +30,6 @@ struct Built {
       page = createImage(kScreenW, kScreenH);
       clearPage(page);
     }
-    g.screen.open = true;
     createImageSlots(g);
     buildArtwork(g);
   }
@@ -345,7 +344,6 @@ TEST(ArtworkBuild, MissingSheetGivesBlackArtworkAndNoCrash) {
     Game g{host};
     loadSheet(g);
     for (auto& page : g.screen.pages) page = createImage(kScreenW, kScreenH);
-    g.screen.open = true;
     createImageSlots(g);
     buildArtwork(g);
     std::filesystem::current_path(home);

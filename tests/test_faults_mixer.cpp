@@ -6,7 +6,7 @@
 
 #include "core/startup.h"
 #include "platform/desktop/sound_mixer.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "core/startup.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/menu.h"
 #include "frontend/name_entry.h"
 #include "frontend/options.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

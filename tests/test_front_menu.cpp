@@ -10,7 +10,7 @@
 #include "frontend/options.h"
 #include "frontend/score_file.h"
 #include "gfx/scaled.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 
@@ -336,7 +336,7 @@ TEST(Options, FullScreenTwiceReturnsToAWindow) {
   ScreenMode screenModeAt45 = ScreenMode::Window;
   t.h.onFrame = [&](ScriptedHost& h, int frame) {
     if (frame == 45) {
-      fullAt45 = h.fullScreen && t.g.screen.fullScreen;
+      fullAt45 = h.fullScreen;
       screenModeAt45 = t.g.settings.screenMode;
     }
   };
@@ -346,7 +346,6 @@ TEST(Options, FullScreenTwiceReturnsToAWindow) {
   EXPECT_EQ(screenModeAt45, ScreenMode::FullScreen);
   EXPECT_EQ(t.h.openCount, opened + 2);
   EXPECT_FALSE(t.h.fullScreen);
-  EXPECT_FALSE(t.g.screen.fullScreen);
   EXPECT_EQ(t.g.settings.screenMode, ScreenMode::Window);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/name_entry.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "frontend/score_file.h"
 #include "platform/posix_file_store.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

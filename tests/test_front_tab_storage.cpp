@@ -9,7 +9,7 @@
 
 #include "frontend/game_over.h"
 #include "frontend/score_file.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "gfx/scaled.h"
-#include "tests/test_front_fixture.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/front_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

@@ -26,6 +26,7 @@
 
 #include "core/field.h"
 #include "core/game_frame.h"
+#include "frontend/controls_screen.h"
 #include "frontend/game_over.h"
 #include "frontend/high_scores.h"
 #include "frontend/menu.h"
@@ -351,6 +352,27 @@ TEST_F(GoldenRun, Options) {
   play([&] { runOptions(g); });
   EXPECT_FALSE(g.quitRequested);
   EXPECT_EQ(g.settings.playfieldStyle, PlayfieldStyle::Transparent);
+}
+
+// The controls screen: J bound to RIGHT, a rebind on LEFT let go with Esc, WASD chosen,
+// then Esc leaves.
+TEST_F(GoldenRun, ControlsScreen) {
+  auto& h = t.host;
+  screen = "controls";
+  h.tapKey(Key::Down, 10);
+  h.tapKey(Key::Enter, 14);  // right: press a key
+  h.tapKey(36, 20);          // J
+  h.tapKey(Key::Up, 26);
+  h.tapKey(Key::Enter, 30);                         // left: press a key
+  h.tapKey(Key::Esc, 36);                           // keeps Left
+  for (int f : {42, 45, 48}) h.tapKey(Key::Up, f);  // from LEFT round to KEYS: WASD
+  h.tapKey(Key::Enter, 56);
+  h.tapKey(Key::Esc, 62);
+  h.closeAt(120);
+  play([&] { runControlsScreen(g); });
+  EXPECT_FALSE(g.quitRequested);
+  EXPECT_EQ(h.controlNames(ControlAction::Right, false), "D");
+  EXPECT_EQ(h.controlNames(ControlAction::Left, false), "A");
 }
 
 // The table read from a small score file made here.

@@ -13,7 +13,7 @@
 #include "frontend/menu.h"
 #include "frontend/options.h"
 #include "frontend/window_icon.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ TEST_F(Desktop, TheToggleSwitchesOnAnyScreenAndTheSettingFollows) {
   t.host.toggleFullScreenAt(t.host.frame() + 9);
   bool fullSeen = false;
   t.host.onFrame = [&](ScriptedHost& host, int) {
-    if (host.fullScreen && g.settings.screenMode == ScreenMode::FullScreen && g.screen.fullScreen) fullSeen = true;
+    if (host.fullScreen && g.settings.screenMode == ScreenMode::FullScreen) fullSeen = true;
   };
   t.host.closeAt(t.host.frame() + 14);
   runMainMenu(g);
@@ -287,7 +287,7 @@ TEST_F(Desktop, AScreenThatCannotSwitchKeepsShowingTheModeInForce) {
   t.host.failOpen = true;
   switchScreenMode(g);
   EXPECT_EQ(g.settings.screenMode, ScreenMode::Window);
-  EXPECT_FALSE(g.screen.fullScreen);
+  EXPECT_FALSE(t.host.fullScreen);
 }
 
 // A classic game in play; the focus goes (or P is pressed) at frame `lost`. Returns the

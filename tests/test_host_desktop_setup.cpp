@@ -18,6 +18,10 @@
 #include "platform/desktop/sdl_host.h"
 #include "tests/support/temp_folder.h"
 
+// Sanitizer builds: D-Bus, which SDL opens on a real display, keeps one block to the end
+// of the process (the end-to-end scripts give LeakSanitizer the same line).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 mode_t modeOf(const fs::path& p) {

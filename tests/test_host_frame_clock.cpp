@@ -63,10 +63,10 @@ TEST_F(ClockFixture, PagesAlternateAndTheDrawnPageIsPresented) {
   for (uint32_t colour : colours) {
     beginFrame(g);
     EXPECT_EQ(g.screen.work, frameNo % 2) << "frame " << frameNo;
-    EXPECT_EQ(g.screen.shown, 1 - frameNo % 2) << "frame " << frameNo;
     setPixel(workImage(g), 10, 20, colour);
     endFrame(g);
-    EXPECT_EQ(g.clock.workPage, 1 - frameNo % 2);
+    EXPECT_EQ(g.clock.presentedPage, frameNo % 2) << "frame " << frameNo;
+    EXPECT_EQ(g.screen.work, 1 - frameNo % 2) << "frame " << frameNo;
     EXPECT_EQ(host.pixel(10, 20), toRgb565(colour)) << "frame " << frameNo;
     ++frameNo;
   }
@@ -74,11 +74,14 @@ TEST_F(ClockFixture, PagesAlternateAndTheDrawnPageIsPresented) {
 }
 
 TEST_F(ClockFixture, WorkPageCarriesOnAcrossScreenLoops) {
-  g.clock.workPage = 1;  // as left by an odd number of frames in the previous screen
+  g.screen.work = 1;  // as left by an odd number of frames in the previous screen
   beginFrame(g);
   EXPECT_EQ(g.screen.work, 1);
+  setPixel(workImage(g), 10, 20, 0xFFFF0000);
   endFrame(g);
-  EXPECT_EQ(g.clock.workPage, 0);
+  EXPECT_EQ(g.clock.presentedPage, 1);
+  EXPECT_EQ(host.pixel(10, 20), toRgb565(0xFFFF0000));
+  EXPECT_EQ(g.screen.work, 0);
 }
 
 TEST_F(ClockFixture, ClosingTheWindowRequestsQuitAtTheNextFrame) {
@@ -148,7 +151,7 @@ TEST(FrameClockWithoutPages, PresentsNothingAndStillPaces) {
   endFrame(g);
   EXPECT_EQ(host.presentCount, 0);
   EXPECT_EQ(host.sleeps, std::vector<int>{20});
-  EXPECT_EQ(g.clock.workPage, 1);
+  EXPECT_EQ(g.screen.work, 1);
 }
 
 }  // namespace

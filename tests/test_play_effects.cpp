@@ -10,8 +10,8 @@
 #include "campaign/story.h"
 #include "core/pieces.h"
 #include "frontend/sound_effects.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/recording_sound.h"
-#include "tests/test_play_fixture.h"
 
 namespace play {
 namespace {
@@ -224,7 +224,7 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
     SCOPED_TRACE(c.ship);
     campaignOnShip(c.ship);
     clearParticles(g);
-    gs.tick8 = 0;  // the frame counter reads 1 on the first frame
+    gs.effectTick = 0;  // the frame counter reads 1 on the first frame
     gameFrame(g);
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
     std::set<int> xs;
@@ -234,14 +234,14 @@ TEST_F(Effects, EnginesPuffOnEveryEighthFrame) {
     EXPECT_EQ(xs, c.xs);
     for (int f = 2; f <= 8; ++f) gameFrame(g);
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(c.xs.size()));
-    gameFrame(g);  // tick8 is 1 again
+    gameFrame(g);  // effectTick is 1 again
     EXPECT_EQ(activeOfKind(ParticleKind::Puff), static_cast<int>(2 * c.xs.size()));
   }
 }
 
 TEST_F(Effects, ShipPartShapes) {
   const uint32_t line = 0xFFFF0000, fill = kGreen;
-  gs.themeColour3 = 0xFF0000FF;
+  gs.lightColour = 0xFF0000FF;
   struct Probe {
     int x, y;
     uint32_t colour;
@@ -331,9 +331,9 @@ TEST_F(Effects, EachShipHasItsOwnParts) {
   for (int ship = 1; ship <= 5; ++ship) {
     SCOPED_TRACE(ship);
     campaignOnShip(ship);
-    gs.tick8 = 5;  // no puffs
+    gs.effectTick = 5;  // no puffs
     blankFrame([&] {
-      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.themeColour1, gs.themeColour1);
+      for (const Part& p : ships[ship]) drawShipPart(g, p.x, p.y, p.kind, gs.edgeColour, gs.edgeColour);
     });
     const std::vector<uint16_t> expected = t.host.lastPage();
     blankFrame([&] { drawShipDecorations(g); });
@@ -347,9 +347,47 @@ TEST_F(Effects, EachShipHasItsOwnParts) {
   }
 }
 
+// What the player sees of the parts, whatever the table says: on every ship they are
+// drawn, none covers a cell of the hull where pieces fall, and none strays more than
+// three cells beside the hull's widest row or above its top (the pendulum may hang low).
+TEST_F(Effects, EveryShipsPartsSitBesideItsHullAndCoverNoCell) {
+  for (int ship = 1; ship <= kShipCount; ++ship) {
+    SCOPED_TRACE(ship);
+    campaignOnShip(ship);
+    gs.effectTick = 5;  // no puffs
+    blankFrame([&] { drawShipDecorations(g); });
+    const std::vector<uint16_t> parts = t.host.lastPage();
+    const int pitch = gs.cellSize + 1, reach = 3 * pitch;
+    std::vector<bool> onCell(parts.size(), false);
+    int widestLeft = kScreenW, widestRight = 0;
+    for (int r = 1; r <= gs.fieldRows; ++r) {
+      const int top = static_cast<int>(cellTop(gs, r));
+      const int left = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, r)));
+      const int right = static_cast<int>(cellLeft(gs, hullSpanLast(gs, r))) + gs.cellSize - 1;
+      widestLeft = std::min(widestLeft, left);
+      widestRight = std::max(widestRight, right);
+      for (int y = top; y < top + gs.cellSize; ++y)
+        for (int x = left; x <= right; ++x)
+          if ((x - left) % pitch < gs.cellSize) onCell[static_cast<size_t>(y) * kScreenW + x] = true;
+    }
+    const int hullTop = static_cast<int>(cellTop(gs, 1));
+    int drawn = 0, covering = 0, astray = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == 0) continue;
+      const int x = static_cast<int>(i % kScreenW), y = static_cast<int>(i / kScreenW);
+      ++drawn;
+      covering += onCell[i];
+      astray += x < widestLeft - reach || x > widestRight + reach || y < hullTop - reach;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(covering, 0) << "part pixels over the hull's cells";
+    EXPECT_EQ(astray, 0) << "part pixels far from the hull";
+  }
+}
+
 TEST_F(Effects, PartsSlideWithTheHull) {
   campaignOnShip(1);
-  gs.tick8 = 5;
+  gs.effectTick = 5;
   hideStars();
   blankFrame([&] { drawShipDecorations(g); });
   const std::vector<uint16_t> still = t.host.lastPage();
@@ -519,7 +557,7 @@ TEST_F(Effects, TheCableSnapsIntoTheGateAtTheEndOfTheIntro) {
   withSound();
   clearParticles(g);
   gs.introTimer = 2;
-  gs.tick8 = 3;  // no cable spark on these frames
+  gs.effectTick = 3;  // no cable spark on these frames
   gameFrame(g);
   EXPECT_TRUE(rec.plays().empty());
   EXPECT_EQ(activeOfKind(ParticleKind::Spark), 0);
@@ -569,7 +607,7 @@ TEST_F(Effects, TheCableSparksEveryEighthFrameOfItsLastEighty) {
   hideStars();
   clearParticles(g);
   gs.introTimer = 120;
-  gs.tick8 = 0;  // frame f reads f mod 8
+  gs.effectTick = 0;  // frame f reads f mod 8
   std::vector<int> sparkFrames;
   for (int f = 1; f <= 100; ++f) {
     gameFrame(g);

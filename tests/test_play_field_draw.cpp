@@ -1,7 +1,7 @@
 // The play field on the page: cell geometry, hull outline, target line, gate, glow, the
 // classic frame, both styles, and the view offset moving everything as one.
 #include "campaign/playfield_draw.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {
@@ -15,7 +15,7 @@ TEST_F(FieldDraw, CampaignCellsSitOnTheirPixels) {
   // Conquered cells are solid in every style: put them at the field's corners.
   for (auto [c, r] : {std::pair{1, 1}, {50, 1}, {1, 26}}) setCellState(gs.field, c, r, CellState::Conquered);
   presentField();
-  const uint16_t edge = toRgb565(gs.themeColour1);
+  const uint16_t edge = toRgb565(gs.edgeColour);
   // Column 1 spans x 104..112 and touches column 2 at 113; row 1 spans y 49..57.
   EXPECT_EQ(px(104, 49), edge);
   EXPECT_EQ(px(112, 57), edge);
@@ -31,8 +31,7 @@ TEST_F(FieldDraw, CampaignCellsSitOnTheirPixels) {
 TEST_F(FieldDraw, ClassicCellsAndDoubleFrame) {
   classicInPlace();
   presentField();
-  const uint16_t frame = toRgb565(gs.themeColour1), grid = toRgb565(gs.themeColour4),
-                 fill = toRgb565(gs.themeColour2);
+  const uint16_t frame = toRgb565(gs.edgeColour), grid = toRgb565(gs.gridColour), fill = toRgb565(gs.cellColour);
   // Empty cells in FILLED style: a grid outline around a dark fill.
   EXPECT_EQ(px(95, 97), grid);  // column 1, row 1
   EXPECT_EQ(px(96, 98), fill);
@@ -57,7 +56,7 @@ TEST_F(FieldDraw, HullOutlineStepsTargetLineAndGate) {
   campaignOnShip(1);
   gs.introTimer = 50;  // no glow while the intro runs: the grey gate shows
   presentField();
-  const uint16_t edge = toRgb565(gs.themeColour1);
+  const uint16_t edge = toRgb565(gs.edgeColour);
   // Rows 1..8 are 20 wide: edges at x 238 and 419.
   EXPECT_EQ(px(238, 49), edge);
   EXPECT_EQ(px(238, 57), edge);
@@ -136,7 +135,7 @@ TEST_F(FieldDraw, TransparentStyleDrawsOnlySolidThings) {
     EXPECT_EQ(px(el, et), kBlack);
     EXPECT_EQ(px(el + 3, et + 3), kBlack);
     if (mode == 2) {
-      EXPECT_EQ(px(93, 200), toRgb565(gs.themeColour4));  // the band is still flooded
+      EXPECT_EQ(px(93, 200), toRgb565(gs.gridColour));  // the band is still flooded
     }
     if (mode == 1) {
       EXPECT_EQ(px(320, 47), kBlack);  // no glow
@@ -150,7 +149,7 @@ TEST_F(FieldDraw, StructureLooksUseTheHullShades) {
   for (int look = 2; look <= 4; ++look) setCell(gs.field, 20 + look, 24, Cell{CellState::Filled, look});
   g.settings.playfieldStyle = PlayfieldStyle::Transparent;
   presentField();
-  const uint32_t shades[] = {gs.hullShade1, gs.hullShade2, gs.hullShade3};
+  const std::array<uint32_t, 3> shades = gs.prebuiltShades;
   for (int look = 2; look <= 4; ++look)
     EXPECT_EQ(px(static_cast<int>(cellLeft(gs, 20 + look)) + 4, static_cast<int>(cellTop(gs, 24)) + 4),
               toRgb565(shades[look - 2]));

@@ -7,8 +7,8 @@
 
 #include "campaign/banner.h"
 #include "campaign/preview.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/recording_sound.h"
-#include "tests/test_play_fixture.h"
 
 namespace play {
 namespace {
@@ -337,7 +337,7 @@ TEST_F(Frame, TheLabelsStopGrowing) {
 TEST_F(Frame, ATakenShipIsConqueredRowByRowThenTheNextShipComesDown) {
   campaignOnShip(1);
   hideStars();
-  gs.tick8 = 8;
+  gs.effectTick = 8;
   gs.shipTakenTimer = 1;
   gs.conquerRow = gs.targetRow;
   std::vector<int> ticksOfConquest;
@@ -347,7 +347,7 @@ TEST_F(Frame, ATakenShipIsConqueredRowByRowThenTheNextShipComesDown) {
     gameFrame(g);
     ++frames;
     if (gs.conquerRow != row) {
-      ticksOfConquest.push_back(gs.tick8);
+      ticksOfConquest.push_back(gs.effectTick);
       for (int c = 1; c <= 50; ++c)
         ASSERT_EQ(cellAt(gs.field, c, row).state, c >= hullSpanFirst(gs, row) && c <= hullSpanLast(gs, row)
                                                       ? CellState::Conquered
@@ -437,7 +437,7 @@ TEST_F(Countdown, ALineTheLosingPieceCompletesIsStillScored) {
   gs.pieceRotation = 1;
   gs.pieceCells[1] = {26, 0.0f};
   gs.gravityTick = gs.fallPeriod;  // the next frame's gravity step
-  gs.tick8 = 0;                    // the flash is bright red in the next frame
+  gs.effectTick = 0;               // the flash is bright red in the next frame
   gs.phase = Phase::PieceInPlay;
   rec.clear();
   const int flashX = static_cast<int>(cellLeft(gs, hullSpanFirst(gs, 1)));

@@ -32,11 +32,11 @@ uint64_t hashOf(const std::vector<uint16_t>& page) {
 std::string snapshot(const Game& g) {
   const GameState& gs = g.gs;
   std::ostringstream s;
-  s << gs.blinkTick << ' ' << gs.gravityTick << ' ' << gs.tick8 << ' ' << gs.softDropTick << ' ' << gs.repeatTick
-    << " phase " << static_cast<int>(gs.phase) << " score " << gs.score << " intro " << gs.introTimer << " taken "
-    << gs.shipTakenTimer << " ending " << gs.endingTimer << " over " << gs.gameOverTimer << " view "
-    << gs.viewOffsetX << ',' << gs.viewOffsetY << " panel " << gs.panelSlide << ',' << gs.panelScroll << " bob "
-    << gs.bobOffset << " rng " << g.rng.state << " pieces";
+  s << gs.blinkTick << ' ' << gs.gravityTick << ' ' << gs.effectTick << ' ' << gs.softDropTick << ' '
+    << gs.repeatTick << " phase " << static_cast<int>(gs.phase) << " score " << gs.score << " intro "
+    << gs.introTimer << " taken " << gs.shipTakenTimer << " ending " << gs.endingTimer << " over "
+    << gs.gameOverTimer << " view " << gs.viewOffsetX << ',' << gs.viewOffsetY << " panel " << gs.panelSlide << ','
+    << gs.panelScroll << " bob " << gs.bobOffset << " rng " << g.rng.state << " pieces";
   for (size_t i = 1; i < gs.pieceCells.size(); ++i) s << ' ' << gs.pieceCells[i].col << ':' << gs.pieceCells[i].row;
   double stars = 0, sparks = 0;
   for (size_t i = 1; i < g.stars.size(); ++i) stars += g.stars[i].x + 3.0 * g.stars[i].y;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "frontend/score_file.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "campaign/banner.h"
-#include "tests/test_front_fixture.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/front_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

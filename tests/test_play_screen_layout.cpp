@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "gfx/scaled.h"
-#include "tests/test_front_fixture.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/front_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {
@@ -76,11 +76,65 @@ TEST_F(Layout, TheClassicSidePanelShowsTheTableAndTheGame) {
   EXPECT_TRUE(shown("NEXT PIECE:", 145, 12));
 }
 
+// What the player reads on the classic panel never runs together, even with the widest
+// names a row holds (eight of the widest letter) and seven-digit scores: every text is
+// shown where it belongs, and the box of its pixels keeps at least a pixel from every
+// other text's box.
+TEST_F(Layout, TheClassicPanelsTextsNeverRunIntoEachOther) {
+  classicInPlace();
+  hideStars();
+  char widest = 'A';
+  for (char c = 'B'; c <= 'Z'; ++c)
+    if (g.font.advance[c - 32] > g.font.advance[widest - 32]) widest = c;
+  for (int i = 1; i <= 10; ++i) {
+    g.scoreTable[i] = std::string(8, widest);
+    g.scoreTable[10 + i] = "9999999";
+  }
+  gs.score = 9999999;
+  gs.linesTotal = 9999;
+  gs.level = 11;
+  gameFrame(g);
+
+  struct Text {
+    std::string text;
+    int x, y;
+  };
+  std::vector<Text> texts = {{"H I G H  S C O R E S", 385, 40},
+                             {"SCORE: 9999999", 405, 280},
+                             {"LINES CLEARED:9999", 405, 300},
+                             {"LEVEL:11", 405, 320}};
+  for (int i = 1; i <= 10; ++i) {
+    texts.push_back({g.scoreTable[i], 405, 60 + 15 * i});
+    texts.push_back({g.scoreTable[10 + i], 475, 60 + 15 * i});
+  }
+  struct Box {
+    int x0 = kScreenW, y0 = kScreenH, x1 = -1, y1 = -1;
+  };
+  std::vector<Box> boxes;
+  for (const Text& t : texts) {
+    EXPECT_TRUE(shown(t.text, t.x, t.y)) << t.text;
+    Image ref = createImage(kScreenW, kScreenH);
+    clearPage(ref);
+    drawText(ref, t.x, t.y, t.text, g.font, 1, 1);
+    Box b;
+    for (int y = 0; y < kScreenH; ++y)
+      for (int x = 0; x < kScreenW; ++x)
+        if (row16(ref, y)[x] != 0) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    boxes.push_back(b);
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box &a = boxes[i], &b = boxes[j];
+      const bool apart = a.x1 < b.x0 - 1 || b.x1 < a.x0 - 1 || a.y1 < b.y0 - 1 || b.y1 < a.y0 - 1;
+      EXPECT_TRUE(apart) << texts[i].text << " runs into " << texts[j].text;
+    }
+}
+
 TEST_F(Layout, TheSquidPortraitBobsBesideTheHullAtThreeTimesItsSize) {
   campaignOnShip(1);
   hideStars();
   gs.bobOffset = 3;
-  gs.tick8 = 4;  // no bob step this frame
+  gs.effectTick = 4;  // no bob step this frame
   gameFrame(g);
   EXPECT_TRUE(spriteShownAt(g.blockImages[23], 500, 203, 3.0f, 3.0f));
 }
@@ -185,7 +239,7 @@ TEST_F(Layout, TheSidePanelsRiseIntoPlaceAndScroll) {
 TEST_F(Layout, TheSquidPortraitBobsFivePixelsEachWay) {
   campaignOnShip(1);
   hideStars();
-  gs.tick8 = 0;  // frame f reads f mod 8
+  gs.effectTick = 0;  // frame f reads f mod 8
   gs.bobOffset = 0;
   gs.bobDirection = BobDirection::Down;
   std::vector<int> offsets{0};  // after each frame

@@ -12,21 +12,11 @@
 #include "core/game_frame.h"
 #include "core/lines.h"
 #include "core/pieces.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct RulesGame : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
-
-  void SetUp() override {
-    g.silentBuild = true;
-    g.screen.pages[0] = createImage(kScreenW, kScreenH);
-    g.screen.pages[1] = createImage(kScreenW, kScreenH);
-  }
-
+struct RulesGame : ::testing::Test, BareGame {
   // A fresh game in play; the record is reused between the cases of a table.
   void classic() {
     startClassicGame(g);

@@ -5,14 +5,11 @@
 
 #include "core/field.h"
 #include "core/game.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct FieldTest : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
+struct FieldTest : ::testing::Test, BareGame {
   int state(int col, int row) const {
     return static_cast<int>(cellAt(gs.field, col, row).state);
   }  // the stored number
@@ -194,7 +191,7 @@ TEST_F(FieldTest, AClassicGameAfterACampaignSeesTwentyRowsOfTen) {
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(state(c, r), r >= 1 && r <= 20 ? 1 : 0) << c << "," << r;
   EXPECT_EQ(gs.fallPeriod, 55);
   EXPECT_EQ(gs.linesPerLevel, 9);
-  EXPECT_EQ(gs.themeColour1, 0xFF000046u);
+  EXPECT_EQ(gs.edgeColour, 0xFF000046u);
   EXPECT_EQ(gs.shipName, "Q-5");  // a classic start leaves the ship's name alone
 }
 

@@ -10,7 +10,7 @@
 #include "campaign/effects.h"
 #include "core/lines.h"
 #include "core/pieces.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {

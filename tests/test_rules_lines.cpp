@@ -9,20 +9,11 @@
 #include "core/game.h"
 #include "core/lines.h"
 #include "gfx/draw.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct LinesTest : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
-
-  void SetUp() override {
-    g.silentBuild = true;
-    g.screen.pages[0] = createImage(kScreenW, kScreenH);
-    g.screen.pages[1] = createImage(kScreenW, kScreenH);
-  }
+struct LinesTest : ::testing::Test, BareGame {
   void classic() {
     startClassicGame(g);
     gs.phase = Phase::PieceInPlay;
@@ -391,14 +382,14 @@ TEST_F(LinesTest, SpeedUp) {
   classic();
   gs.linesThisLevel = 10;
   applySpeedUp(g);
-  EXPECT_EQ(gs.themeColour1, 0xFF46000Au);  // level 2's colours
-  EXPECT_EQ(gs.themeColour4, 0xFF8C3214u);
+  EXPECT_EQ(gs.edgeColour, 0xFF46000Au);  // level 2's colours
+  EXPECT_EQ(gs.gridColour, 0xFF8C3214u);
 }
 
 TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
   struct Case {
     bool classicGame;
-    int row, tick8;
+    int row, effectTick;
     uint16_t colour;
     int sparks;  // on the 49th frame
   };
@@ -416,7 +407,7 @@ TEST_F(LinesTest, TheFlashCoversTheHullSpanAtTheRestingPlace) {
     clearParticles(g);
     gs.viewOffsetX = -200;  // the screen is sliding; the flash ignores it
     gs.viewOffsetY = 37;
-    gs.tick8 = c.tick8;
+    gs.effectTick = c.effectTick;
     gs.clearedRows.fill(0);
     gs.clearedRows[2] = c.row;
     gs.phase = Phase::ClearFlash;

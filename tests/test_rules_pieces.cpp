@@ -11,7 +11,7 @@
 #include "core/game.h"
 #include "core/pieces.h"
 #include "gfx/draw.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -32,10 +32,7 @@ CellSet turnedLeft(const CellSet& s) {
   return t;
 }
 
-struct PieceTest : ::testing::Test {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
+struct PieceTest : ::testing::Test, BareGame {
   void script(int k, int n) { g.rng.scripted.push_back((k - 0.5) / n); }
   CellSet pieceCellSet() const {
     CellSet s;
@@ -260,7 +257,6 @@ TEST_F(PieceTest, CampaignBombsOfTheThreeSizesComeWithEqualChance) {
 }
 
 TEST_F(PieceTest, DrawPieceUsesTheModeTilesAtTheCellMinusTheViewOffset) {
-  g.screen.pages[1] = createImage(kScreenW, kScreenH);
   clearPage(workImage(g));
   g.blockImages[3] = createImage(8, 8);
   drawLine(g.blockImages[3], 0, 0, 7, 7, 0xFFFFFFFF, LineMode::FilledBox);

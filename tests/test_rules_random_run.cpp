@@ -9,22 +9,13 @@
 #include "core/game_frame.h"
 #include "core/lines.h"
 #include "core/pieces.h"
-#include "platform/scripted/scripted_host.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-struct RandomRun {
-  ScriptedHost host;
-  Game g{host};
-  GameState& gs = g.gs;
+struct RandomRun : BareGame {
   uint64_t keyBits = 0x2545F4914F6CDD1Dull;
   int pieces = 0, games = 0, ships = 0, bombs = 0, lines = 0, conquered = 0;
-
-  RandomRun() {
-    g.silentBuild = true;
-    g.screen.pages[0] = createImage(kScreenW, kScreenH);
-    g.screen.pages[1] = createImage(kScreenW, kScreenH);
-  }
 
   // The keys have their own generator so the game's draws stay the game's.
   bool chance(int percent) {

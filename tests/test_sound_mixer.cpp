@@ -15,7 +15,7 @@
 #include "frontend/sound_effects.h"
 #include "platform/desktop/sound_mixer.h"
 #include "platform/scripted/scripted_host.h"
-#include "support/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -21,6 +21,7 @@
 #include "core/frame_clock.h"
 #include "core/game_frame.h"
 #include "core/startup.h"
+#include "frontend/controls_screen.h"
 #include "frontend/game_over.h"
 #include "frontend/high_scores.h"
 #include "frontend/menu.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
           g.gs.viewOffsetY = 0;
         },
         runHighScores, nullptr, 60, 300}},
+      {"controls", {nullptr, runControlsScreen, nullptr, 60, 300}},
       {"campaign intro", {startCampaign, runGame, nullptr, 200, 300}},
       {"campaign play, heaviest",
        {heaviestShip, runGame, [](Game& g, ScriptedHost&, int) { fillParticles(g); }, 10, 300}},

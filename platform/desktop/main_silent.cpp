@@ -12,6 +12,8 @@ constexpr const char* kName = "zephalox_silent";
 
 int play(const std::vector<std::string>& args) {
   SdlHost host(nullptr, kName);
+  // The player's controls, for play and for watching (a replay checked needs none).
+  if (args.empty() || args[0] != "--verify") host.loadControls();
   const CommandResult result = runCommandLine(host, nullptr, true, args);
   if (!result.line.empty()) std::printf("%s\n", result.line.c_str());
   return result.status;

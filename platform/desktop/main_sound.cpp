@@ -13,6 +13,8 @@ int play(const std::vector<std::string>& args) {
   SdlHost host;
   // A replay checked without a window is checked without sound too.
   const bool verify = !args.empty() && args[0] == "--verify";
+  // The player's controls, for play and for watching (a replay checked needs none).
+  if (!verify) host.loadControls();
   std::unique_ptr<SoundDevice> sound = verify ? nullptr : makeMixerDevice();
   const CommandResult result = runCommandLine(host, sound.get(), false, args);
   if (!result.line.empty()) std::printf("%s\n", result.line.c_str());

@@ -25,11 +25,11 @@ int runGuarded(const char* programName, const std::function<int()>& program) {
   try {
     return program();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: not enough memory to start\n", programName);
+    std::fprintf(stderr, "%s: not enough memory\n", programName);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: cannot start: %s\n", programName, e.what());
+    std::fprintf(stderr, "%s: stopped: %s\n", programName, e.what());
   } catch (...) {
-    std::fprintf(stderr, "%s: cannot start: an unknown failure\n", programName);
+    std::fprintf(stderr, "%s: stopped: an unknown failure\n", programName);
   }
   return 1;
 }

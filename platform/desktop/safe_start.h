@@ -9,7 +9,8 @@
 // SIGPIPE: a line written to a stderr pipe nobody reads any more (a launcher's closed
 // log) is lost, and the game goes on, where the signal would have killed it silently.
 void openStandardStreams();
-// Runs program and returns its status. A failure escaping it becomes one line signed
-// programName and status 1, not an abort with a core: "not enough memory to start" for
-// std::bad_alloc, the failure's own words for any other exception.
+// Runs program and returns its status. A failure escaping it, at start-up or in the middle
+// of a game, becomes one line signed programName and status 1, not an abort with a core:
+// "not enough memory" for std::bad_alloc, "stopped: " and the failure's own words for any
+// other exception.
 int runGuarded(const char* programName, const std::function<int()>& program);

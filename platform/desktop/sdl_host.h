@@ -1,6 +1,7 @@
-// The real host: an SDL2 window, keyboard, pads and clock. This header sees no SDL; its
-// .cpp files (sdl_*.cpp, one per concern, and x_errors.cpp) and the SDL2_mixer sound
-// device do.
+// The desktop host: an SDL2 window, keyboard, pads and clock, one .cpp file per concern
+// (sdl_*.cpp). SDL is seen only by .cpp files of platform/desktop/ (this host's, the mixer's
+// and x_errors.cpp); this header, like the folder's others, leaves it out, so a program sees
+// only the seam.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "platform/controls.h"
 #include "platform/key_input.h"
 #include "platform/pad_input.h"
 #include "platform/posix_file_store.h"
@@ -60,6 +62,16 @@ class SdlHost : public Host {
   void setWindowIcon(const std::vector<uint32_t>& argb, int size) override;
   void showFatalError(const std::string& line) override;
   void setDisplayLostSave(std::function<void()> save) override;
+  std::string controlNames(ControlAction action, bool padButtons) const override;
+  void listenForBinding(bool on) override;
+  BindResult takeBinding(ControlAction action) override;
+  void applyControlsPreset(ControlsPreset preset) override;
+
+  // Reads the player's controls file (controlsFolder()/controls.ini; none: the defaults),
+  // each damaged line said on stderr. Called once before the game starts.
+  void loadControls();
+  // $XDG_CONFIG_HOME/zephalox, else $HOME/.config/zephalox; "" when neither is absolute.
+  std::string controlsFolder() const;
 
   // The paths tried, in order, to present into a new window: "surface" (the window
   // surface) or a render driver's name. want ("software" or a driver name) goes first;
@@ -98,8 +110,11 @@ class SdlHost : public Host {
   void presentToTexture(const uint16_t* pixels, int pitchBytes);
   void onKeyDown(const void* keyEvent);
   void onPadEvent(const void* event);  // a game controller's event
-  uint32_t padsDown() const;           // the buttons down on every open pad together
-  void applyIcon();                    // the kept icon onto the open window
+  // The buttons down on every open pad together (a mask by SDL's numbers); stick gets
+  // the left sticks' direction bits.
+  uint32_t padsDown(uint32_t& stick) const;
+  void saveControls();  // the controls file replaced; a failure said on stderr
+  void applyIcon();     // the kept icon onto the open window
 
   PosixFileStore files;
   std::string wantedDriver;  // "" lets openScreen choose
@@ -141,7 +156,9 @@ class SdlHost : public Host {
   // and out at any time, all drive the game.
   bool padsUp = false;
   std::vector<int32_t> padIds;  // SDL joystick instance ids of the open controllers
-  uint32_t padTapped = 0;       // PadButton bits gone down since the last pump
+  uint32_t padTapped = 0;       // buttons (mask by SDL's numbers) gone down since the last pump
+  uint32_t stickTapped = 0;     // the sticks' direction bits leaned into since the last pump
   InputContext context = InputContext::Menu;
   PadInput pad;
+  ControlsInput controls;  // the player's bindings, and what the controls screen waits for
 };

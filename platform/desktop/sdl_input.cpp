@@ -111,7 +111,10 @@ void SdlHost::onKeyDown(const void* keyEvent) {
   padKeyboardUsed(pad);
   const int code = setOneCodeByLabel(sc, key.keysym.sym);
   // SDL's own repeats are ignored for held keys: the game repeats by itself.
-  if (code != 0 && key.repeat == 0) latched[code] = true;
+  if (code != 0 && key.repeat == 0) {
+    latched[code] = true;
+    controlsKeyDown(controls, code);
+  }
   std::string text = keyDownText(key.keysym.sym, sc, (SDL_GetModState() & KMOD_NUM) != 0);
   if (!text.empty()) typeKey(keys, std::move(text));
 }
@@ -160,16 +163,23 @@ void SdlHost::pumpEvents() {
     }
   }
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  keys.held.fill(0);
+  std::array<uint8_t, 256> raw{};
   for (const KeyMap& k : kKeyMap)
-    if (state[k.sdl] && !swallowed[k.sdl]) keys.held[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;
+    if (state[k.sdl] && !swallowed[k.sdl]) raw[setOneCodeByLabel(k.sdl, SDL_GetKeyFromScancode(k.sdl))] = 1;
   // A tap shorter than a frame is down and up again between two pumps: still seen once.
   for (int c = 0; c < 256; ++c)
-    if (latched[c]) keys.held[c] = 1;
+    if (latched[c]) raw[c] = 1;
+  // The player's keys stand in for the ones the game reads.
+  controlledKeys(controls, context, raw, keys.held);
 
-  // The pads hold keys as the keyboard does; name entry's picker types.
-  addPads(keys, pad, context, padsDown(), padTapped);
+  // The pads hold keys as the keyboard does, through the player's buttons; name entry's
+  // picker types.
+  uint32_t stick = 0;
+  const uint32_t down = padsDown(stick);
+  addPads(keys, pad, context, controlledPadButtons(controls, context, down, stick),
+          controlledPadButtons(controls, context, padTapped, stickTapped));
   padTapped = 0;
+  stickTapped = 0;
 }
 
 bool SdlHost::keyHeld(int scanCode) const { return keyInputHeld(keys, scanCode); }

@@ -1,5 +1,6 @@
-// SdlHost's pads: game controllers plugged in and out, their buttons and left stick as
-// PadButton bits (what they hold is platform/pad_input.cpp's).
+// SdlHost's pads: game controllers plugged in and out, their buttons (by SDL's numbers,
+// which the player's controls bind) and left stick (as PadButton direction bits); what
+// they hold is platform/controls.cpp's and platform/pad_input.cpp's.
 #include "platform/desktop/sdl_host.h"
 
 #include <SDL.h>
@@ -8,19 +9,8 @@
 
 namespace {
 
-// A standard pad's buttons the game uses, by SDL's names for them.
-uint32_t padButtonBit(int sdlButton) {
-  switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::Right;
-    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-    default: return 0;
-  }
-}
+// A button as its bit of the mask the controls read.
+uint32_t padButtonBit(int sdlButton) { return sdlButton >= 0 && sdlButton < kPadButtons ? 1u << sdlButton : 0; }
 
 double stickTravel(Sint16 axis) { return axis / 32767.0; }
 
@@ -28,8 +18,12 @@ uint32_t padButtonsOf(SDL_GameController* c) {
   uint32_t bits = 0;
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
     if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b))) bits |= padButtonBit(b);
-  return bits | stickButtons(stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
-                             stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
+  return bits;
+}
+
+uint32_t stickOf(SDL_GameController* c) {
+  return stickButtons(stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
+                      stickTravel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
 }
 
 }  // namespace
@@ -54,21 +48,28 @@ void SdlHost::onPadEvent(const void* event) {
       padIds.erase(it);
       break;
     }
-    case SDL_CONTROLLERBUTTONDOWN: padTapped |= padButtonBit(e.cbutton.button); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      padTapped |= padButtonBit(e.cbutton.button);
+      controlsButtonDown(controls, e.cbutton.button);
+      break;
     case SDL_CONTROLLERAXISMOTION: {
       // A flick of the stick between two frames still counts once, as a tapped key does.
       const double travel = stickTravel(e.caxis.value);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padTapped |= stickButtons(travel, 0);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padTapped |= stickButtons(0, travel);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickTapped |= stickButtons(travel, 0);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickTapped |= stickButtons(0, travel);
       break;
     }
     default: break;
   }
 }
 
-uint32_t SdlHost::padsDown() const {
+uint32_t SdlHost::padsDown(uint32_t& stick) const {
   uint32_t bits = 0;
+  stick = 0;
   for (int32_t id : padIds)
-    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) bits |= padButtonsOf(c);
+    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) {
+      bits |= padButtonsOf(c);
+      stick |= stickOf(c);
+    }
   return bits;
 }

@@ -68,8 +68,9 @@ void ScriptedHost::present(const uint16_t* pixels, int pitchBytes) {
   ++presentCount;
   if (!keepPresented || pixels == nullptr) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-  for (int y = 0; y < 480; ++y)
-    std::memcpy(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes, 640 * 2);
+  for (int y = 0; y < kScreenH; ++y)
+    std::memcpy(&lastPresented[static_cast<size_t>(y) * kScreenW], bytes + static_cast<size_t>(y) * pitchBytes,
+                kScreenW * 2);
 }
 
 void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previous, int pitchBytes) {
@@ -79,9 +80,9 @@ void ScriptedHost::presentChanges(const uint16_t* pixels, const uint16_t* previo
     if (presentCount == 0)
       ++wrongPrevious;  // nothing was shown yet
     else if (keepPresented) {
-      for (int y = 0; y < 480; ++y)
-        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * 640], bytes + static_cast<size_t>(y) * pitchBytes,
-                        640 * 2) != 0) {
+      for (int y = 0; y < kScreenH; ++y)
+        if (std::memcmp(&lastPresented[static_cast<size_t>(y) * kScreenW],
+                        bytes + static_cast<size_t>(y) * pitchBytes, kScreenW * 2) != 0) {
           ++wrongPrevious;
           break;
         }
@@ -102,10 +103,41 @@ void ScriptedHost::pumpEvents() {
   if (focusFrames.count(frameNo)) focusLost = true;
   if (onFrame) onFrame(*this, frameNo);
   if (closeFrame >= 0 && frameNo >= closeFrame) closed = true;
+  // The controls: the keys gone down since the pump before, and what the game hears.
+  std::set<int> raw = heldNow;
+  raw.insert(manualHeld.begin(), manualHeld.end());
+  for (int c : raw)
+    if (!rawBefore.count(c)) controlsKeyDown(controls, c);
+  rawBefore = raw;
+  controlled = controls.listening || !(controls.bound == defaultControls());
+  if (controlled) {
+    std::array<uint8_t, 256> held{};
+    for (int c : raw)
+      if (c >= 0 && c < 256) held[static_cast<size_t>(c)] = 1;
+    controlledKeys(controls, context, held, heard);
+  }
 }
 
 bool ScriptedHost::keyHeld(int scanCode) const {
+  if (controlled) return scanCode >= 0 && scanCode < 256 && heard[static_cast<size_t>(scanCode)];
   return heldNow.count(scanCode) > 0 || manualHeld.count(scanCode) > 0;
+}
+
+void ScriptedHost::listenForBinding(bool on) {
+  controls.listening = on;
+  controls.heardKey = 0;
+  controls.heardButton = -1;
+}
+
+BindResult ScriptedHost::takeBinding(ControlAction action) {
+  const BindResult r = takeControlsBinding(controls, action);
+  if (r == BindResult::Key || r == BindResult::Button) ++controlsSaves;
+  return r;
+}
+
+void ScriptedHost::applyControlsPreset(ControlsPreset preset) {
+  applyPreset(controls.bound, preset);
+  ++controlsSaves;
 }
 
 std::string ScriptedHost::typedKey() {

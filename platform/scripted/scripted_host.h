@@ -2,6 +2,7 @@
 // of held keys and typed characters by frame, and the presented pages kept.
 // Frame numbers count pumpEvents calls from 1.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "gfx/image.h"
+#include "platform/controls.h"
 #include "platform/posix_file_store.h"
 #include "platform/stderr_line.h"
 
@@ -31,8 +34,8 @@ class ScriptedHost : public Host {
 
   // Inspection.
   int frame() const { return frameNo; }
-  const std::vector<uint16_t>& lastPage() const { return lastPresented; }  // 640*480, row-major
-  uint16_t pixel(int x, int y) const { return lastPresented[static_cast<size_t>(y) * 640 + x]; }
+  const std::vector<uint16_t>& lastPage() const { return lastPresented; }  // kScreenW*kScreenH, row-major
+  uint16_t pixel(int x, int y) const { return lastPresented[static_cast<size_t>(y) * kScreenW + x]; }
   int presentCount = 0;
   std::vector<int> sleeps;  // every sleepMs argument, in order
   int openCount = 0;
@@ -96,6 +99,17 @@ class ScriptedHost : public Host {
   void setTextInput(bool on) override { textInput = on; }
   char picking = 0;  // the letter a pad's picker shows (0: none)
   char letterBeingPicked() const override { return picking; }
+  // The player's controls, as the desktop keeps them (never saved): the script holds the
+  // keys as pressed, and the game hears them through these. Once they differ from the
+  // defaults (or the screen listens), press and release count from the next pump.
+  ControlsInput controls;
+  int controlsSaves = 0;  // changes the controls screen made
+  std::string controlNames(ControlAction action, bool pad) const override {
+    return controlNamesOf(controls.bound, action, pad);
+  }
+  void listenForBinding(bool on) override;
+  BindResult takeBinding(ControlAction action) override;
+  void applyControlsPreset(ControlsPreset preset) override;
 
  private:
   PosixFileStore realFiles;
@@ -106,11 +120,14 @@ class ScriptedHost : public Host {
   std::vector<std::pair<int, std::string>> typed;
   std::set<int> manualHeld;
   std::set<int> heldNow;
+  std::set<int> rawBefore;           // keys held at the pump before, for the keys going down
+  bool controlled = false;           // the controls are not the defaults: heard through them
+  std::array<uint8_t, 256> heard{};  // what the game hears when controlled
   std::deque<std::string> charQueue;
   int closeFrame = -1;
   std::set<int> toggleFrames, focusFrames;
   bool toggleAsked = false, focusLost = false;
   bool closed = false;
   int frameNo = 0;
-  std::vector<uint16_t> lastPresented = std::vector<uint16_t>(640 * 480, 0);
+  std::vector<uint16_t> lastPresented = std::vector<uint16_t>(kScreenW * kScreenH, 0);
 };

@@ -52,6 +52,7 @@ std::string watchShared(WebHost& host, SoundDevice* sound) {
 
 int main() {
   WebHost host;
+  host.loadControls();
   std::unique_ptr<SoundDevice> sound = makeWebAudioDevice();
   RecordingHost recorder(host, ReplayProgram::Sound);
 

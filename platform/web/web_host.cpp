@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <algorithm>
+#include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/key_input.h"
 #include "platform/pixel_convert.h"
@@ -18,10 +22,16 @@ int zxHostOpen(int fullScreen);  // 0: no full screen in this browser
 void zxHostPresent(const uint32_t* rgba);
 void zxHostSetContext(int context);  // the InputContext, for the touch controls
 int zxHostVisible();                 // 0 while the tab is hidden
-int zxHostPump(uint8_t* held);       // returns flags: 1 full-screen toggle, 2 focus lost, 4 a key went down
-int zxHostPadButtons();              // PadButton bits down on every pad together
-int zxHostTakeTyped();               // a character code, 256 + set-1 code for a key without one, -1
-void zxHostTypedRead();              // counts the game's reads, for the page and its tests
+// Fills held[0..255] with the keyboard's keys held (as heard), [256..511] with those gone
+// down since the last pump, [512..767] with the touch controls' keys; returns flags: 1
+// full-screen toggle, 2 focus lost, 4 a key went down.
+int zxHostPump(uint8_t* held);
+int zxHostPadButtons();  // every pad together: the buttons (by SDL's numbers) << 8, the stick's direction bits
+int zxHostControlsText(char* out, int size);          // the kept controls' text into out; its length, -1 none
+void zxHostSaveControls(const char* text, int keep);  // shown in the ? panel; kept when keep
+int zxHostControlsRequest();  // the ? panel's next change: kind << 16 | action << 8 | value; -1 none
+int zxHostTakeTyped();        // a character code, 256 + set-1 code for a key without one, -1
+void zxHostTypedRead();       // counts the game's reads, for the page and its tests
 int zxHostKeyWaiting();
 double zxHostNow();
 void zxHostHideCursor();
@@ -36,23 +46,22 @@ int zxHostPlayAgain();  // 1 once the player asked to play again after QUIT
 void zxHostFatal(const char* line);
 }
 
-namespace {
-constexpr int kPageW = 640, kPageH = 480;
-}  // namespace
+namespace {}  // namespace
 
 bool WebHost::openScreen(bool fullScreen) { return zxHostOpen(fullScreen ? 1 : 0) != 0; }
 
 void WebHost::present(const uint16_t* pixels, int pitchBytes) {
   if (!pixels || !zxHostVisible()) return;
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
-  for (int y = 0; y < kPageH; ++y)
+  for (int y = 0; y < kScreenH; ++y)
     convertRow565ToRgba(reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(y) * pitchBytes),
-                        rgba.data() + static_cast<size_t>(y) * kPageW, kPageW);
+                        rgba.data() + static_cast<size_t>(y) * kScreenW, kScreenW);
   zxHostPresent(rgba.data());
 }
 
 void WebHost::pumpEvents() {
-  const int flags = zxHostPump(keys.held.data());
+  std::array<uint8_t, 768> page{};
+  const int flags = zxHostPump(page.data());
   if (flags & 1) fullScreenToggle = true;
   if (flags & 2) focusLost = true;
   if (flags & 4) padKeyboardUsed(pad);
@@ -62,9 +71,70 @@ void WebHost::pumpEvents() {
     else
       typeKey(keys, std::string(1, static_cast<char>(c)));
   }
+  for (int r = zxHostControlsRequest(); r >= 0; r = zxHostControlsRequest()) takeRequest(r);
+  std::array<uint8_t, 256> raw{};
+  std::copy(page.begin(), page.begin() + 256, raw.begin());
+  for (int c = 1; c < 256; ++c)
+    if (page[256 + static_cast<size_t>(c)]) controlsKeyDown(controls, c);
+  // The player's keys stand in for the ones the game reads; the touch controls hold the
+  // game's own keys.
+  controlledKeys(controls, context, raw, keys.held);
+  for (size_t c = 0; c < 256; ++c)
+    if (page[512 + c]) keys.held[c] = 1;
   // Pads are read here once a frame: the Gamepad API has no events to latch, so a press
   // counts from the frame that sees it down.
-  addPads(keys, pad, context, static_cast<uint32_t>(zxHostPadButtons()), 0);
+  const uint32_t packed = static_cast<uint32_t>(zxHostPadButtons());
+  const uint32_t down = packed >> 8, stick = packed & 15;
+  for (int b = 0; b < kPadButtons; ++b)
+    if ((down & ~padBefore) & (1u << b)) controlsButtonDown(controls, b);
+  padBefore = down;
+  addPads(keys, pad, context, controlledPadButtons(controls, context, down, stick), 0);
+}
+
+void WebHost::loadControls() {
+  std::string text(64 * 1024, '\0');
+  const int n = zxHostControlsText(text.data(), static_cast<int>(text.size()));
+  text.resize(n > 0 ? std::min(static_cast<size_t>(n), text.size() - 1) : 0);
+  std::vector<DamagedLine> damaged;
+  controls.bound = parseControls(text, ControlNames{}, damaged);
+  for (const DamagedLine& d : damaged)
+    showWarning("zephalox: the kept controls' line " + std::to_string(d.number) + " ignored (" + d.why +
+                "): " + d.text);
+  zxHostSaveControls(controlsText(controls.bound).c_str(), 0);
+}
+
+void WebHost::saveControls() { zxHostSaveControls(controlsText(controls.bound).c_str(), 1); }
+
+void WebHost::takeRequest(int request) {
+  const int kind = request >> 16, action = (request >> 8) & 255, value = request & 255;
+  if (kind == 1 && action < kControlActions && !keyName(value).empty())
+    bindKey(controls.bound, static_cast<ControlAction>(action), value);
+  else if (kind == 2 && value <= static_cast<int>(ControlsPreset::Reset))
+    applyPreset(controls.bound, static_cast<ControlsPreset>(value));
+  else
+    return;
+  saveControls();
+}
+
+std::string WebHost::controlNames(ControlAction action, bool padButtons) const {
+  return controlNamesOf(controls.bound, action, padButtons);
+}
+
+void WebHost::listenForBinding(bool on) {
+  controls.listening = on;
+  controls.heardKey = 0;
+  controls.heardButton = -1;
+}
+
+BindResult WebHost::takeBinding(ControlAction action) {
+  const BindResult r = takeControlsBinding(controls, action);
+  if (r == BindResult::Key || r == BindResult::Button) saveControls();
+  return r;
+}
+
+void WebHost::applyControlsPreset(ControlsPreset preset) {
+  applyPreset(controls.bound, preset);
+  saveControls();
 }
 
 void WebHost::setInputContext(InputContext c) {
@@ -119,7 +189,9 @@ void WebHost::waitToPlayAgain() {
   while (!zxHostPlayAgain()) emscripten_sleep(30);
   // Buttons still down from the press that asked act again only once let go.
   pad = PadInput{};
-  pad.previous = static_cast<uint32_t>(zxHostPadButtons());
+  const uint32_t packed = static_cast<uint32_t>(zxHostPadButtons());
+  padBefore = packed >> 8;
+  pad.previous = controlledPadButtons(controls, context, padBefore, packed & 15);
   pad.ignored = pad.previous;
   keys = KeyInput{};
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 #include "gfx/host.h"
+#include "gfx/image.h"
+#include "platform/controls.h"
 #include "platform/key_input.h"
 #include "platform/pad_input.h"
 #include "platform/posix_file_store.h"
@@ -51,6 +53,15 @@ class WebHost : public Host {
   void refreshFile(const std::string& path) override;
   void beginFileUpdate(const std::string& path) override;
   void endFileUpdate(const std::string& path, bool saved) override;
+  // The player's controls, kept in the browser's storage for the site (and changed from
+  // the ? panel as well as the controls screen).
+  std::string controlNames(ControlAction action, bool padButtons) const override;
+  void listenForBinding(bool on) override;
+  BindResult takeBinding(ControlAction action) override;
+  void applyControlsPreset(ControlsPreset preset) override;
+  // Reads the kept controls (none: the defaults), a damaged line said on the console, and
+  // shows them in the ? panel. Called once before the game starts.
+  void loadControls();
 
   // Mounts the browser's storage at folder and loads what it kept there. False when the
   // browser refuses storage: the folder then lasts only as long as the page, and the
@@ -62,10 +73,14 @@ class WebHost : public Host {
 
  private:
   PosixFileStore files;
-  std::vector<uint32_t> rgba = std::vector<uint32_t>(640 * 480);
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(kScreenW * kScreenH);
   KeyInput keys;  // held this frame (written by the page side), typed and not yet read
   bool fullScreenToggle = false;
   bool focusLost = false;
   InputContext context = InputContext::Menu;
   PadInput pad;
+  ControlsInput controls;
+  uint32_t padBefore = 0;         // the pads' buttons down at the last pump, by SDL's numbers
+  void saveControls();            // kept in the browser's storage, shown in the ? panel
+  void takeRequest(int request);  // one change from the ? panel (zxHostControlsRequest)
 };

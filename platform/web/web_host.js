@@ -15,9 +15,12 @@ mergeInto(LibraryManager.library, {
       return zxSetOne[e.code] || 0;
     },
 
-    // The buttons of every pad together, as the bits of platform/pad_input.h (Up 1, Down 2,
-    // Left 4, Right 8, A 16, B 32, Start 64), read from the standard mapping: D-pad 12-15,
-    // A 0, B 1, Start 9, the left stick as axes 0 and 1 beyond the dead zone.
+    // The buttons of every pad together, by SDL's GameController numbers (the player's
+    // controls name them so), shifted left by 8, and the left stick beyond the dead zone as
+    // the direction bits of platform/pad_input.h (Up 1, Down 2, Left 4, Right 8).
+    // sdlButton: the standard mapping's buttons in SDL's numbers (the triggers are none).
+    sdlButton: [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5],
+    controls: '',  // the player's controls as last shown
     padButtons: function() {
       var pads = [];
       try { pads = (navigator.getGamepads && navigator.getGamepads()) || []; } catch (e) {}
@@ -27,17 +30,17 @@ mergeInto(LibraryManager.library, {
         return !!b && (typeof b === 'object' ? b.pressed : b > 0.5);
       };
       var zx = Module.zxHost;
+      var sdl = zxHostState.sdlButton;
       for (var p = 0; p < pads.length; p++) {
         var pad = pads[p];
         if (!pad || pad.connected === false) continue;
         var ax = (pad.axes && pad.axes[0]) || 0, ay = (pad.axes && pad.axes[1]) || 0;
-        if (down(pad, 12) || ay <= -dead) bits |= 1;
-        if (down(pad, 13) || ay >= dead) bits |= 2;
-        if (down(pad, 14) || ax <= -dead) bits |= 4;
-        if (down(pad, 15) || ax >= dead) bits |= 8;
-        if (down(pad, 0)) bits |= 16;
-        if (down(pad, 1)) bits |= 32;
-        if (down(pad, 9)) bits |= 64;
+        if (ay <= -dead) bits |= 1;
+        if (ay >= dead) bits |= 2;
+        if (ax <= -dead) bits |= 4;
+        if (ax >= dead) bits |= 8;
+        for (var i = 0; i < sdl.length; i++)
+          if (sdl[i] >= 0 && down(pad, i)) bits |= 1 << (8 + sdl[i]);
       }
       if (bits && zx && !zx.padSeen) {
         zx.padSeen = true;
@@ -67,6 +70,9 @@ mergeInto(LibraryManager.library, {
         ended: false,                  // QUIT was chosen: the page offers to play again
         again: false,                  // ... and the player asked for it
         padSeen: false,
+        controls: zxHostState.controls,  // the player's controls, as a controls file's text
+        controlRequests: [],           // changes from the ? panel, for the next pump
+        capture: null,                 // the ? panel waits for a key: it gets the next one
         wantFull: false,
         image: null,
         frames: 0,                     // pages presented
@@ -121,6 +127,13 @@ mergeInto(LibraryManager.library, {
           return;
         }
         var code = st.codeOf(e);
+        if (zx.capture && !st.browserKeys[e.code]) {
+          // The ? panel binds this key: the game never hears it.
+          e.preventDefault();
+          e.stopImmediatePropagation();
+          if (!e.repeat) zx.capture(code);
+          return;
+        }
         // The arrows, space and the rest must not scroll or search the page; browser
         // shortcuts with Ctrl or Cmd and its own function keys stay the browser's.
         if (!e.ctrlKey && !e.metaKey && !st.browserKeys[e.code]) e.preventDefault();
@@ -346,8 +359,10 @@ mergeInto(LibraryManager.library, {
     if (zx.beforePump) zx.beforePump(zx.pumps);
     // A tap shorter than a frame is down and up again between two pumps: still seen once.
     for (var i = 0; i < 256; i++) HEAPU8[held + i] = zx.held[i] | zx.latched[i];
+    HEAPU8.set(zx.latched, held + 256);
     zx.latched.fill(0);
-    zx.touch.addKeys(HEAPU8.subarray(held, held + 256));
+    HEAPU8.fill(0, held + 512, held + 768);
+    zx.touch.addKeys(HEAPU8.subarray(held + 512, held + 768));
     zx.ready = zx.typed;
     zx.typed = [];
     var f = zx.flags;
@@ -369,6 +384,31 @@ mergeInto(LibraryManager.library, {
   zxHostPadButtons__deps: ['$zxHostState'],
   zxHostPadButtons: function() {
     return Module.zxHost ? zxHostState.padButtons() : 0;
+  },
+
+  // The player's controls, kept for the site as a controls file's text.
+  zxHostControlsText: function(out, size) {
+    var text = null;
+    try { text = window.localStorage.getItem('zephalox-controls'); } catch (e) {}
+    if (text === null) return -1;
+    stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text);
+  },
+
+  zxHostSaveControls: function(textPtr, keep) {
+    var text = UTF8ToString(textPtr);
+    var zx = Module.zxHost;
+    zxHostState.controls = text;  // read before the screen opens, when there is no zxHost yet
+    if (zx) zx.controls = text;
+    if (keep) {
+      try { window.localStorage.setItem('zephalox-controls', text); } catch (e) {}
+    }
+    if (typeof window.zxControlsShown === 'function') window.zxControlsShown(text);
+  },
+
+  zxHostControlsRequest: function() {
+    var zx = Module.zxHost;
+    return zx && zx.controlRequests.length ? zx.controlRequests.shift() : -1;
   },
 
   zxHostTypedRead: function() {
@@ -436,7 +476,8 @@ mergeInto(LibraryManager.library, {
     var zx = Module.zxHost;
     if (!zx) return 1;
     var pads = zxHostState.padButtons();
-    if (pads & ~zx.endPads & (16 | 64)) zx.again = true;  // A or Start, pressed afresh
+    // A or Start (SDL's 0 and 6, shifted as padButtons gives them), pressed afresh.
+    if (pads & ~zx.endPads & ((1 << 8) | (1 << 14))) zx.again = true;
     zx.endPads = pads;
     if (!zx.again) return 0;
     zx.ended = false;

@@ -37,11 +37,17 @@ e2e_init() {
 }
 
 e2e_cleanup() {
-  local pid
+  local pid _
   for pid in "${E2E_PIDS[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  sleep 0.2
+  # Up to 2 s for them to end on their own, then no more waiting.
+  for pid in "${E2E_PIDS[@]}"; do
+    for _ in $(seq 40); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
   for pid in "${E2E_PIDS[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
   done
@@ -167,6 +173,12 @@ e2e_hold() {
   sleep "${2:-0.06}"
   xdotool keyup "$1"
 }
+# A key pressed for several frames and let go for as long: the next key goes down only
+# after a frame has seen this one's release (the game's keys act on a fresh press).
+e2e_press() {
+  e2e_hold "$1" "${2:-0.1}"
+  sleep 0.08
+}
 # A tap shorter than one frame (xdotool's own key): seen only through the host's latch.
 e2e_tap() { xdotool key --delay 0 "$1"; }
 
@@ -193,6 +205,105 @@ e2e_pixels_differing() {
 # Width x height of a window, e.g. 640x480.
 e2e_window_size() {
   xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: *//p'
+}
+
+# ---- Waiting for conditions, not for clocks ------------------------------------------
+# A step takes as long as the machine needs: the scripts wait for what the step brings
+# (a window, a picture, a file, a process), polling; only the limits are in seconds.
+
+# Runs COMMAND... until it succeeds, every 0.05 s; status 1 when SECS (whole seconds)
+# have passed first.
+e2e_wait_for() {
+  local secs=$1 _
+  shift
+  for _ in $(seq $((secs * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
+}
+# Per mille of the pixels lit (not black) in REGION (WxH+X+Y) of a picture.
+e2e_lit() {
+  "$E2E_CONVERT" "$1" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is drawn (at least MIN per
+# mille lit, 40 by default: more than the stars light) and stands still (the next picture
+# differs there in at most one pixel in fifty: the stars drifting behind, not a slide):
+# a screen has slid into place and reads keys. The last picture is left in
+# $E2E_TMP/settled.png.
+e2e_wait_settled() {
+  local wid=$1 region=$2 secs=${3:-15} min=${4:-40}
+  e2e_wait_for "$secs" e2e_settled_now "$wid" "$region" "$min"
+}
+e2e_settled_now() {
+  local a=$E2E_TMP/settling.png b=$E2E_TMP/settled.png size=${2%%+*}
+  local most=$((${size%x*} * ${size#*x} / 50))
+  timeout 5 import -window "$1" "$a" 2>/dev/null || return 1
+  (($(e2e_lit "$a" "$2") >= $3)) || return 1
+  timeout 5 import -window "$1" "$b" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$a" -crop "$2" +repage "$E2E_TMP/settling_a.png"
+  "$E2E_CONVERT" "$b" -crop "$2" +repage "$E2E_TMP/settling_b.png"
+  (($(e2e_pixels_differing "$E2E_TMP/settling_a.png" "$E2E_TMP/settling_b.png") <= (most > 20 ? most : 20)))
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is drawn: at least MIN per
+# mille lit (40 by default). The picture is left in $E2E_TMP/drawn.png.
+e2e_wait_drawn() {
+  local wid=$1 region=$2 secs=${3:-15} min=${4:-40}
+  e2e_wait_for "$secs" e2e_drawn_now "$wid" "$region" "$min"
+}
+e2e_drawn_now() {
+  timeout 5 import -window "$1" "$E2E_TMP/drawn.png" 2>/dev/null || return 1
+  (($(e2e_lit "$E2E_TMP/drawn.png" "$2") >= $3))
+}
+# Waits (up to SECS, 10 by default) until REGION of the window differs from the same
+# region of the picture BEFORE in more than one pixel in fifty: what was there has changed.
+e2e_wait_changed() {
+  local wid=$1 region=$2 before=$3 secs=${4:-10}
+  "$E2E_CONVERT" "$before" -crop "$region" +repage "$E2E_TMP/changing_before.png"
+  e2e_wait_for "$secs" e2e_changed_now "$wid" "$region"
+}
+e2e_changed_now() {
+  local size=${2%%+*}
+  local most=$((${size%x*} * ${size#*x} / 50))
+  timeout 5 import -window "$1" "$E2E_TMP/changed.png" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$E2E_TMP/changed.png" -crop "$2" +repage "$E2E_TMP/changing_now.png"
+  (($(e2e_pixels_differing "$E2E_TMP/changing_before.png" "$E2E_TMP/changing_now.png") > (most > 20 ? most : 20)))
+}
+# Waits (up to SECS, 15 by default) until REGION of the window is dark: at most MAX per
+# mille lit (10 by default, the stars' share). The screen that drew there has gone.
+e2e_wait_dark() {
+  local wid=$1 region=$2 secs=${3:-15} max=${4:-10}
+  e2e_wait_for "$secs" e2e_dark_now "$wid" "$region" "$max"
+}
+e2e_dark_now() {
+  timeout 5 import -window "$1" "$E2E_TMP/darkening.png" 2>/dev/null || return 1
+  (($(e2e_lit "$E2E_TMP/darkening.png" "$2") <= $3))
+}
+# Waits (up to SECS, 10 by default) until the window's picture differs from the picture
+# FILE in more than 0 pixels: a frame after the one in FILE has been presented.
+e2e_wait_new_picture() {
+  local wid=$1 file=$2 secs=${3:-10}
+  e2e_wait_for "$secs" e2e_new_picture_now "$wid" "$file"
+}
+e2e_new_picture_now() {
+  timeout 5 import -window "$1" "$E2E_TMP/newer.png" 2>/dev/null || return 1
+  (($(e2e_pixels_differing "$2" "$E2E_TMP/newer.png") > 0))
+}
+# Waits (up to SECS, 10 by default) until the window stands at PLACE ("X,Y WxH").
+e2e_wait_place() {
+  local wid=$1 place=$2 secs=${3:-10}
+  e2e_wait_for "$secs" e2e_place_is "$wid" "$place"
+}
+e2e_place_is() {
+  [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null |
+    awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print p, g }')" == "$2" ]]
+}
+# True when the window is WxH.
+e2e_size_is() { [[ $(e2e_window_size "$1") == "$2" ]]; }
+# Waits (up to SECS, 10 by default) until FILE exists and is not empty.
+e2e_wait_file() {
+  local file=$1 secs=${2:-10}
+  e2e_wait_for "$secs" test -s "$file"
 }
 
 # Closes the window: the window manager's Alt+F4 when one runs, otherwise SIGTERM
@@ -247,29 +358,25 @@ e2e_table_with() {
   printf '0\r\n'
   for k in 1 2 3 4 5 6 7 8 9; do printf -- '-1\r\n'; done
 }
-# Lit pixels (per mille) in a region WxH+X+Y of the window's picture.
-e2e_lit() {
+# Lit pixels (per mille) in a region WxH+X+Y of the window's picture now.
+e2e_lit_window() {
   e2e_screenshot "$1" "$E2E_TMP/shot.png"
-  "$E2E_CONVERT" "$E2E_TMP/shot.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
+  e2e_lit "$E2E_TMP/shot.png" "$2"
 }
 # From the menu into a classic game, Down held until name entry shows its prompt
 # ("PLEASE INPUT YOUR NAME" at 405,400, with nothing of the GAME OVER banner above it).
 e2e_reach_name_entry() {  # WID; status 1 when name entry never came
-  local wid=$1 _
+  local wid=$1
   e2e_focus "$wid"
-  sleep 1.5
-  e2e_hold Down 0.1
-  sleep 0.1
+  e2e_wait_settled "$wid" 421x46+105+61 || return 1
+  e2e_press Down
   e2e_hold Return 0.1
-  sleep 1
+  e2e_wait_settled "$wid" 180x350+90+90 || return 1
   xdotool keydown Down
-  for _ in $(seq 120); do  # up to 60 s
-    sleep 0.5
-    if (($(e2e_lit "$wid" 170x7+405+401) > 60 && $(e2e_lit "$wid" 200x10+390+385) < 5)); then
-      xdotool keyup Down
-      return 0
-    fi
-  done
+  e2e_wait_for 60 e2e_name_entry_shown "$wid" || {
+    xdotool keyup Down
+    return 1
+  }
   xdotool keyup Down
-  return 1
 }
+e2e_name_entry_shown() { (($(e2e_lit_window "$1" 170x7+405+401) > 60 && $(e2e_lit_window "$1" 200x10+390+385) < 5)); }

@@ -31,6 +31,21 @@ stop_exe() {
 menu_has_artwork() {  # SHOT
   [[ $("$E2E_CONVERT" "$1" -crop 30x30+40+255 +repage -format '%[fx:mean>0.3]' info:) == 1 ]]
 }
+# Waits for the menu of window WID to show its artwork (the check after it says whether
+# it did); the last picture is SHOT.
+wait_artwork() {  # WID SHOT
+  e2e_wait_for 10 artwork_now "$1" "$2" || true
+}
+artwork_now() { e2e_screenshot "$1" "$2" 2>/dev/null && menu_has_artwork "$2"; }
+window_at_origin() { xdotool getwindowgeometry "$1" 2>/dev/null | grep -q 'Position: 0,0 '; }
+pattern_shown() {  # WID FACTOR: the screenshot is the page, pixel for pixel
+  local size w h
+  size=$(e2e_window_size "$1")
+  w=${size%x*} h=${size#*x}
+  e2e_screenshot "$1" "$E2E_TMP/pattern.png" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$E2E_TMP/pattern.png" -depth 8 "rgb:$E2E_TMP/pattern.rgb"
+  "$pattern" compare "$E2E_TMP/page.raw" "$E2E_TMP/pattern.rgb" "$w" "$h" "$2"
+}
 
 # ---- Every present path: the window shows the page exactly ---------------------------
 # The window surface (auto and software here) at 1x to 4x, where it sends only the bands
@@ -51,14 +66,10 @@ if [[ -x $pattern ]]; then
       fi
       # All of the window on the screen, settled; then the pattern comes in by changes.
       xdotool windowmove --sync "$wid" 0 0 >/dev/null 2>&1 || true
-      sleep 0.6
+      e2e_wait_for 10 window_at_origin "$wid" || true
       touch "$E2E_TMP/page.raw.go"
-      for _ in $(seq 100); do
-        [[ -e $E2E_TMP/page.raw.done ]] && break
-        sleep 0.05
-      done
+      e2e_wait_for 5 test -e "$E2E_TMP/page.raw.done" || true
       e2e_check "present $driver ${factor}x: the pattern came in by changes" [ -e "$E2E_TMP/page.raw.done" ]
-      sleep 0.1
       path=$(head -1 "$E2E_TMP/run.out")
       if [[ $driver == auto ]]; then
         # Xvfb's GL is llvmpipe: no real GPU, so the window surface.
@@ -69,11 +80,9 @@ if [[ -x $pattern ]]; then
         continue
       fi
       size=$(e2e_window_size "$wid")
-      w=${size%x*} h=${size#*x}
-      e2e_screenshot "$wid" "$E2E_TMP/pattern.png"
-      "$E2E_CONVERT" "$E2E_TMP/pattern.png" -depth 8 "rgb:$E2E_TMP/pattern.rgb"
+      e2e_wait_for 5 pattern_shown "$wid" "$factor" || true
       e2e_check "present $path ${factor}x ($size): the screenshot is the page, pixel for pixel" \
-        "$pattern" compare "$E2E_TMP/page.raw" "$E2E_TMP/pattern.rgb" "$w" "$h" "$factor"
+        pattern_shown "$wid" "$factor"
       stop_exe "$pid"
     done
   done
@@ -102,8 +111,7 @@ home=$(mktemp -d "$E2E_TMP/home.XXXX")
 start_in "$elsewhere" HOME="$home" XDG_DATA_HOME="$home/data" "$prefix/games/$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
-  sleep 1.5
-  e2e_screenshot "$wid" "$E2E_TMP/installed.png"
+  wait_artwork "$wid" "$E2E_TMP/installed.png"
   e2e_check "installed: the menu shows the artwork from share/games/zephalox" menu_has_artwork "$E2E_TMP/installed.png"
   e2e_check "installed: works in \$XDG_DATA_HOME/zephalox" \
     [ "$(readlink "/proc/$pid/cwd")" = "$home/data/zephalox" ]
@@ -134,8 +142,7 @@ touch "$E2E_TMP/not-a-folder"
 start_in "$elsewhere" HOME="$home" XDG_DATA_HOME="$E2E_TMP/not-a-folder" "$prefix/games/$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
-  sleep 1.5
-  e2e_screenshot "$wid" "$E2E_TMP/nofolder.png"
+  wait_artwork "$wid" "$E2E_TMP/nofolder.png"
   e2e_check "no score folder: still the real artwork" menu_has_artwork "$E2E_TMP/nofolder.png"
   e2e_check "no score folder: stays in the working directory" [ "$(readlink "/proc/$pid/cwd")" = "$elsewhere" ]
   stop_exe "$pid"
@@ -150,8 +157,7 @@ fi
 start_in "$elsewhere" HOME="$home2" XDG_DATA_HOME="$home2/other" "$E2E_BUILD/$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
-  sleep 1.5
-  e2e_screenshot "$wid" "$E2E_TMP/beside.png"
+  wait_artwork "$wid" "$E2E_TMP/beside.png"
   e2e_check "build program from elsewhere: the artwork beside it" menu_has_artwork "$E2E_TMP/beside.png"
   e2e_check "build program from elsewhere: keeps its working directory" [ "$(readlink "/proc/$pid/cwd")" = "$elsewhere" ]
   stop_exe "$pid"
@@ -168,18 +174,19 @@ if ! e2e_start_wm; then
 fi
 
 wait_size() {  # WID SIZE: up to 3 s for the window to take that size
-  local _
-  for _ in $(seq 30); do
-    [[ $(e2e_window_size "$1") == "$2" ]] && return 0
-    sleep 0.1
-  done
-  return 1
+  e2e_wait_for 3 e2e_size_is "$1" "$2"
+}
+# The menu at twice its size in the middle of the 1600x1060 screen (1280x960 from (160, 50)).
+full_menu_shown() {
+  import -window root "$E2E_TMP/fullmenu.png" 2>/dev/null &&
+    [ "$("$E2E_CONVERT" "$E2E_TMP/fullmenu.png" \
+      -crop 60x60+$((160 + 2 * 40))+$((50 + 2 * 255)) +repage -format '%[fx:mean>0.3]' info:)" = 1 ]
 }
 
 e2e_start_program "$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
-  sleep 1.2
+  e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "full-screen keys: the menu did not slide into place"
   e2e_focus "$wid"
   e2e_hold F11
   e2e_check "F11: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
@@ -188,18 +195,15 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_focus "$wid"
   xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
   e2e_check "Alt+Enter: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
-  sleep 0.3
-  import -window root "$E2E_TMP/fullmenu.png"
-  # 1600x1060 holds the page twice: 1280x960 from (160, 50).
-  e2e_check "Alt+Enter: the menu at twice its size in the middle of the screen" [ "$("$E2E_CONVERT" "$E2E_TMP/fullmenu.png" \
-    -crop 60x60+$((160 + 2 * 40))+$((50 + 2 * 255)) +repage -format '%[fx:mean>0.3]' info:)" = 1 ]
+  e2e_wait_for 5 full_menu_shown || true
+  e2e_check "Alt+Enter: the menu at twice its size in the middle of the screen" full_menu_shown
   xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
   e2e_check "Alt+Enter again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
   # Had an Enter reached the menu, a campaign would be under way and this would not quit.
-  sleep 0.5
   e2e_focus "$wid"
+  e2e_wait_settled "$wid" 200x100+362+192 || e2e_fail "Alt+Enter: the menu's items did not settle"
   e2e_hold Up
-  sleep 0.3
+  e2e_wait_changed "$wid" 200x100+362+192 "$E2E_TMP/settled.png" 5 || true
   e2e_hold Return
   e2e_wait_exit "$pid" 10
   e2e_check "Alt+Enter started no game: Up, Enter on QUIT ends it (status $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
@@ -229,46 +233,57 @@ lit() {
 # The classic game's labels: PAUSED from x 435, QUIT(Y/N)? from x 406, both at y 424..440.
 paused_shown() { lit "$1" 80 14 436 425 && ! lit "$1" 24 14 407 425; }
 question_shown() { lit "$1" 24 14 407 425 && lit "$1" 80 14 436 425; }
-goes_on() {  # a picture now and one 0.5 s later differ
+goes_on() {  # a picture now and a later one differ
   e2e_screenshot "$wid" "$E2E_TMP/on1.png"
-  sleep 0.5
-  e2e_screenshot "$wid" "$E2E_TMP/on2.png"
+  e2e_wait_new_picture "$wid" "$E2E_TMP/on1.png" 5 || true
+  cp "$E2E_TMP/newer.png" "$E2E_TMP/on2.png"
   [ "$(e2e_pixels_differing "$E2E_TMP/on1.png" "$E2E_TMP/on2.png")" -gt 0 ]
+}
+# Waits until the window's picture passes CHECK (paused_shown, question_shown, ...), or
+# fails it (with ! first).
+wait_picture() {
+  e2e_wait_for 5 picture_now "$@" || true
+}
+picture_now() {
+  e2e_screenshot "$wid" "$E2E_TMP/now.png" 2>/dev/null || return 1
+  if [[ $1 == ! ]]; then ! "$2" "$E2E_TMP/now.png"; else "$1" "$E2E_TMP/now.png"; fi
 }
 
 e2e_start_program "$prog"
 pid=$E2E_PID
 if wid=$(e2e_find_window "$pid"); then
-  sleep 1.2
+  e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "focus: the menu did not slide into place"
   e2e_focus "$wid"
-  e2e_hold Down; sleep 0.1; e2e_hold Return
-  sleep 2.5  # the menu slides out, the classic game in, a piece is falling
+  e2e_press Down
+  e2e_hold Return
+  # The menu slides out, the classic game in.
+  e2e_wait_settled "$wid" 180x350+90+90 || e2e_fail "focus: the classic game did not slide into place"
   # Switching to full screen and back in play is no loss of focus: the game goes on.
   e2e_hold F11
   wait_size "$wid" "$screen" || true
   e2e_hold F11
   wait_size "$wid" 640x480 || true
-  sleep 0.3
+  e2e_wait_settled "$wid" 180x350+90+90 || e2e_fail "F11 twice in play: the play field is not back"
   pictures=$(distinct_pictures toggled)
   e2e_check "F11 twice in play: the game goes on ($pictures different pictures in 1.25 s)" [ "$pictures" -gt 2 ]
   e2e_focus "$wid"
   e2e_hold p
-  sleep 0.2
+  wait_picture paused_shown
   pictures=$(distinct_pictures paused)
   e2e_check "P: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
   e2e_check "P: PAUSED is over the game" paused_shown "$E2E_TMP/paused1.png"
   e2e_hold Pause
-  sleep 0.2
+  wait_picture ! paused_shown
   e2e_check "Pause: the game goes on" goes_on
   e2e_check "Pause: PAUSED has gone" [ "$(paused_shown "$E2E_TMP/on2.png" && echo yes)" != yes ]
   e2e_hold Left
   e2e_hold Escape 0.03
-  sleep 0.2
+  wait_picture question_shown
   pictures=$(distinct_pictures asked)
   e2e_check "Esc right after a move: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
   e2e_check "Esc: the quit question is over the game" question_shown "$E2E_TMP/asked1.png"
   e2e_hold n
-  sleep 0.2
+  wait_picture ! question_shown
   e2e_check "N: the game goes on" goes_on
   xev -geometry 100x100+1400+1000 >/dev/null 2>&1 &
   xev_pid=$!
@@ -280,14 +295,14 @@ if wid=$(e2e_find_window "$pid"); then
     sleep 0.1
   done
   e2e_check "another window has the focus" [ -n "$xev_wid" -a "$(xdotool getactivewindow 2>/dev/null)" = "$xev_wid" ]
-  sleep 0.3
+  wait_picture paused_shown
   pictures=$(distinct_pictures away)
   e2e_check "focus lost: the game stands still ($pictures different pictures in 1.25 s)" [ "$pictures" = 1 ]
   e2e_check "focus lost: PAUSED is over the game" paused_shown "$E2E_TMP/away1.png"
   kill "$xev_pid" 2>/dev/null || true
   timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   e2e_hold Return
-  sleep 0.2
+  wait_picture ! paused_shown
   e2e_check "Enter: the game goes on" goes_on
   e2e_check "Enter: still running" kill -0 "$pid"
   stop_exe "$pid"

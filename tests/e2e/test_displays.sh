@@ -40,7 +40,7 @@ items=140x60+180+190   # the menu's items
 still_menu() {
   local wid=$1 out=$2
   e2e_screenshot_from_root "$wid" "$T/still1.png"
-  sleep 1
+  sleep 1  # not a wait: the span over which the stars drift off the letters
   e2e_screenshot_from_root "$wid" "$T/still2.png"
   "$E2E_CONVERT" "$T/still1.png" "$T/still2.png" -evaluate-sequence min "$out"
 }
@@ -64,6 +64,8 @@ print("same" if bad == 0 and len(got) == len(png) else "%d pixels differ" % bad)
 PY
 }
 
+icon_is_ours() { [ "$(icon_verdict "$1")" = same ]; }
+
 # ---- Class, icon, title: the desktop ties the window to its launcher ----------------------
 e2e_start_xvfb
 for prog in "${programs[@]}"; do
@@ -71,7 +73,8 @@ for prog in "${programs[@]}"; do
   if ! wid=$(e2e_find_window "$E2E_PID"); then
     e2e_fail "$prog: no window"; e2e_stderr; continue
   fi
-  sleep 1
+  # The icon comes with the artwork, at the end of start-up.
+  e2e_wait_for 10 icon_is_ours "$wid" || true
   class=$(xprop -id "$wid" WM_CLASS)
   e2e_check "$prog: WM_CLASS is the desktop entry's StartupWMClass $wm_class ($class)" \
     [ "$class" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ]
@@ -85,7 +88,7 @@ done
 # The reference menu on the usual 24-bit display.
 e2e_start_program zephalox_silent
 if wid=$(e2e_find_window "$E2E_PID"); then
-  sleep 1.5
+  e2e_wait_settled "$wid" "$title" || e2e_fail "24-bit display: the menu did not slide into place"
   still_menu "$wid" "$T/menu24.png"
   e2e_close_window "$wid" "$E2E_PID"
   e2e_wait_exit "$E2E_PID" 10
@@ -106,7 +109,7 @@ for c in "${cases[@]}"; do
       e2e_fail "$what: $prog: no window ($(e2e_stderr | head -c 300))"
       continue
     fi
-    sleep 1.5
+    e2e_wait_settled "$wid" "$title" || e2e_fail "$what: $prog: the menu did not slide into place"
     still_menu "$wid" "$T/shot.png"
     "$E2E_CONVERT" "$T/shot.png" -crop "$title" +repage "$T/a.png"
     "$E2E_CONVERT" "$T/menu24.png" -crop "$title" +repage "$T/b.png"
@@ -131,7 +134,7 @@ for c in "1920x1080 1280x960" "3840x2160 2560x1920" "1024x768 640x480"; do
   e2e_start_xvfb "$screen"
   e2e_start_program zephalox_silent
   if wid=$(e2e_find_window "$E2E_PID"); then
-    sleep 0.5
+    e2e_wait_for 5 e2e_size_is "$wid" "$want" || true
     e2e_check "a $screen screen: the first window is $want (got $(e2e_window_size "$wid"))" \
       [ "$(e2e_window_size "$wid")" = "$want" ]
     e2e_close_window "$wid" "$E2E_PID"

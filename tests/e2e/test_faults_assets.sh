@@ -40,10 +40,10 @@ run_case() {
     return
   fi
   e2e_pass "$what: window mapped"
-  sleep 0.8
-  e2e_screenshot "$wid" "$work/a.png"
-  sleep 0.4
-  e2e_screenshot "$wid" "$work/b.png"
+  e2e_wait_drawn "$wid" 421x46+105+61 || e2e_fail "$what: the menu was not drawn"
+  cp "$E2E_TMP/drawn.png" "$work/a.png"
+  e2e_wait_new_picture "$wid" "$work/a.png" || true
+  cp "$E2E_TMP/newer.png" "$work/b.png"
   changed=$(e2e_pixels_differing "$work/a.png" "$work/b.png")
   e2e_check "$what: frames keep coming ($changed pixels changed)" [ "$changed" -gt 0 ]
   e2e_close_window "$wid" "$pid"
@@ -75,8 +75,6 @@ sheet_case() {
   E2E_PIDS+=("$pid")
   if box=$(find_message_box); then
     e2e_pass "$what: a message box"
-    sleep 0.3
-    import -window root "$work/box.png"
     e2e_check "$what: the box is the only window (no game window opened)" \
       [ "$(xwininfo -root -tree | grep -c '^ *0x.*"ZEPHALOX"')" = 1 ]
     e2e_check "$what: stderr is the line ($(head -c 300 "$work/sheet.err"))" \
@@ -142,7 +140,7 @@ if [[ -x $build/zephalox ]]; then
     start_in zephalox "$(e2e_stage)" alsa ZEPHALOX_DEBUG=1
     pid=$E2E_PID
     if wid=$(e2e_find_window "$pid"); then
-      sleep 0.5
+      e2e_wait_drawn "$wid" 421x46+105+61 || e2e_fail "ZEPHALOX_DEBUG=1: the menu was not drawn"
       e2e_close_window "$wid" "$pid"
       e2e_wait_exit "$pid" 5
       e2e_check "ZEPHALOX_DEBUG=1: ALSA's own lines reach stderr ($(head -c 200 "$work/zephalox.err" | tr '\n' ';'))" \

@@ -10,9 +10,10 @@ e2e_init "${1:-}"
 [[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
 work=$E2E_TMP
 
-fe_key() {  # held long enough for several frames to see it
-  e2e_hold "$1" "${2:-0.1}"
-  sleep 0.08
+fe_key() { e2e_press "$1" "${2:-0.1}"; }  # held for several frames, and let go as long
+fe_settled() {  # SHOT REGION: waits until REGION has slid into place, then keeps that picture
+  e2e_wait_settled "$wid" "$2" || e2e_fail "$1: the screen did not settle in $2"
+  fe_shot "$1"
 }
 fe_shot() {  # the window's picture as PNG
   e2e_screenshot "$wid" "$work/$1.png"
@@ -46,9 +47,7 @@ e2e_start_program zephalox_silent "$stage"
 game_pid=$E2E_PID
 wid=$(e2e_find_window "$game_pid") || { echo "FAIL: no window"; e2e_stderr; exit 1; }
 e2e_focus "$wid"
-sleep 1.5  # the menu slides in (32 frames)
-
-fe_shot menu
+fe_settled menu 421x46+105+61  # the menu slides in (32 frames)
 fe_drawn menu 421x46+105+61 "title"
 fe_drawn menu 200x100+362+192 "items"
 fe_drawn menu 140x9+490+471 "version line"
@@ -56,14 +55,12 @@ fe_drawn menu 140x9+490+471 "version line"
 # Into a classic game and out again with Esc, Y.
 fe_key Down
 fe_key Return
-sleep 2
-fe_shot classic
+fe_settled classic 180x350+90+90
 fe_drawn classic 180x350+90+90 "classic play field"
 fe_key Escape
-sleep 0.3
+e2e_wait_drawn "$wid" 150x26+402+418 || e2e_fail "the quit question did not show"
 fe_key y
-sleep 1.5
-fe_shot menu_again
+fe_settled menu_again 421x46+105+61
 if kill -0 "$game_pid" 2>/dev/null; then e2e_pass "back to the menu after Esc, Y"; else e2e_fail "program ended after Esc, Y"; fi
 fe_drawn menu_again 421x46+105+61 "title again"
 [[ ! -e $stage/classic_score_file.dat ]] && e2e_pass "no classic score recorded" || e2e_fail "a classic score file appeared"
@@ -71,31 +68,32 @@ fe_drawn menu_again 421x46+105+61 "title again"
 # Options: the cursor is on PLAY CLASSIC TETRIS after a classic game; Down to OPTIONS.
 fe_key Down
 fe_key Return
-sleep 2
-fe_shot options
+fe_settled options 188x27+233+128
 fe_drawn options 188x27+233+128 "heading"
 fe_drawn options 240x40+260+188 "rows"
 # The playfield row toggles from FILLED to TRANSPARENT: a longer word in its band.
-fe_key Return
-sleep 0.3
-fe_shot options_toggled
 before=$(fe_count options 360x9+260+189)
-after=$(fe_count options_toggled 360x9+260+189)
+fe_key Return
+toggled_now() {  # the longer word has been drawn in the row's band
+  fe_shot options_toggled
+  after=$(fe_count options_toggled 360x9+260+189)
+  ((after > before + 20))
+}
+e2e_wait_for 10 toggled_now || true
 if ((after > before + 20)); then e2e_pass "playfield row changed ($before -> $after)"; else e2e_fail "playfield row unchanged ($before -> $after)"; fi
 fe_key Down; fe_key Down; fe_key Down
 fe_key Return
-sleep 2  # options slide out, the menu slides in
+e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "the menu did not come back from the options"
 
 # High scores: cursor back on OPTIONS; Down to HIGH SCORES.
 fe_key Down
 fe_key Return
-sleep 2
-fe_shot high_scores
+fe_settled high_scores 188x27+240+105
 fe_drawn high_scores 188x27+240+105 "heading"
 fe_drawn high_scores 110x45+270+150 "table"
 fe_drawn high_scores 270x9+205+270 "Enter prompt"
 fe_key Return
-sleep 2
+e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "the menu did not come back from the high scores"
 cmp -s "$stage/hi_score_file.dat" "$work/hi_before" && e2e_pass "invasion table untouched" || e2e_fail "invasion table changed"
 
 # QUIT: cursor back on HIGH SCORES; Down to QUIT.

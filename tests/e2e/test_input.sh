@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop game beyond a US keyboard, in a real X server: a pad alone plays it (SDL's
-# virtual game controller standing in for one), and on a German keyboard the key labelled
-# Y is the game's Y (tests/tools/input_play.cpp).
+# virtual game controller standing in for one) and binds a button on the controls screen,
+# and on a German keyboard the key labelled Y is the game's Y (tests/tools/input_play.cpp).
 # Usage: test_input.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,7 +15,7 @@ e2e_start_xvfb
 play=$E2E_TMP/play
 mkdir -p "$play"
 ln -s "$E2E_BUILD/graphics" "$play/graphics"
-e2e_check "a classic game played, a name typed and the pad plugged in again with the pad alone" \
+e2e_check "with the pad alone: a classic game played, a name typed, the pad plugged in again; a button bound on the controls screen" \
   env -C "$play" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME="$play" "$E2E_BUILD/tests/input_play" \
   --gtest_filter='PadPlay.*'
 

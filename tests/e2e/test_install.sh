@@ -130,14 +130,20 @@ wait_lit() {
 drop_until_lost() {
   local wid=$1 _
   for _ in $(seq 60); do
-    xdotool keydown Down; sleep 0.5; xdotool keyup Down
+    xdotool keydown Down; sleep 0.5; xdotool keyup Down  # half a second of dropping
     e2e_screenshot "$wid" "$T/poll.png" 2>/dev/null
     if (($(lit "$T/poll.png" $again) >= 40)); then
-      sleep 4
-      return 0
+      e2e_wait_for 15 question_shown "$wid"
+      return
     fi
   done
   return 1
+}
+# The countdown is over: the line under the table is drawn, with nothing of GAME OVER
+# above it.
+question_shown() {
+  e2e_screenshot "$1" "$T/poll.png" 2>/dev/null &&
+    (($(lit "$T/poll.png" $again) >= 40 && $(lit "$T/poll.png" 200x10+390+385) < 5))
 }
 
 # The prefix install: a classic game lost, played again (7000 points), lost with a name.
@@ -147,24 +153,29 @@ xdg=$T/xdg
 start_installed "$prefix/games/zephalox_silent" "$elsewhere" "$home" "$xdg"
 wid=$(e2e_find_window "$E2E_PID") || { e2e_fail "installed program: no window"; cat "$T/installed.err"; e2e_finish; exit; }
 e2e_focus "$wid"
-sleep 1.5
-e2e_screenshot "$wid" "$T/menu.png"
+e2e_wait_settled "$wid" $title || true
+cp "$E2E_TMP/settled.png" "$T/menu.png"
 e2e_check "installed program started elsewhere shows the real title artwork" [ "$(lit "$T/menu.png" $title)" -ge 40 ]
-e2e_hold Down 0.1; sleep 0.1
-e2e_hold Return 0.1; sleep 1
+e2e_press Down
+e2e_hold Return 0.1
+e2e_wait_settled "$wid" 180x350+90+90 || e2e_fail "the classic game did not slide into place"
 e2e_check "first classic game ends at the play-again question" drop_until_lost "$wid"
 e2e_hold y 0.1
-sleep 1
+# The question goes and the next game slides in.
+e2e_wait_dark "$wid" $again || e2e_fail "the play-again question did not go"
+e2e_wait_settled "$wid" 180x350+90+90 || e2e_fail "the second classic game did not slide into place"
 # 7000 points enter the empty table: "PLEASE INPUT YOUR NAME" shows where the
 # play-again question will.
 e2e_check "second classic game (7000 points) ends at name entry" drop_until_lost "$wid"
 xdotool type --delay 120 ace
-sleep 0.3
+# The third letter drawn in the new row (the first, at y 75): all three reached the game.
+e2e_wait_drawn "$wid" 8x5+416+74 5 150 || e2e_fail "the typed name was not shown"
 e2e_hold Return 0.1
-sleep 1
-e2e_hold n 0.1
-sleep 1.5
 data=$xdg/zephalox
+e2e_wait_for 10 grep -q ACE "$data/classic_score_file.dat" || true
+e2e_wait_for 15 question_shown "$wid" || e2e_fail "no play-again question after the name"
+e2e_hold n 0.1
+e2e_wait_settled "$wid" $title || e2e_fail "the menu did not come back after N"
 e2e_check "the score lands in \$XDG_DATA_HOME/zephalox" grep -q 7000 "$data/classic_score_file.dat"
 e2e_check "with the typed name" grep -q ACE "$data/classic_score_file.dat"
 e2e_check "the data folder is private (0700)" [ "$(stat -c %a "$data")" == 700 ]
@@ -180,8 +191,8 @@ if [[ -x $T/deb/usr/games/zephalox_silent ]]; then
   start_installed "$T/deb/usr/games/zephalox_silent" "$T/elsewhere2" "$home2" ""
   if wid=$(e2e_find_window "$E2E_PID"); then
     e2e_focus "$wid"
-    sleep 1.5
-    e2e_screenshot "$wid" "$T/menu2.png"
+    e2e_wait_settled "$wid" $title || true
+    cp "$E2E_TMP/settled.png" "$T/menu2.png"
     e2e_check "unpacked package shows the real title artwork" [ "$(lit "$T/menu2.png" $title)" -ge 40 ]
     e2e_check "its data folder defaults to ~/.local/share/zephalox (0700)" \
       [ "$(stat -c %a "$home2/.local/share/zephalox" 2>/dev/null)" == 700 ]
@@ -197,7 +208,7 @@ fi
 stage=$(e2e_stage)
 start_installed "$build/zephalox_silent" "$stage" "$T/home3" "$T/xdg3"
 if wid=$(e2e_find_window "$E2E_PID"); then
-  sleep 1
+  e2e_wait_drawn "$wid" $title || e2e_fail "build program: the menu was not drawn"
   e2e_close_window "$wid" "$E2E_PID"
   e2e_wait_exit "$E2E_PID" 10
   e2e_check "started beside its artwork it makes no data folder" [ ! -e "$T/xdg3/zephalox" ]

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The README's Installing section, line by line, on a fresh copy of the sources: a player
-# runs scripts/run.sh (which builds and starts the game), root installs the build into a
+# The README's install and uninstall lines, one by one, on a fresh copy of the sources: a
+# player runs scripts/run.sh (which builds and starts the game), root installs the build into a
 # system prefix, the player installs it into a home prefix and makes the package; the
-# package is lintian-clean (`lintian --pedantic -E`: no error, no warning).
+# package is lintian-clean (`lintian --pedantic -E`: no error, no warning); the uninstall
+# lines then leave nothing of the game in either prefix.
 # As root the player is the unprivileged `nobody`; as anyone else both are the caller and
 # the root step is skipped. Usage: test_package.sh BUILD_DIR (only its tests' helpers
 # are used: the copy builds itself).
@@ -34,6 +35,9 @@ else
   as_player() { env HOME="$home" "$@"; }
 fi
 echo "player: $player"
+# The player's commands start here, not in the caller's folder, which may be closed to
+# them (a checkout under /root, mode 0700).
+cd "$T"
 build=$clone/build
 
 # ---- bash scripts/run.sh: builds, then starts the game (closed again here) ---------------
@@ -101,6 +105,20 @@ if command -v lintian >/dev/null && [[ -s $deb ]]; then
   e2e_check "lintian ran on it ($(head -c 200 "$T/lintian.err"))" [ ! -s "$T/lintian.err" ]
 else
   e2e_fail "lintian is not installed (scripts/install-deps.sh test installs it)"
+fi
+
+# ---- the uninstall lines: nothing of the game is left in either prefix ---------------------
+ours() { find "$1" ! -type d | grep -E 'zephalox|Zephalox' | head -3 | paste -sd ' '; }
+if as_player bash "$clone/scripts/uninstall.sh" "$home/.local" >"$T/uninstall.log" 2>&1; then
+  left=$(ours "$home/.local")
+  e2e_check "scripts/uninstall.sh ~/.local leaves nothing of the game (${left:-nothing})" [ -z "$left" ]
+else
+  e2e_fail "the player's uninstall"; cat "$T/uninstall.log"
+fi
+if [[ $(id -u) == 0 ]]; then
+  bash "$clone/scripts/uninstall.sh" "$sys" >>"$T/uninstall.log" 2>&1
+  left=$(ours "$T/sys")
+  e2e_check "scripts/uninstall.sh /usr/local leaves nothing of the game (${left:-nothing})" [ -z "$left" ]
 fi
 
 e2e_finish

@@ -45,16 +45,28 @@ play_some() {
   local name=$1 t0=$2 wid
   mark() { awk -v now="$(date +%s.%N)" -v t0="$t0" -v what="$1" 'BEGIN { print what, now - t0 }' >>"$work/$name.times"; }
   wid=$(e2e_find_window "$E2E_PID") && e2e_focus "$wid"
-  sleep 1.0
+  e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$name: the menu did not slide into place"
   mark menu_enter
   e2e_hold Return 0.1
-  sleep 1.5
+  # The opening runs: it offers PRESS ENTER TO SKIP (blinking, under the hull).
+  e2e_wait_drawn "$wid" 110x7+280+451 15 100 || e2e_fail "$name: the opening did not offer the skip"
   mark skip_enter
   e2e_hold Return 0.1
-  sleep 3.0
+  # The cable delivers the first piece with a zap: the first sound in the recording (the
+  # silent program records none, and its Down held long covers the cable too).
+  if [[ $name == sound ]]; then
+    e2e_wait_for 15 sound_recorded "$work/sound.raw" || e2e_fail "$name: no sound when the cable came down"
+  fi
   mark drop_start
-  e2e_hold Down 8
-  sleep 0.5
+  e2e_hold Down 8  # pieces dropped and landing for 8 s
+}
+sound_recorded() {  # RAW: a sample louder than about -40 dBFS has been written
+  python3 - "$1" 2>/dev/null <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[: len(data) // 2 * 2])
+sys.exit(0 if any(abs(v) > 300 for v in samples) else 1)
+PY
 }
 
 # ---- zephalox: the recorded output has sound after play begins -----------------------

@@ -31,7 +31,8 @@ for sig in TERM HUP; do
     continue
   fi
   xdotool type --delay 120 ab
-  sleep 0.5
+  # The second letter drawn (the new row is the first, at y 75): both have reached the game.
+  e2e_wait_drawn "$wid" 6x5+411+74 5 200 || e2e_fail "SIG$sig: the letters typed were not shown"
   kill -"$sig" "$pid"
   e2e_wait_exit "$pid" 5
   e2e_check "SIG$sig in name entry: the program ends with status 0 (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
@@ -51,10 +52,8 @@ for closed in '2>&-' '<&- >&- 2>&-'; do
   E2E_PIDS+=("$pid")
   if wid=$(e2e_find_window "$pid"); then
     e2e_pass "started with $closed: the window opens"
-    sleep 1
-    e2e_screenshot "$wid" "$E2E_TMP/closed.png"
-    e2e_check "started with $closed: the menu is drawn" \
-      [ "$("$E2E_CONVERT" "$E2E_TMP/closed.png" -crop 421x46+105+61 +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:)" -ge 40 ]
+    e2e_wait_drawn "$wid" 421x46+105+61 || true
+    e2e_check "started with $closed: the menu is drawn" e2e_drawn_now "$wid" 421x46+105+61 40
   else
     e2e_fail "started with $closed: no window"
   fi
@@ -120,7 +119,7 @@ for prog in zephalox_silent zephalox; do
   e2e_start_program "$prog"
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
-    sleep 0.5
+    e2e_wait_drawn "$wid" 421x46+105+61 || e2e_fail "$prog: the menu was not drawn"
     xdotool windowclose "$wid"
     lost_display "its window destroyed by another client" "$prog" "$pid"
   else
@@ -139,7 +138,7 @@ for prog in zephalox_silent zephalox; do
   e2e_start_program "$prog"
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
-    sleep 0.5
+    e2e_wait_drawn "$wid" 421x46+105+61 || e2e_fail "$prog: the menu was not drawn"
     kill -KILL "$E2E_XVFB_PID"
     wait "$E2E_XVFB_PID" 2>/dev/null || true
     lost_display "the X server killed" "$prog" "$pid"

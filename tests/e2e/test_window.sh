@@ -44,34 +44,44 @@ options_text_differs() {  # PAGE_A PAGE_B: how many pixels of the heading and ro
   "$E2E_CONVERT" "$2" -crop 240x120+222+122 +repage "$E2E_TMP/text_b.png"
   e2e_pixels_differing "$E2E_TMP/text_a.png" "$E2E_TMP/text_b.png"
 }
+# The full screen's picture: the page in the middle of the display, with its text as before.
+full_screen_shows_page() {
+  import -window root "$E2E_TMP/full.png" 2>/dev/null || return 1
+  "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 640x480+192+144 +repage "$E2E_TMP/farea.png"
+  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/farea.png")
+  ((differ < 600))
+}
+window_shows_page() {
+  e2e_screenshot "$1" "$E2E_TMP/after.png" 2>/dev/null || return 1
+  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/after.png")
+  ((differ < 600))
+}
 full_screen_and_back() {
   local wid=$1 how=$2 place before size differ
   e2e_focus "$wid"
-  e2e_hold Down; sleep 0.1; e2e_hold Down; sleep 0.1; e2e_hold Return
-  sleep 1.6  # the menu slides out and the options screen in
-  e2e_hold Down; sleep 0.1; e2e_hold Down
-  sleep 0.4
+  e2e_press Down; e2e_press Down; e2e_press Return
+  # The menu slides out and the options screen in; then the marker glides to row 3.
+  e2e_wait_settled "$wid" 188x27+233+128 || e2e_fail "$how: the options screen did not settle"
+  e2e_press Down; e2e_press Down
+  e2e_wait_settled "$wid" 32x45+228+183 15 5 || e2e_fail "$how: the marker did not come to rest"
   place=$(window_place "$wid")
-  e2e_screenshot "$wid" "$E2E_TMP/before.png"
+  cp "$E2E_TMP/settled.png" "$E2E_TMP/before.png"
   e2e_hold Return
-  sleep 1.0
+  e2e_wait_place "$wid" "0,0 1024x768" || true
   e2e_check "$how: full screen fills the 1024x768 display (window $(window_place "$wid"))" \
     [ "$(window_place "$wid")" = "0,0 1024x768" ]
-  import -window root "$E2E_TMP/full.png"
+  e2e_wait_for 10 full_screen_shows_page || true
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 192x768+0+0 +repage "$E2E_TMP/fbar1.png"
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 1024x144+0+0 +repage "$E2E_TMP/fbar2.png"
-  "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 640x480+192+144 +repage "$E2E_TMP/farea.png"
   e2e_check "$how: full screen: black bars around the page" \
     [ "$("$E2E_CONVERT" "$E2E_TMP/fbar1.png" -format '%[fx:maxima]' info:)" = 0 -a \
       "$("$E2E_CONVERT" "$E2E_TMP/fbar2.png" -format '%[fx:maxima]' info:)" = 0 ]
-  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/farea.png")
   e2e_check "$how: full screen: the whole page in the middle ($differ pixels of the text differ)" [ "$differ" -lt 600 ]
-  e2e_hold Return
-  sleep 1.0
+  e2e_press Return
+  e2e_wait_place "$wid" "$place" || true
   e2e_check "$how: back to the 640x480 window where it was ($(window_place "$wid"), was $place)" \
     [ "$(window_place "$wid")" = "$place" ]
-  e2e_screenshot "$wid" "$E2E_TMP/after.png"
-  differ=$(options_text_differs "$E2E_TMP/before.png" "$E2E_TMP/after.png")
+  e2e_wait_for 10 window_shows_page "$wid" || true
   e2e_check "$how: back in the window: the whole page again ($differ pixels of the text differ)" [ "$differ" -lt 600 ]
 }
 
@@ -88,32 +98,34 @@ for prog in "${programs[@]}"; do
   e2e_focus "$wid"
   e2e_check "$prog: window titled ZEPHALOX" [ "$(xdotool getwindowname "$wid")" = ZEPHALOX ]
   e2e_check "$prog: window is 640x480" [ "$(e2e_window_size "$wid")" = 640x480 ]
-  sleep 1
-  e2e_screenshot "$wid" "$E2E_TMP/a.png"
-  sleep 0.5
-  e2e_screenshot "$wid" "$E2E_TMP/b.png"
-  # The menu's starfield drifts every frame: two pictures half a second apart differ.
-  changed=$(e2e_pixels_differing "$E2E_TMP/a.png" "$E2E_TMP/b.png")
+  e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
+  cp "$E2E_TMP/settled.png" "$E2E_TMP/a.png"
+  # The menu's starfield drifts every frame: a later picture differs.
+  e2e_wait_new_picture "$wid" "$E2E_TMP/a.png" || true
+  changed=$(e2e_pixels_differing "$E2E_TMP/a.png" "$E2E_TMP/newer.png")
   e2e_check "$prog: frames keep coming ($changed pixels changed)" [ "$changed" -gt 0 ]
-  e2e_check "$prog: still running after 1.5 s" kill -0 "$pid"
+  e2e_check "$prog: still running" kill -0 "$pid"
 
   # ---- Scaling: 1300x1000 holds the page twice, with black bars ------------------------
   if [[ $prog == zephalox_silent ]]; then
     xdotool windowsize --sync "$wid" 1300 1000 || true
-    sleep 0.3
-    e2e_screenshot "$wid" "$E2E_TMP/big.png"
+    big_shows_twice() {
+      e2e_screenshot "$wid" "$E2E_TMP/big.png" 2>/dev/null && twice_scaled_with_bars "$E2E_TMP/big.png" 1300 1000
+    }
+    e2e_wait_for 10 big_shows_twice || true
     e2e_check "$prog: a 1300x1000 window shows the page at twice its size between black bars" \
       twice_scaled_with_bars "$E2E_TMP/big.png" 1300 1000
     xdotool windowsize --sync "$wid" 640 480 || true
-    sleep 0.3
+    e2e_wait_for 10 e2e_size_is "$wid" 640x480 || true
   fi
 
   # ---- A tap shorter than a frame reaches the game -----------------------------------
-  # The menu has settled (it slides in for 32 frames). Up on the first item selects
-  # QUIT; Enter then ends the program with status 0. Were the quick tap of Up lost,
-  # Enter would start a campaign instead and the program would keep running.
+  # On the settled menu, Up on the first item selects QUIT (the items change); Enter
+  # then ends the program with status 0. Were the quick tap of Up lost, Enter would start
+  # a campaign instead and the program would keep running.
+  e2e_wait_settled "$wid" 200x100+362+192 || e2e_fail "$prog: the menu's items did not settle"
   e2e_tap Up
-  sleep 0.3
+  e2e_wait_changed "$wid" 200x100+362+192 "$E2E_TMP/settled.png" 5 || true
   e2e_hold Return
   e2e_wait_exit "$pid" 10
   status=$E2E_STATUS
@@ -123,7 +135,7 @@ for prog in "${programs[@]}"; do
   e2e_start_program "$prog"
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
-    sleep 0.5
+    e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
     e2e_close_window "$wid" "$pid"  # no window manager: SIGTERM, SDL's quit request
     e2e_wait_exit "$pid" 10
     status=$E2E_STATUS
@@ -135,7 +147,7 @@ for prog in "${programs[@]}"; do
   e2e_start_program "$prog"
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
-    sleep 0.5
+    e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
     kill -HUP "$pid"
     e2e_wait_exit "$pid" 10
     status=$E2E_STATUS
@@ -148,7 +160,7 @@ for prog in "${programs[@]}"; do
     e2e_start_program "$prog"
     pid=$E2E_PID
     if wid=$(e2e_find_window "$pid"); then
-      sleep 1.2
+      e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
       full_screen_and_back "$wid" "no window manager"
       e2e_close_window "$wid" "$pid"
       e2e_wait_exit "$pid" 10
@@ -160,7 +172,7 @@ for prog in "${programs[@]}"; do
     e2e_start_program "$prog"
     pid=$E2E_PID
     if wid=$(e2e_find_window "$pid"); then
-      sleep 1.2
+      e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
       if [[ $prog == zephalox_silent ]]; then
         full_screen_and_back "$wid" "under openbox"
       fi

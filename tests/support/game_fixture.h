@@ -1,11 +1,25 @@
-// A whole game on the scripted host, for scenario tests. Tests run in the build
-// folder, where graphics/ and mp3/ sit beside the binaries.
+// Games on the scripted host: a bare one for rule tests and a whole one for scenario
+// tests. Every test program works in the build folder (tests/support/test_main.cpp goes
+// there), where graphics/ and mp3/ sit beside the binaries.
 #pragma once
 #include "core/field.h"
 #include "core/game.h"
 #include "core/game_frame.h"
 #include "core/startup.h"
+#include "gfx/image.h"
 #include "platform/scripted/scripted_host.h"
+
+// A game with two blank pages and nothing else: no sheet, no artwork, no settings, no
+// stars. The rules run on it as they do in play, and what they draw lands on a page.
+struct BareGame {
+  ScriptedHost host;
+  Game g{host};
+  GameState& gs = g.gs;
+  BareGame() {
+    g.silentBuild = true;
+    for (Image& page : g.screen.pages) page = createImage(kScreenW, kScreenH);
+  }
+};
 
 struct TestGame {
   ScriptedHost host;

@@ -5,6 +5,7 @@
 // moved and turned, a tap shorter than a frame counted, Start heard as Pause, the pad
 // pulled out and plugged in again mid-game, a name typed with the letter picker and
 // play-again answered no.
+// PadPlay.TheControlsScreen...: the controls screen rebinding a button with the pad alone.
 // LabelledKeys: on a German keyboard (Y and Z change places) keys pressed by their labels
 // with xdotool: the labelled Y is the game's Y.
 #include <gtest/gtest.h>
@@ -273,6 +274,44 @@ TEST_F(PadPlay, AClassicGameWithAPadAlone) {
 
 // The X server's keyboard is German by then (test_input.sh sets it): the key at the place
 // of a US keyboard's Y is labelled Z, and the other way round.
+// The controls screen with the pad alone: Back opens it over the menu, A on LEFT waits
+// for a button, X pressed is bound and saved, B closes it; X then is left on the menu.
+TEST_F(PadPlay, TheControlsScreenBindsAButtonPressedOnIt) {
+  const std::string config = std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/pad-config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  then("plug in", [&](int) { return pad.plugIn(); });
+  waitFor("menu settled", [&] { return g.gs.viewOffsetX == 0 && host.told == InputContext::Menu; });
+  hold(SDL_CONTROLLER_BUTTON_BACK, 2);
+  check("Back opened the controls", [&] { return host.told == InputContext::Controls; });
+  hold(SDL_CONTROLLER_BUTTON_A, 2);  // on LEFT: press a button
+  check("nothing reaches the game while it listens", [&] { return !host.keyHeld(Key::Enter); });
+  hold(SDL_CONTROLLER_BUTTON_X, 2);
+  check("X is left's button now", [&] { return host.controlNames(ControlAction::Left, true) == "x"; });
+  check("and left keeps its keys", [&] { return host.controlNames(ControlAction::Left, false) == "Left"; });
+  hold(SDL_CONTROLLER_BUTTON_B, 2);
+  waitFor("B went back to the menu", [&] { return host.told == InputContext::Menu; });
+  then("X down", [&](int) {
+    pad.set(SDL_CONTROLLER_BUTTON_X, true);
+    return true;
+  });
+  waitFrames(1);
+  check("X is heard as Left", [&] { return host.keyHeld(Key::Left); });
+  then("X up", [&](int) {
+    pad.set(SDL_CONTROLLER_BUTTON_X, false);
+    return true;
+  });
+  hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  check("the D-pad's left is not", [&] { return !host.keyHeld(Key::Left); });
+  runAll(51 * 30);
+  std::FILE* f = std::fopen((config + "/zephalox/controls.ini").c_str(), "r");
+  ASSERT_NE(f, nullptr) << "the controls were saved";
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  std::fclose(f);
+  EXPECT_NE(text.find("\npad_left = x\n"), std::string::npos) << text;
+  unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(LabelledKeys, TheKeyLabelledYIsTheGamesYOnAGermanKeyboard) {
   SdlHost host;
   ASSERT_TRUE(host.openScreen(false));

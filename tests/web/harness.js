@@ -15,7 +15,14 @@ async function startBrowser() {
   for (const f of ['index.html', 'zephalox.js', 'zephalox.wasm', 'zephalox.data'])
     assert.ok(fs.existsSync(path.join(siteDir, f)), `${f} missing in ${siteDir}: build the web edition first`);
   const site = await serveSite(siteDir);
-  const browser = await launchBrowser();
+  let browser;
+  try {
+    browser = await launchBrowser();
+  } catch (e) {
+    // A live server would keep the test file running for ever: its tests fail now.
+    site.stop();
+    throw e;
+  }
   return {
     browser,
     baseUrl: site.url,

@@ -43,15 +43,22 @@ async function serveSite(folder, port) {
 
 // Headless Chromium, with its profile in userDataDir when given and extra flags. Its
 // sandbox stays on, but for root, for whom Chromium will not start with it.
-function launchBrowser(userDataDir, extraArgs = []) {
+// A browser that cannot start (no usable sandbox, say) rejects with Chromium's own reason.
+async function launchBrowser(userDataDir, extraArgs = []) {
   const asRoot = process.getuid?.() === 0;
-  return puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir,
-    args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
-           ...extraArgs],
-  });
+  try {
+    return await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      userDataDir,
+      args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
+             ...extraArgs],
+    });
+  } catch (e) {
+    const reason = String(e.message).split('\n').map((l) => l.trim())
+      .filter((l) => l && !/^Failed to launch|^TROUBLESHOOTING/.test(l)).join(' ');
+    throw new Error(`Chromium (${chromium}) could not start: ${reason || e.message}`);
+  }
 }
 
 async function waitStarted(page, timeout = 30000) {

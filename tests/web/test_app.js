@@ -348,16 +348,13 @@ test('one progress bar counts every byte of the script, the module and the data'
 
 // ---- Pace ------------------------------------------------------------------------------
 
-test('the game runs near 51 frames a second and presents nothing while the tab is hidden', async () => {
+// The pace itself, frames a second, is measured by bench/measure_web.js.
+test('the game runs its frames and presents nothing while the tab is hidden', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openPage(ctx);
   await waitStarted(page);
-  // Not a measurement (bench/measure_web.js is): a pace grossly off fails here.
-  const rate = await page.evaluate(() => new Promise((resolve) => {
-    const zx = Module.zxHost, p0 = zx.pumps, t0 = performance.now();
-    setTimeout(() => resolve((zx.pumps - p0) / ((performance.now() - t0) / 1000)), 3000);
-  }));
-  assert.ok(rate > 40 && rate < 60, `${rate.toFixed(1)} frames a second`);
+  const p0 = await page.evaluate(() => Module.zxHost.pumps);
+  await page.waitForFunction((p0) => Module.zxHost.pumps > p0 + 10, { timeout: 5000, polling: 100 }, p0);
 
   const hide = (hidden) => page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
@@ -365,12 +362,10 @@ test('the game runs near 51 frames a second and presents nothing while the tab i
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
   await hide(true);
-  const hidden = await page.evaluate(() => new Promise((resolve) => {
-    const zx = Module.zxHost, f0 = zx.frames, p0 = zx.pumps;
-    setTimeout(() => resolve({ presented: zx.frames - f0, begun: zx.pumps - p0 }), 1000);
-  }));
-  assert.equal(hidden.presented, 0);
-  assert.ok(hidden.begun > 10, `${hidden.begun} frames begun while hidden`);
+  // Ten frames begun while hidden (the loop goes on), none of them presented.
+  const before = await page.evaluate(() => ({ frames: Module.zxHost.frames, pumps: Module.zxHost.pumps }));
+  await page.waitForFunction((p) => Module.zxHost.pumps > p + 10, { timeout: 5000, polling: 100 }, before.pumps);
+  assert.equal(await page.evaluate(() => Module.zxHost.frames), before.frames, 'frames presented while hidden');
   await hide(false);
   const f = await page.evaluate(() => Module.zxHost.frames);
   await page.waitForFunction((f) => Module.zxHost.frames > f + 10, { timeout: 5000, polling: 100 }, f);

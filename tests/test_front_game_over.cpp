@@ -8,7 +8,7 @@
 #include "frontend/name_entry.h"
 #include "frontend/options.h"
 #include "frontend/score_file.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/startup.h"
 #include "frontend/score_file.h"
-#include "tests/test_front_fixture.h"
+#include "tests/support/front_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // falls, how many lines bring the next speed-up, and the colours on the drawn field.
 #include "campaign/decorations.h"
 #include "core/lines.h"
-#include "tests/test_play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace play {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(Tables, EachShipFallsLightsAndShadesItsHullByItsOwnRow) {
     beginFrame(g);
     clearPage(workImage(g));
     drawPlayField(g);
-    drawShipPart(g, 100, 300, ShipPart::Deck, gs.themeColour1, gs.themeColour1);  // a deck: its window band is lit
+    drawShipPart(g, 100, 300, ShipPart::Deck, gs.edgeColour, gs.edgeColour);  // a deck: its window band is lit
     endFrame(g);
     EXPECT_EQ(cellPixel(25, 1), toRgb565(s.dark));
     EXPECT_EQ(cellPixel(26, 1), toRgb565(s.edge));
