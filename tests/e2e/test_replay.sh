@@ -81,7 +81,7 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_pass "--replay opens a window"
   e2e_focus "$wid"
   sleep 1
-  e2e_check "the replay shows the game (the classic field's frame lit)" test "$(e2e_lit "$wid" 640x480+0+0)" -gt 20
+  e2e_check "the replay shows the game (the classic field's frame lit)" test "$(e2e_lit_window "$wid" 640x480+0+0)" -gt 20
   e2e_screenshot "$wid" "$E2E_TMP/replay.png"
   [[ -z ${E2E_KEEP_SHOT:-} ]] || cp "$E2E_TMP/replay.png" "$E2E_KEEP_SHOT"
   xdotool keydown Right
