@@ -283,13 +283,14 @@ struct Game {
   explicit Game(Host& h) : host(h) {}
 
   Host& host;
-  SoundDevice* sound = nullptr;        // null in the silent build
-  bool silentBuild = false;            // the one value the silent build differs in besides sound
-  bool quitRequested = false;          // window closed: every screen loop leaves at once
-  bool quitProgram = false;            // QUIT chosen on the menu
-  bool focusLost = false;              // the window lost focus or was minimised this frame
-  std::string assetPrefix;             // before graphics/ and mp3/: "" is the working directory
-  PlayWatcher* playWatcher = nullptr;  // null when no game is recorded
+  SoundDevice* sound = nullptr;  // null in the silent build
+  bool silentBuild = false;      // the one value the silent build differs in besides sound
+  bool quitRequested = false;    // window closed: every screen loop leaves at once
+  bool quitProgram = false;      // QUIT chosen on the menu
+  bool focusLost = false;        // the window lost focus or was minimised this frame
+  std::string assetPrefix;       // before graphics/ and mp3/: "" is the working directory
+  // Null when no game is recorded.
+  PlayWatcher* playWatcher = nullptr;
 
   Random rng;
   GameState gs;
