@@ -103,6 +103,20 @@ install(CODE "
   # an install as another user (root) is replaced, not written through.
   file(REMOVE \"${CMAKE_BINARY_DIR}/install_manifest.txt\")")
 
+# Replays open by double-click: their MIME type, and a hidden desktop entry that plays one,
+# written as the one above is.
+install(FILES packaging/zephalox-replay.xml DESTINATION share/mime/packages RENAME ${ZEPHALOX_APP_ID}.Replay.xml)
+file(READ packaging/zephalox-replay.desktop.in ZEPHALOX_REPLAY_TEMPLATE)
+install(CODE "
+  set(exec \"\${CMAKE_INSTALL_PREFIX}/${ZEPHALOX_GAMES_DIR}/zephalox\")
+  set(entry [==[${ZEPHALOX_REPLAY_TEMPLATE}]==])
+  string(REPLACE \"@ZEPHALOX_EXEC@\" \"\${exec}\" entry \"\${entry}\")
+  set(dest \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${ZEPHALOX_APP_ID}.Replay.desktop\")
+  message(STATUS \"Installing: \${dest}\")
+  file(WRITE \"\${dest}\" \"\${entry}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dest}\")
+  file(REMOVE \"${CMAKE_BINARY_DIR}/install_manifest.txt\")")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zephalox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -265,6 +265,20 @@ constexpr int kOptionsHeading = 10, kHighScoresHeading = 11, kTheEndLabel = 12, 
 constexpr int kLeftPanel = 1, kRightPanel = 2;
 
 // ---- The whole run -------------------------------------------------------------------------
+struct Game;
+// Told where each game's play begins and ends and which score row it earned (the replay
+// recorder, frontend/replay_host.h).
+class PlayWatcher {
+ public:
+  virtual ~PlayWatcher() = default;
+  // Before the game's first frame, as the menu or play-again set it up.
+  virtual void playBegins(Game& g) = 0;
+  // After its last frame: lost, left with Esc and Y, or the window closed.
+  virtual void playEnds(Game& g) = 0;
+  // The row (1..n) the game earned in mode's table has been saved.
+  virtual void rowSaved(Game& g, GameMode mode, int row) = 0;
+};
+
 struct Game {
   explicit Game(Host& h) : host(h) {}
 
@@ -275,6 +289,8 @@ struct Game {
   bool quitProgram = false;      // QUIT chosen on the menu
   bool focusLost = false;        // the window lost focus or was minimised this frame
   std::string assetPrefix;       // before graphics/ and mp3/: "" is the working directory
+  // Null when no game is recorded.
+  PlayWatcher* playWatcher = nullptr;
 
   Random rng;
   GameState gs;

@@ -325,25 +325,30 @@ bool gameFrame(Game& g) {
   return exitTest(g);
 }
 
-void runGame(Game& g) {
+bool playUntilDecided(Game& g) {
   GameState& gs = g.gs;
   PauseKeys keys;
   for (;;) {
     const bool leave = gameFrame(g);
-    if (g.quitRequested) return;
+    if (g.quitRequested) return false;
     const bool pause = pausePressed(g, keys, false) || g.focusLost;
     if (leave) {
       // The end of the countdown, or Esc in the ending, records the score at once;
       // Esc anywhere else asks.
-      if (gs.gameOverTimer == kGameOverFrames || gs.endingTimer > 0) {
-        gs.viewOffsetY = 0;
-        gameOverAndRecord(g, gs.gameMode);
-        return;
-      }
-      if (!holdStill(g, keys, false)) return;
+      if (gs.gameOverTimer == kGameOverFrames || gs.endingTimer > 0) return true;
+      if (!holdStill(g, keys, false)) return false;
     } else if (pause && canPause(gs)) {
       // A lost focus pauses too: the player is away.
-      if (!holdStill(g, keys, true)) return;
+      if (!holdStill(g, keys, true)) return false;
     }
   }
+}
+
+void runGame(Game& g) {
+  if (g.playWatcher) g.playWatcher->playBegins(g);
+  const bool decided = playUntilDecided(g);
+  if (g.playWatcher) g.playWatcher->playEnds(g);
+  if (!decided) return;
+  g.gs.viewOffsetY = 0;
+  gameOverAndRecord(g, g.gs.gameMode);
 }

@@ -7,6 +7,10 @@
 // pauses play until P, Pause or Enter; the quit question and the pause hold one still
 // picture. Called by the main loop.
 void runGame(Game& g);
+// The play of runGame without what follows it: true when the game is decided (lost, or
+// Esc in the ending) and its score is to be recorded, false when it was left or the
+// window closed. Replays play games through it.
+bool playUntilDecided(Game& g);
 // One frame of play, called by runGame: counters, background, texts and field, the
 // falling piece and the preview, effects, the ship taken and the next one, the ending,
 // the game-over countdown, the play phases and the slide. Returns true when the loop's

@@ -25,6 +25,14 @@ void drawPlayAgain(Game& g) {
   drawText(page, 405 - gs.viewOffsetX, 400, "PLAY AGAIN(Y/N)", g.font, 1, 1);
 }
 
+// The row of the table now on disk that the game's own (name, score) went into: the lowest of
+// equal ones, as a new row goes below every row with as many points; 0 when none is there.
+int keptRow(const std::array<std::string, 21>& table, int n, const std::string& name, int32_t score) {
+  for (int r = n; r >= 1; --r)
+    if (table[r] == name && scoreValue(table[n + r]) == score) return r;
+  return 0;
+}
+
 }  // namespace
 
 void runPlayAgain(Game& g) {
@@ -80,12 +88,14 @@ void gameOverAndRecord(Game& g, GameMode mode) {
       // Placed again into the table as it is on disk now: another copy of the game may
       // have saved a row while this one's name was typed. A failed save loses the row on
       // disk only.
-      recordScoreRow(g, path, n, g.enteredName, score);
+      return recordScoreRow(g, path, n, g.enteredName, score);
     };
-    g.host.setDisplayLostSave(save);
+    g.host.setDisplayLostSave([save] { save(); });
     runNameEntry(g, p);
     g.host.setDisplayLostSave(nullptr);
-    save();
+    // The game behind the row is kept beside it.
+    const int row = save() ? keptRow(g.scoreTable, n, g.enteredName, score) : 0;
+    if (row > 0 && g.playWatcher) g.playWatcher->rowSaved(g, mode, row);
     if (g.quitRequested) return;
 
     if (gs.gameMode == GameMode::Campaign) {

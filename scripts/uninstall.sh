@@ -10,6 +10,8 @@ prefix=${1:?usage: uninstall.sh PREFIX (as for cmake --install --prefix)}
   { echo "uninstall.sh: no ZEPHALOX installed under $prefix" >&2; exit 1; }
 files=(games/zephalox games/zephalox_silent
        share/applications/org.zephalox.Zephalox.desktop
+       share/applications/org.zephalox.Zephalox.Replay.desktop
+       share/mime/packages/org.zephalox.Zephalox.Replay.xml
        share/metainfo/org.zephalox.Zephalox.metainfo.xml
        share/man/man6/zephalox.6.gz share/man/man6/zephalox_silent.6.gz)
 for size in 32 64 128; do files+=("share/icons/hicolor/${size}x${size}/apps/zephalox.png"); done

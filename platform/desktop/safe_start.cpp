@@ -21,7 +21,7 @@ void openStandardStreams() {
   }
 }
 
-int runGuarded(const char* programName, int (*program)()) {
+int runGuarded(const char* programName, const std::function<int()>& program) {
   try {
     return program();
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // Part of the desktop mains: the program starts on sound standard streams and ends with one
 // line of its own, whatever goes wrong on the way.
 #pragma once
+#include <functional>
 
 // Opens /dev/null on each of file descriptors 0, 1 and 2 that is closed (a launcher or a
 // service manager may start the program so), before anything else opens a file: the X
@@ -12,4 +13,4 @@ void openStandardStreams();
 // of a game, becomes one line signed programName and status 1, not an abort with a core:
 // "not enough memory" for std::bad_alloc, "stopped: " and the failure's own words for any
 // other exception.
-int runGuarded(const char* programName, int (*program)());
+int runGuarded(const char* programName, const std::function<int()>& program);

@@ -1,6 +1,10 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -193,6 +197,12 @@ void WebHost::waitToPlayAgain() {
 }
 
 void WebHost::showWarning(const std::string& line) { writeStderrLine(line); }
+
+bool WebHost::makePrivateFolder(const std::string& path, std::string& why) {
+  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  why = std::strerror(errno);
+  return false;
+}
 
 void WebHost::showFatalError(const std::string& line) {
   writeStderrLine(line);

@@ -42,6 +42,8 @@ class WebHost : public Host {
   FileStore& fileStore() override { return files; }
   // On the console.
   void showWarning(const std::string& line) override;
+  // The storage folder's own folders (replays/): the browser's files are the page's alone.
+  bool makePrivateFolder(const std::string& path, std::string& why) override;
   void setTextInput(bool on) override;
   char letterBeingPicked() const override { return padPickedLetter(pad); }
   // On the page, where the game would be (and on the console).

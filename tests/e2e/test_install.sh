@@ -22,6 +22,8 @@ expected=(
   share/man/man6/zephalox.6.gz share/man/man6/zephalox_silent.6.gz
   share/doc/zephalox/copyright share/doc/zephalox/changelog.gz
   share/metainfo/org.zephalox.Zephalox.metainfo.xml
+  share/applications/org.zephalox.Zephalox.Replay.desktop
+  share/mime/packages/org.zephalox.Zephalox.Replay.xml
 )
 want_list() { printf '%s\n' "${expected[@]}" | sort; }
 
@@ -36,6 +38,15 @@ got=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 e2e_check "the installed files are exactly the expected ones" [ "$got" == "$(want_list)" ]
 [ "$got" == "$(want_list)" ] || diff <(want_list) <(echo "$got")
 e2e_check "desktop entry validates" desktop-file-validate "$prefix/share/applications/org.zephalox.Zephalox.desktop"
+e2e_check "the replay entry validates" desktop-file-validate "$prefix/share/applications/org.zephalox.Zephalox.Replay.desktop"
+e2e_check "the replay entry plays the file it is given" \
+  grep -qx "Exec=$prefix/games/zephalox --replay %f" "$prefix/share/applications/org.zephalox.Zephalox.Replay.desktop"
+if command -v update-mime-database >/dev/null; then
+  cp -r "$prefix/share/mime" "$T/mime"
+  update-mime-database "$T/mime" >/dev/null 2>&1
+  e2e_check "the MIME type knows .zxreplay" grep -q 'application/x-zephalox-replay:\*\.zxreplay' "$T/mime/globs2"
+  e2e_check "and a replay's first bytes" grep -q 'application/x-zephalox-replay' "$T/mime/magic"
+fi
 e2e_check "AppStream metainfo validates" \
   appstreamcli validate --no-net "$prefix/share/metainfo/org.zephalox.Zephalox.metainfo.xml"
 e2e_check "desktop entry starts the installed program" \

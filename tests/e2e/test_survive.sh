@@ -79,6 +79,18 @@ for prog in zephalox_silent zephalox; do
       echo "note: $prog at $mb MB stopped before main: $err"
       continue
     fi
+    # Xlib, short of memory in the middle of a reply, fails its own assertion and aborts,
+    # which no program can catch; what it says is kept quiet while the window starts, so
+    # the same run with the libraries' words let through tells it apart.
+    if ((status == 134)) && ! grep -qv '^timeout: ' "$E2E_TMP/mem.err"; then
+      (cd "$stage" && ZEPHALOX_DEBUG=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -s TERM 3 \
+         prlimit --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.debug") || true
+      if grep -q "xcb_io.c.*Assertion\|Assertion.*xcb" "$E2E_TMP/mem.debug"; then
+        echo "note: $prog at $mb MB: Xlib aborted on its own assertion: $(head -c 200 "$E2E_TMP/mem.debug")"
+        rm -f "$stage"/core*
+        continue
+      fi
+    fi
     reached=$((reached + 1))
     if ((status == 124)); then
       e2e_check "$prog at $mb MB: runs, silently ($err)" [ ! -s "$E2E_TMP/mem.err" ]

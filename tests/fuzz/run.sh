@@ -23,7 +23,7 @@ ninja -C "$out"  # every target: a program that fails to link under these flags 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 status=0
-for t in fuzz_bmp fuzz_scores fuzz_controls; do
+for t in fuzz_bmp fuzz_replay fuzz_scores fuzz_controls; do
   corpus="$out/corpus/$t" findings="$out/findings/$t" log="$out/logs/$t.log"
   mkdir -p "$corpus" "$findings" "$out/logs"
   seeds="tests/fuzz/${t#fuzz_}_corpus"
