@@ -38,17 +38,24 @@ async function freePort() {
     total += gz;
     rows.push(`| ${f} | ${(raw.length / 1024).toFixed(1)} KB | ${(gz / 1024).toFixed(1)} KB |`);
   }
-  console.log('| file | size | gzip |\n|---|---|---|\n' + rows.join('\n') + `\n| all | | ${(total / 1024).toFixed(1)} KB |\n`);
+  console.log(
+    '| file | size | gzip |\n|---|---|---|\n' + rows.join('\n') + `\n| all | | ${(total / 1024).toFixed(1)} KB |\n`,
+  );
 
   const port = await freePort();
-  const server = spawn('python3', [path.join(__dirname, '..', 'scripts', 'web_serve.py'), siteDir],
-                       { stdio: 'ignore', env: { ...process.env, PORT: String(port) } });
+  const server = spawn('python3', [path.join(__dirname, '..', 'scripts', 'web_serve.py'), siteDir], {
+    stdio: 'ignore',
+    env: { ...process.env, PORT: String(port) },
+  });
   await sleep(1500);
   const url = `http://127.0.0.1:${port}/`;
   // Chromium's sandbox stays on but for root, for whom it will not start with it.
   const sandbox = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
-  const browser = await puppeteer.launch({ executablePath: process.env.ZX_CHROMIUM || '/usr/bin/chromium',
-                                           headless: true, args: [...sandbox, '--disable-gpu', '--mute-audio'] });
+  const browser = await puppeteer.launch({
+    executablePath: process.env.ZX_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [...sandbox, '--disable-gpu', '--mute-audio'],
+  });
   try {
     // First frame, each load in a fresh profile (nothing cached).
     const firsts = [];
@@ -60,8 +67,10 @@ async function freePort() {
       firsts.push(await page.evaluate(() => performance.getEntriesByName('zephalox-first-frame')[0].startTime));
       await ctx.close();
     }
-    console.log(`first frame after navigation start: median ${quantile(firsts, 0.5).toFixed(0)} ms, ` +
-                `max ${Math.max(...firsts).toFixed(0)} ms (${firsts.map((x) => x.toFixed(0)).join(', ')})`);
+    console.log(
+      `first frame after navigation start: median ${quantile(firsts, 0.5).toFixed(0)} ms, ` +
+        `max ${Math.max(...firsts).toFixed(0)} ms (${firsts.map((x) => x.toFixed(0)).join(', ')})`,
+    );
 
     // A classic game played with Down held: the frames of play only.
     const ctx = await browser.createBrowserContext();
@@ -83,13 +92,15 @@ async function freePort() {
       for (let i = 0; i < 300; i++) zx.ctx.putImageData(zx.image, 0, 0);
       return (performance.now() - t0) / 300;
     });
-    const fmt = (xs) => `median ${quantile(xs, 0.5).toFixed(2)} ms, p95 ${quantile(xs, 0.95).toFixed(2)} ms, max ${Math.max(...xs).toFixed(2)} ms (${xs.length} frames)`;
+    const fmt = (xs) =>
+      `median ${quantile(xs, 0.5).toFixed(2)} ms, p95 ${quantile(xs, 0.95).toFixed(2)} ms, max ${Math.max(...xs).toFixed(2)} ms (${xs.length} frames)`;
     console.log(`menu frame + present: ${fmt(menuMs)}`);
     console.log(`classic play frame + present: ${fmt(play)}`);
     console.log(`putImageData alone: ${put.toFixed(3)} ms`);
     const gl = await page.evaluate(() => {
       const c = document.createElement('canvas');
-      c.width = 640; c.height = 480;
+      c.width = 640;
+      c.height = 480;
       const g = c.getContext('webgl');
       if (!g) return null;
       const t = g.createTexture();
@@ -124,13 +135,18 @@ async function freePort() {
       zx.beforePump = () => window.zxBegins.push(performance.now());
     });
     await sleep(paceSeconds * 1000);
-    const run = await p2.evaluate(() => ({ begins: window.zxBegins, presented: Module.zxHost.frames - window.zxPresented0 }));
+    const run = await p2.evaluate(() => ({
+      begins: window.zxBegins,
+      presented: Module.zxHost.frames - window.zxPresented0,
+    }));
     const b = run.begins;
     const gaps = b.slice(1).map((t, i) => t - b[i]);
     const fps = (b.length - 1) / ((b[b.length - 1] - b[0]) / 1000);
-    console.log(`pace over ${((b[b.length - 1] - b[0]) / 1000).toFixed(1)} s of classic play: ${fps.toFixed(2)} frames a second ` +
-                `(${b.length} frames begun, ${run.presented} presented); frame interval median ${quantile(gaps, 0.5).toFixed(2)} ms, ` +
-                `p95 ${quantile(gaps, 0.95).toFixed(2)} ms, max ${Math.max(...gaps).toFixed(2)} ms`);
+    console.log(
+      `pace over ${((b[b.length - 1] - b[0]) / 1000).toFixed(1)} s of classic play: ${fps.toFixed(2)} frames a second ` +
+        `(${b.length} frames begun, ${run.presented} presented); frame interval median ${quantile(gaps, 0.5).toFixed(2)} ms, ` +
+        `p95 ${quantile(gaps, 0.95).toFixed(2)} ms, max ${Math.max(...gaps).toFixed(2)} ms`,
+    );
     await pace.close();
   } finally {
     await browser.close();

@@ -18,11 +18,11 @@ e2e_start_xvfb 1600x1200
 hz=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-mem_mb() {  # PID FIELD (Rss, Pss or Anonymous) in MB
+mem_mb() { # PID FIELD (Rss, Pss or Anonymous) in MB
   awk -v f="$2:" '$1 == f {print $2 / 1024}' "/proc/$1/smaps_rollup"
 }
 # Both programs over the same seconds: one row each.
-measure() {  # NAME_Z NAME_L
+measure() { # NAME_Z NAME_L
   local z0 z1 l0 l1
   z0=$(cpu_ticks "$zpid")
   [[ -n $lpid ]] && l0=$(cpu_ticks "$lpid")
@@ -37,7 +37,7 @@ measure() {  # NAME_Z NAME_L
   return 0
 }
 ratios=()
-row() {  # NAME T0 T1 PID
+row() { # NAME T0 T1 PID
   awk -v n="$1" -v a="$2" -v b="$3" -v hz="$hz" -v s="$secs" -v rss="$(mem_mb "$4" Rss)" -v pss="$(mem_mb "$4" Pss)" \
     -v anon="$(mem_mb "$4" Anonymous)" \
     'BEGIN { printf "| %s | %.2f %% | %.1f MB | %.1f MB | %.1f MB |\n", n, (b - a) * 100 / hz / s, anon, rss, pss }'
@@ -60,7 +60,7 @@ e2e_focus "$wid"
 echo "| program, screen | CPU per second | anonymous | RSS | PSS |"
 echo "|---|---:|---:|---:|---:|"
 sleep 2
-e2e_hold Return          # START NEW GAME: the campaign's opening dialogue
+e2e_hold Return # START NEW GAME: the campaign's opening dialogue
 sleep 2
 measure "$prog, campaign opening, 640x480" "LTris, first screen"
 xdotool windowsize --sync "$wid" 1280 960 || true
@@ -73,7 +73,7 @@ if [[ -n $lpid ]]; then
   lpid=""
 fi
 e2e_focus "$wid"
-e2e_hold Return          # skip the opening dialogue
+e2e_hold Return # skip the opening dialogue
 sleep 3
 measure "$prog, campaign play, 640x480" ""
 e2e_hold Escape

@@ -68,8 +68,14 @@ def temps(folder):
 def concurrent(program, copies, saves):
     folder = tempfile.mkdtemp(prefix="zephalox-races-")
     start = time.monotonic()
-    procs = [subprocess.Popen([program, folder, str(i), str(copies), str(saves), "0"], stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL) for i in range(copies)]
+    procs = [
+        subprocess.Popen(
+            [program, folder, str(i), str(copies), str(saves), "0"],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+        )
+        for i in range(copies)
+    ]
     failed = lost = 0
     reported = []
     for p in procs:
@@ -88,8 +94,14 @@ def concurrent(program, copies, saves):
     for f in os.listdir(folder):
         os.unlink(os.path.join(folder, f))
     os.rmdir(folder)
-    return {"failed": failed, "lost": lost + lost_final, "temps": len(left), "torn": rows is None,
-            "seconds": took, "saves": copies * saves}
+    return {
+        "failed": failed,
+        "lost": lost + lost_final,
+        "temps": len(left),
+        "torn": rows is None,
+        "seconds": took,
+        "saves": copies * saves,
+    }
 
 
 def kills(program, count, copies=4):
@@ -106,8 +118,9 @@ def kills(program, count, copies=4):
         log = open(os.path.join(tempfile.gettempdir(), f"zephalox-kill-{os.getpid()}-{epoch}.log"), "w+b")
         logs.append(log)
         # Scores by the clock: every copy, however late it started, saves rows that rank.
-        return subprocess.Popen([program, folder, str(i), str(copies), "1000000000", f"t{t0}"],
-                                stdout=log, stderr=subprocess.DEVNULL)
+        return subprocess.Popen(
+            [program, folder, str(i), str(copies), "1000000000", f"t{t0}"], stdout=log, stderr=subprocess.DEVNULL
+        )
 
     def gather():
         reported.clear()
@@ -153,16 +166,31 @@ def build_before(build):
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
     work = tempfile.mkdtemp(prefix="zephalox-before-")
-    old = subprocess.run(["git", "-C", root, "show", f"{BEFORE_COMMIT}:frontend/score_file.cpp"], check=True,
-                         capture_output=True).stdout.decode()
+    old = subprocess.run(
+        ["git", "-C", root, "show", f"{BEFORE_COMMIT}:frontend/score_file.cpp"], check=True, capture_output=True
+    ).stdout.decode()
     old = old.replace("  g.host.fileSaved();\n", "")  # the seam of before; nothing to tell here
     src = os.path.join(work, "score_file_before.cpp")
     with open(src, "w") as f:
         f.write(old)
     exe = os.path.join(work, "score_races_before")
-    subprocess.run(["c++", "-O2", "-std=c++17", "-I", root, "-DZX_BEFORE", os.path.join(here, "score_races.cpp"), src,
-                    os.path.join(build, "libzephalox_scripted_host.a"), os.path.join(build, "libzephalox_game.a"),
-                    "-o", exe], check=True)
+    subprocess.run(
+        [
+            "c++",
+            "-O2",
+            "-std=c++17",
+            "-I",
+            root,
+            "-DZX_BEFORE",
+            os.path.join(here, "score_races.cpp"),
+            src,
+            os.path.join(build, "libzephalox_scripted_host.a"),
+            os.path.join(build, "libzephalox_game.a"),
+            "-o",
+            exe,
+        ],
+        check=True,
+    )
     return exe
 
 
@@ -184,17 +212,23 @@ def main():
     for label, program in programs:
         for copies, saves in runs:
             r = concurrent(program, copies, saves)
-            print(f"| {label} | {copies} x {saves:,} | {r['failed']} | {r['lost']} | {r['temps']} | "
-                  f"{'yes' if r['torn'] else 'no'} | {r['seconds']:.1f} s | {r['saves'] / r['seconds']:,.0f} |",
-                  flush=True)
+            print(
+                f"| {label} | {copies} x {saves:,} | {r['failed']} | {r['lost']} | {r['temps']} | "
+                f"{'yes' if r['torn'] else 'no'} | {r['seconds']:.1f} s | {r['saves'] / r['seconds']:,.0f} |",
+                flush=True,
+            )
     print()
-    print("| save | kills during 4 copies' saves | torn tables | reported rows lost | saves reported | "
-          "temporary files the kills left |")
+    print(
+        "| save | kills during 4 copies' saves | torn tables | reported rows lost | saves reported | "
+        "temporary files the kills left |"
+    )
     print("|---|---|---|---|---|---|")
     for label, program in programs:
         r = kills(program, 100 if not quick else 20)
-        print(f"| {label} | {r['kills']} | {r['torn']} | {r['lost']} | {r['reported']:,} | {r['temps_by_kills']} |",
-              flush=True)
+        print(
+            f"| {label} | {r['kills']} | {r['torn']} | {r['lost']} | {r['reported']:,} | {r['temps_by_kills']} |",
+            flush=True,
+        )
     return 0
 
 

@@ -1,6 +1,5 @@
 #include "core/file_places.h"
 
-
 namespace {
 constexpr const char* kSheet = "graphics/graphics.bmp";
 

@@ -42,7 +42,6 @@ void growLabel(GameState& gs, double step, float limit) {
   if (gs.labelScaleY < limit) gs.labelScaleY = static_cast<float>(double(gs.labelScaleY) + step);
 }
 
-
 void drawSidePanels(Game& g) {
   GameState& gs = g.gs;
   Image& page = workImage(g);
@@ -163,7 +162,6 @@ void gameOverCountdown(Game& g) {
             gs.labelScaleY);
 }
 
-
 void slideIn(GameState& gs) {
   if (gs.viewOffsetY < 0 && gs.slidingIn && gs.introTimer <= kCableFrames) {
     gs.viewOffsetY += 10;
@@ -278,7 +276,6 @@ void playPhases(Game& g) {
     gs.phase = Phase::PieceInPlay;
   }
 }
-
 
 bool gameFrame(Game& g) {
   GameState& gs = g.gs;

@@ -1,6 +1,5 @@
 #include "gfx/artwork.h"
 
-
 #include "core/game.h"
 #include "core/numbers.h"
 #include "gfx/bmp.h"

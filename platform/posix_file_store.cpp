@@ -309,7 +309,6 @@ std::string saveAt(const FolderLock& lock, const std::string& file, const FileSp
   return error == 0 ? "" : errorText(error);
 }
 
-
 }  // namespace
 
 std::string tempFileName(std::string_view file, uint64_t randomBits) {

@@ -8,11 +8,11 @@ what=${1:-run}
 # GoogleTest too: the build folder is always configured with its tests. `file` and
 # dpkg-dev (dpkg-shlibdeps) are what `cpack -G DEB` needs for the package's Depends.
 pkgs=(cmake ninja-build g++ libsdl2-dev libsdl2-mixer-dev libx11-dev zlib1g-dev libgtest-dev
-      file dpkg-dev)
+  file dpkg-dev)
 if [ "$what" = test ]; then
   pkgs+=(libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool imagemagick
-         x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium chromium-sandbox
-         desktop-file-utils appstream man-db lintian clang-format-14 shfmt shellcheck black)
+    x11-utils openbox sox libsox-fmt-mp3 lame binutils python3 emscripten chromium chromium-sandbox
+    desktop-file-utils appstream man-db lintian clang-format-14 shfmt shellcheck black)
   # chromium-sandbox: Chromium's own sandbox, where the kernel's (user namespaces) is not
   # there, as in a chroot; without it a user's Chromium will not start.
   # Node and npm from elsewhere (a newer node in /usr/bin) serve as well as Debian's.

@@ -95,7 +95,10 @@ summary() {
   ((failed == 0))
 }
 
-step "installing packages" bash scripts/install-deps.sh test || { summary; exit 1; }
+step "installing packages" bash scripts/install-deps.sh test || {
+  summary
+  exit 1
+}
 
 # Every source as the project's .clang-format has it.
 step "formatting (scripts/check-format.sh)" bash scripts/check-format.sh

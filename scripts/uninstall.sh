@@ -7,13 +7,16 @@
 set -euo pipefail
 prefix=${1:?usage: uninstall.sh PREFIX (as for cmake --install --prefix)}
 [ -x "$prefix/games/zephalox" ] || [ -d "$prefix/share/games/zephalox" ] ||
-  { echo "uninstall.sh: no ZEPHALOX installed under $prefix" >&2; exit 1; }
+  {
+    echo "uninstall.sh: no ZEPHALOX installed under $prefix" >&2
+    exit 1
+  }
 files=(games/zephalox games/zephalox_silent
-       share/applications/org.zephalox.Zephalox.desktop
-       share/applications/org.zephalox.Zephalox.Replay.desktop
-       share/mime/packages/org.zephalox.Zephalox.Replay.xml
-       share/metainfo/org.zephalox.Zephalox.metainfo.xml
-       share/man/man6/zephalox.6.gz share/man/man6/zephalox_silent.6.gz)
+  share/applications/org.zephalox.Zephalox.desktop
+  share/applications/org.zephalox.Zephalox.Replay.desktop
+  share/mime/packages/org.zephalox.Zephalox.Replay.xml
+  share/metainfo/org.zephalox.Zephalox.metainfo.xml
+  share/man/man6/zephalox.6.gz share/man/man6/zephalox_silent.6.gz)
 for size in 32 64 128; do files+=("share/icons/hicolor/${size}x${size}/apps/zephalox.png"); done
 for f in "${files[@]}"; do rm -f "$prefix/$f"; done
 rm -rf "$prefix/share/games/zephalox" "$prefix/share/doc/zephalox"

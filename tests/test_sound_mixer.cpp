@@ -109,7 +109,6 @@ TEST(SoundMixer, NoAudioDeviceMeansInitFailsAndTheGameIsSilent) {
   EXPECT_GE(dev->loadSample("mp3/4.mp3"), 0);
 }
 
-
 // A mono 16-bit PCM WAV at 44100 Hz (the mixer reads WAV whatever the file's name).
 void writeWav(const fs::path& path, const std::vector<int16_t>& samples) {
   auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };

@@ -364,10 +364,20 @@ def prepare_scratch(scratch):
     if not os.path.isdir(scratch):
         run(["git", "worktree", "add", "--detach", scratch, "HEAD"], REPO)
         # Take the working tree as it is (uncommitted sources and tests too).
-        run(["bash", "-c", f"git ls-files -m -o --exclude-standard -z | xargs -0 -I{{}} cp --parents {{}} {scratch}"], REPO)
+        run(
+            [
+                "bash",
+                "-c",
+                f"git ls-files -m -o --exclude-standard -z | xargs -0 -I{{}} cp --parents {{}} {scratch}",
+            ],
+            REPO,
+        )
     build = os.path.join(scratch, "build")
     if not os.path.isdir(build):
-        r = run(["cmake", "-S", ".", "-B", "build", "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=ON"], scratch)
+        r = run(
+            ["cmake", "-S", ".", "-B", "build", "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=ON"],
+            scratch,
+        )
         if r.returncode:
             sys.exit(r.stdout)
     return build
@@ -382,7 +392,12 @@ def test_binaries(build_dir):
     out = []
     for name in sorted(os.listdir(tdir)):
         p = os.path.join(tdir, name)
-        if name.startswith("test_") and os.access(p, os.X_OK) and os.path.isfile(p) and name not in EXCLUDED_BINARIES:
+        if (
+            name.startswith("test_")
+            and os.access(p, os.X_OK)
+            and os.path.isfile(p)
+            and name not in EXCLUDED_BINARIES
+        ):
             out.append(p)
     return out
 
@@ -440,7 +455,9 @@ def main():
         sys.exit(check(faults))
 
     scratch = os.path.abspath(args.scratch)
-    if os.path.realpath(scratch).startswith(os.path.realpath(REPO) + os.sep) or os.path.realpath(scratch) == os.path.realpath(REPO):
+    if os.path.realpath(scratch).startswith(os.path.realpath(REPO) + os.sep) or os.path.realpath(
+        scratch
+    ) == os.path.realpath(REPO):
         sys.exit("the scratch copy must lie outside this worktree")
     build_dir = prepare_scratch(scratch)
     r = build(scratch, args.jobs)
@@ -481,7 +498,9 @@ def main():
     planted = [r for r in results if not r[3].startswith("NOT")]
     caught = [r for r in planted if r[3] == "caught"]
     lines = []
-    lines.append(f"planted {len(planted)}, caught {len(caught)} ({100.0 * len(caught) / max(1, len(planted)):.1f} %)")
+    lines.append(
+        f"planted {len(planted)}, caught {len(caught)} ({100.0 * len(caught) / max(1, len(planted)):.1f} %)"
+    )
     for area in ("core", "gfx", "campaign", "frontend", "web"):
         ap_ = [r for r in planted if r[1] == area]
         ac = [r for r in ap_ if r[3] == "caught"]

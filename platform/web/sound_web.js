@@ -1,7 +1,7 @@
 // The page side of the Web Audio device, kept in Module.zxAudio.
 mergeInto(LibraryManager.library, {
   zxAudioInit__deps: ['$FS'],
-  zxAudioInit: function(channels) {
+  zxAudioInit: function (channels) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     var a;
@@ -20,17 +20,17 @@ mergeInto(LibraryManager.library, {
     // Browsers let sound start only in an event the player made (for a finger that is the
     // touch's end, not its start), and suspend it again for a call or a hidden tab: every
     // such event asks again until the sound runs.
-    var start = function() {
+    var start = function () {
       if (a.ctx.state === 'running' || a.ctx.state === 'closed') return;
       try {
         var p = a.ctx.resume();
-        if (p && p.catch) p.catch(function() {});
+        if (p && p.catch) p.catch(function () {});
       } catch (e) {}
     };
-    ['keydown', 'mousedown', 'pointerup', 'touchend', 'click'].forEach(function(type) {
+    ['keydown', 'mousedown', 'pointerup', 'touchend', 'click'].forEach(function (type) {
       window.addEventListener(type, start, true);
     });
-    document.addEventListener('visibilitychange', function() {
+    document.addEventListener('visibilitychange', function () {
       if (!document.hidden) start();
     });
     a.resume = start;
@@ -38,7 +38,7 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  zxAudioLoad: function(path) {
+  zxAudioLoad: function (path) {
     var a = Module.zxAudio;
     var name = UTF8ToString(path);
     // A game started again after QUIT loads its effects again: the same ones.
@@ -54,13 +54,16 @@ mergeInto(LibraryManager.library, {
     (a.byPath = a.byPath || {})[name] = handle;
     // Decoding runs beside the game; an effect asked for before it is ready stays silent,
     // as does one the browser cannot decode.
-    a.ctx.decodeAudioData(bytes.slice().buffer).then(function(b) {
-      a.buffers[handle] = b;
-    }, function() {});
+    a.ctx.decodeAudioData(bytes.slice().buffer).then(
+      function (b) {
+        a.buffers[handle] = b;
+      },
+      function () {},
+    );
     return handle;
   },
 
-  zxAudioPlay: function(handle) {
+  zxAudioPlay: function (handle) {
     var a = Module.zxAudio;
     var buffer = a.buffers[handle];
     // Before the first key the browser holds the context; nothing is queued for later.
@@ -72,7 +75,7 @@ mergeInto(LibraryManager.library, {
       var src = a.ctx.createBufferSource();
       src.buffer = buffer;
       src.connect(ch.gain);
-      src.onended = function() {
+      src.onended = function () {
         this.playing = null;
       }.bind(ch);
       ch.playing = src;
@@ -81,16 +84,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  zxAudioSetMaster: function(gain) {
-    Module.zxAudio.channels.forEach(function(ch) {
+  zxAudioSetMaster: function (gain) {
+    Module.zxAudio.channels.forEach(function (ch) {
       if (!ch.absolute) ch.gain.gain.value = gain;
     });
   },
 
-  zxAudioSetChannel: function(channel, gain) {
+  zxAudioSetChannel: function (channel, gain) {
     var ch = Module.zxAudio.channels[channel];
     if (!ch) return;
     ch.absolute = true;
     ch.gain.gain.value = gain;
-  }
+  },
 });

@@ -9,16 +9,16 @@ mergeInto(LibraryManager.library, {
     keys: {
       left: [75, 75, 75, 75, 75],
       right: [77, 77, 77, 77, 77],
-      up: [72, 72, 72, 72, 72],      // turns the piece in play
+      up: [72, 72, 72, 72, 72], // turns the piece in play
       down: [80, 80, 80, 80, 80],
-      ok: [28, 28, 21, 28, 28],      // Enter, Y at a question
-      back: [1, 1, 49, 1, 0],        // Esc, N at a question
-      pause: [0xC5, 0xC5, 0xC5, 0xC5, 0]  // name entry: brings the phone's keyboard back
+      ok: [28, 28, 21, 28, 28], // Enter, Y at a question
+      back: [1, 1, 49, 1, 0], // Esc, N at a question
+      pause: [0xc5, 0xc5, 0xc5, 0xc5, 0], // name entry: brings the phone's keyboard back
     },
     labels: {
       ok: ['OK', 'OK', 'YES', 'OK', 'OK'],
       back: ['BACK', 'BACK', 'NO', 'BACK', 'DEL'],
-      pause: ['PAUSE', 'PAUSE', 'PAUSE', 'PAUSE', 'KEYS']
+      pause: ['PAUSE', 'PAUSE', 'PAUSE', 'PAUSE', 'KEYS'],
     },
     contextMenu: 0,
     contextNameEntry: 4,
@@ -51,31 +51,30 @@ mergeInto(LibraryManager.library, {
       // After QUIT only OK is left, as the way to play again.
       'body.zx-ended #touch-cross, body.zx-ended #touch-back, body.zx-ended #touch-pause { display: none; }',
       '#touch-text { position: fixed; left: 0; top: 0; width: 1px; height: 1px; padding: 0; border: 0;',
-      '  opacity: 0; font-size: 16px; pointer-events: none; }'
+      '  opacity: 0; font-size: 16px; pointer-events: none; }',
     ],
 
     // refit lays the picture out again in the screen element (the host's layout).
-    install: function(zx, refit) {
+    install: function (zx, refit) {
       var T = zxTouch;
-      var t = zx.touch = {
+      var t = (zx.touch = {
         on: false,
         refit: refit,
-        fingers: {},   // touch identifier: the control under it, '' for none
-        pressed: {},   // control: fingers on it
-        latched: {},   // controls touched since the last pump
-        ignored: {},   // held into a screen where they mean something else: dead until lifted
-        context: -1,   // the screen the labels were last written for
+        fingers: {}, // touch identifier: the control under it, '' for none
+        pressed: {}, // control: fingers on it
+        latched: {}, // controls touched since the last pump
+        ignored: {}, // held into a screen where they mean something else: dead until lifted
+        context: -1, // the screen the labels were last written for
         keyContext: 0, // the screen the last pump's keys were read for
         rects: {},
-        gap: null,     // upright: the room between the picture and the controls
+        gap: null, // upright: the room between the picture and the controls
         // Adds the keys of the touched controls to the pump's snapshot of held keys.
-        addKeys: function(out) {
+        addKeys: function (out) {
           var c = zx.context | 0;
           if (c !== t.keyContext) {
             // As a pad's buttons: Back held from play into the quit question must not answer
             // it, nor ask again once answered.
-            for (var held in t.pressed)
-              if (T.keys[held][t.keyContext] !== T.keys[held][c]) t.ignored[held] = true;
+            for (var held in t.pressed) if (T.keys[held][t.keyContext] !== T.keys[held][c]) t.ignored[held] = true;
             t.keyContext = c;
           }
           for (var name in T.keys) {
@@ -89,34 +88,37 @@ mergeInto(LibraryManager.library, {
         },
         // Every finger on the screen now counts as held from before: it acts again only
         // once lifted (a new game after the tap that asked for it).
-        deadenHeld: function() {
+        deadenHeld: function () {
           for (var name in t.pressed) t.ignored[name] = true;
           t.latched = {};
         },
         // Name entry began (true) or ended: the phone's keyboard comes up, or goes.
-        textInput: function(on) {
+        textInput: function (on) {
           if (!t.on || !t.field) return;
           if (on) T.focusField(t);
           else if (document.activeElement === t.field) t.field.blur();
         },
         // The page lost focus: touches that end meanwhile are never seen.
-        releaseAll: function() {
+        releaseAll: function () {
           t.fingers = {};
           t.pressed = {};
           t.ignored = {};
           T.paint(t);
-        }
+        },
+      });
+      var onTouch = function (e) {
+        T.touches(zx, e);
       };
-      var onTouch = function(e) { T.touches(zx, e); };
-      ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+      ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
         document.addEventListener(type, onTouch, { passive: false, capture: true });
       });
       // A phone shows its controls at once; another device on its first touch.
       if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) T.show(zx);
     },
 
-    show: function(zx) {
-      var T = zxTouch, t = zx.touch;
+    show: function (zx) {
+      var T = zxTouch,
+        t = zx.touch;
       if (t.on) return;
       t.on = true;
       var style = document.createElement('style');
@@ -126,7 +128,7 @@ mergeInto(LibraryManager.library, {
       // The controls live beside the screen element, not in it: it holds the picture only.
       var pad = document.body;
       var svg = 'http://www.w3.org/2000/svg';
-      var make = function(tag, cls, parent, ns) {
+      var make = function (tag, cls, parent, ns) {
         var el = ns ? document.createElementNS(ns, tag) : document.createElement(tag);
         if (cls) el.setAttribute('class', cls);
         parent.appendChild(el);
@@ -143,7 +145,7 @@ mergeInto(LibraryManager.library, {
         up: ['M30 2h30v32l-15 11l-15-11z', 'M45 10l9 12h-18z'],
         down: ['M30 88h30v-32l-15-11l-15 11z', 'M45 80l9-12h-18z'],
         left: ['M2 30v30h32l11-15l-11-15z', 'M10 45l12 9v-18z'],
-        right: ['M88 30v30h-32l-11-15l11-15z', 'M80 45l-12 9v-18z']
+        right: ['M88 30v30h-32l-11-15l11-15z', 'M80 45l-12 9v-18z'],
       };
       for (var name in arms) {
         var arm = make('path', 'zx-arm', s, svg);
@@ -160,7 +162,7 @@ mergeInto(LibraryManager.library, {
       hub.setAttribute('r', '9');
 
       t.buttons = {};
-      ['ok', 'back', 'pause'].forEach(function(name) {
+      ['ok', 'back', 'pause'].forEach(function (name) {
         var b = make('div', 'zx-button zx-' + name, pad);
         b.id = 'touch-' + name;
         b.setAttribute('data-control', name);
@@ -169,7 +171,7 @@ mergeInto(LibraryManager.library, {
       });
 
       // The name field: never seen, focused while the game wants typed letters.
-      var field = t.field = make('input', '', document.body);
+      var field = (t.field = make('input', '', document.body));
       field.id = 'touch-text';
       field.type = 'text';
       field.setAttribute('autocomplete', 'off');
@@ -179,19 +181,22 @@ mergeInto(LibraryManager.library, {
       field.setAttribute('enterkeyhint', 'done');
       field.setAttribute('aria-label', 'Your name');
       T.clearField(t);
-      field.addEventListener('input', function(e) {
+      field.addEventListener('input', function (e) {
         T.fieldChanged(zx, e.isComposing);
       });
-      field.addEventListener('compositionend', function() {
+      field.addEventListener('compositionend', function () {
         T.fieldChanged(zx, false);
       });
 
       // Reads the notch's and rounded corners' insets (CSS alone knows them).
       t.safe = make('div', '', document.body);
-      t.safe.style.cssText = 'position: fixed; left: 0; top: 0; width: 0; height: 0; visibility: hidden; pointer-events: none;' +
+      t.safe.style.cssText =
+        'position: fixed; left: 0; top: 0; width: 0; height: 0; visibility: hidden; pointer-events: none;' +
         'padding: env(safe-area-inset-top, 0px) env(safe-area-inset-right, 0px) env(safe-area-inset-bottom, 0px) env(safe-area-inset-left, 0px);';
 
-      var relayout = function() { T.layout(zx); };
+      var relayout = function () {
+        T.layout(zx);
+      };
       window.addEventListener('resize', relayout);
       window.addEventListener('orientationchange', relayout);
       document.addEventListener('fullscreenchange', relayout);
@@ -207,30 +212,42 @@ mergeInto(LibraryManager.library, {
     // The room the page may use, in CSS pixels: the visible part of the viewport (a page
     // an on-screen keyboard shrank, or covers), less the notch's and rounded corners'
     // insets.
-    room: function(t) {
-      var w = window.innerWidth, h = window.innerHeight, vv = window.visualViewport;
+    room: function (t) {
+      var w = window.innerWidth,
+        h = window.innerHeight,
+        vv = window.visualViewport;
       if (vv && vv.scale > 0.99 && vv.scale < 1.01) {
         w = Math.min(w, vv.width);
         h = Math.min(h, vv.height);
       }
       var cs = t.safe ? getComputedStyle(t.safe) : null;
-      var px = function(v) { return cs ? parseFloat(cs[v]) || 0 : 0; };
-      var l = px('paddingLeft'), r = px('paddingRight'), top = px('paddingTop'), b = px('paddingBottom');
+      var px = function (v) {
+        return cs ? parseFloat(cs[v]) || 0 : 0;
+      };
+      var l = px('paddingLeft'),
+        r = px('paddingRight'),
+        top = px('paddingTop'),
+        b = px('paddingBottom');
       return { x: l, y: top, w: Math.max(1, w - l - r), h: Math.max(1, h - top - b) };
     },
 
     // Gives the controls their room, under the picture when the screen stands upright and
     // on both sides of it when it lies, and the screen element the rest; the host's layout
     // then puts the picture in that element.
-    layout: function(zx) {
+    layout: function (zx) {
       var t = zx.touch;
-      var R = zxTouch.room(t), x0 = R.x, y0 = R.y, w = R.w, h = R.h;
+      var R = zxTouch.room(t),
+        x0 = R.x,
+        y0 = R.y,
+        w = R.w,
+        h = R.h;
       var box, S, D, cross, ok, back, pause;
       t.upright = h >= w;
       if (t.upright) {
         // As wide as the screen allows (the picture can be no larger standing), leaving
         // the controls at least 200 px; the controls sit low, within the thumbs' reach.
-        var top = Math.min(w * 0.75, Math.max(h - 200, h * 0.5)), area = h - top;
+        var top = Math.min(w * 0.75, Math.max(h - 200, h * 0.5)),
+          area = h - top;
         box = [x0, y0, w, top];
         S = Math.min(area - 70, w / 2 - 24, 210);
         D = Math.max(56, Math.min(84, S * 0.44));
@@ -242,7 +259,7 @@ mergeInto(LibraryManager.library, {
         // Pause sits above the pad, between the cross and the buttons, out of a thumb's way.
         pause = [x0 + Math.max(w / 2 + 20, w * 0.06 + S + 52), y0 + Math.max(top + 34, mid - S / 2 - 30)];
       } else {
-        var side = Math.max(156, (w - h * 4 / 3) / 2);
+        var side = Math.max(156, (w - (h * 4) / 3) / 2);
         box = [x0 + side, y0, w - 2 * side, h];
         S = Math.min(side - 20, h * 0.55, 210);
         D = Math.max(56, Math.min(84, side * 0.4));
@@ -256,9 +273,9 @@ mergeInto(LibraryManager.library, {
       st.top = box[1] + 'px';
       st.width = box[2] + 'px';
       st.height = box[3] + 'px';
-      var place = function(el, centre, width, height) {
-        el.style.left = (centre[0] - width / 2) + 'px';
-        el.style.top = (centre[1] - height / 2) + 'px';
+      var place = function (el, centre, width, height) {
+        el.style.left = centre[0] - width / 2 + 'px';
+        el.style.top = centre[1] - height / 2 + 'px';
         el.style.width = width + 'px';
         el.style.height = height + 'px';
         return { x: centre[0], y: centre[1], w: width, h: height };
@@ -267,13 +284,14 @@ mergeInto(LibraryManager.library, {
         cross: place(t.cross, cross, S, S),
         ok: place(t.buttons.ok, ok, D, D),
         back: place(t.buttons.back, back, D, D),
-        pause: place(t.buttons.pause, pause, 88, 44)
+        pause: place(t.buttons.pause, pause, 88, 44),
       };
       // Upright, the band between the picture (as wide as the screen, 4:3) and the
       // controls holds the notes and hints, so they never cover the game.
       t.gap = null;
       if (t.upright) {
-        var below = y0 + top, controlsTop = Math.min(cross[1] - S / 2, pause[1] - 22, ok[1] - D / 2);
+        var below = y0 + top,
+          controlsTop = Math.min(cross[1] - S / 2, pause[1] - 22, ok[1] - D / 2);
         if (controlsTop - below >= 30) t.gap = { left: x0, top: below, width: w, height: controlsTop - below };
       }
       // At once, not when the element's size is next observed: a box that only moved must
@@ -281,7 +299,7 @@ mergeInto(LibraryManager.library, {
       if (t.refit) t.refit();
       var H = zxTouch.hints;
       if (!t.upright && H.until.turn) {
-        delete H.until.turn;  // turned: said
+        delete H.until.turn; // turned: said
         H.show(zx);
       } else H.place(zx);
     },
@@ -290,14 +308,15 @@ mergeInto(LibraryManager.library, {
     // and the arms' shapes; the hub is none). Off every drawn control, a point in the
     // cross's square is the arm in its direction (a thumb strays off the arm it is on), and
     // a point just outside a button is that button.
-    hit: function(t, x, y) {
+    hit: function (t, x, y) {
       var el = document.elementFromPoint(x, y);
       var drawn = el && el.closest && el.closest('[data-control]');
       if (drawn) return drawn.getAttribute('data-control');
       if (el && el.classList && el.classList.contains('zx-hub')) return '';
       var r = t.rects.cross;
       if (r) {
-        var dx = x - r.x, dy = y - r.y;
+        var dx = x - r.x,
+          dy = y - r.y;
         if (Math.abs(dx) <= r.w / 2 && Math.abs(dy) <= r.w / 2) {
           if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
           return dy < 0 ? 'up' : 'down';
@@ -308,18 +327,21 @@ mergeInto(LibraryManager.library, {
         var b = t.rects[names[i]];
         if (!b) continue;
         // The button's box grown by a margin, its corners rounded as the button's.
-        var m = 8, rx = Math.min(b.w, b.h) / 2 + m;
-        var qx = Math.max(0, Math.abs(x - b.x) - (b.w / 2 + m - rx)), qy = Math.max(0, Math.abs(y - b.y) - (b.h / 2 + m - rx));
+        var m = 8,
+          rx = Math.min(b.w, b.h) / 2 + m;
+        var qx = Math.max(0, Math.abs(x - b.x) - (b.w / 2 + m - rx)),
+          qy = Math.max(0, Math.abs(y - b.y) - (b.h / 2 + m - rx));
         if (qx * qx + qy * qy <= rx * rx) return names[i];
       }
       return '';
     },
 
-    touches: function(zx, e) {
-      var T = zxTouch, t = zx.touch;
+    touches: function (zx, e) {
+      var T = zxTouch,
+        t = zx.touch;
       if (!t.on) T.show(zx);
       var ended = e.type === 'touchend' || e.type === 'touchcancel';
-      var lifted = null;  // the control a finger just left, '' for none
+      var lifted = null; // the control a finger just left, '' for none
       for (var i = 0; i < e.changedTouches.length; i++) {
         var p = e.changedTouches[i];
         var name = ended ? '' : T.hit(t, p.clientX, p.clientY);
@@ -345,12 +367,12 @@ mergeInto(LibraryManager.library, {
         // Back in name entry deletes the last letter, as Backspace does.
         if (b === 'back' && zx.context === T.contextNameEntry) zx.typed.push(8);
       }
-      for (var dead in t.ignored)
-        if (!pressed[dead]) delete t.ignored[dead];
+      for (var dead in t.ignored) if (!pressed[dead]) delete t.ignored[dead];
       t.pressed = pressed;
       if (e.type === 'touchstart') T.hints.touched(zx);
       // The button that plays again after QUIT, touched rather than clicked.
-      if (e.type === 'touchend' && zx.ended && e.target && e.target.closest && e.target.closest('#again')) zx.playAgain();
+      if (e.type === 'touchend' && zx.ended && e.target && e.target.closest && e.target.closest('#again'))
+        zx.playAgain();
       T.paint(t);
       // The page must not scroll, zoom or select while the game is played.
       if (e.cancelable) e.preventDefault();
@@ -359,44 +381,53 @@ mergeInto(LibraryManager.library, {
       if (e.type === 'touchend' && zx.textInput && (lifted === '' || lifted === 'pause')) T.focusField(t, true);
     },
 
-    paint: function(t) {
+    paint: function (t) {
       if (!t.on) return;
       for (var a in t.arms) t.arms[a].classList.toggle('down', !!t.pressed[a]);
       for (var b in t.buttons) t.buttons[b].classList.toggle('down', !!t.pressed[b]);
     },
 
-    relabel: function(t, context) {
+    relabel: function (t, context) {
       t.context = context;
-      for (var name in zxTouch.labels) t.buttons[name].textContent = zxTouch.labels[name][context] || zxTouch.labels[name][0];
+      for (var name in zxTouch.labels)
+        t.buttons[name].textContent = zxTouch.labels[name][context] || zxTouch.labels[name][0];
     },
 
     // After QUIT: OK, the one control left, plays again.
-    relabelEnded: function(t) {
+    relabelEnded: function (t) {
       t.buttons.ok.textContent = 'PLAY';
     },
 
     // Focuses the name field; again (so the keyboard opens) when reopen is set.
-    focusField: function(t, reopen) {
+    focusField: function (t, reopen) {
       if (document.activeElement === t.field) {
         if (!reopen) return;
         t.field.blur();
       }
       zxTouch.clearField(t);
-      try { t.field.focus({ preventScroll: true }); } catch (e) { t.field.focus(); }
+      try {
+        t.field.focus({ preventScroll: true });
+      } catch (e) {
+        t.field.focus();
+      }
     },
 
-    clearField: function(t) {
+    clearField: function (t) {
       t.field.value = zxTouch.fieldRest;
       t.fieldWas = t.field.value;
       var end = t.field.value.length;
-      try { t.field.setSelectionRange(end, end); } catch (e) {}
+      try {
+        t.field.setSelectionRange(end, end);
+      } catch (e) {}
     },
 
     // What the phone's keyboard changed in the field, as typed characters: letters added
     // at the end, Backspace (8) for each one taken away. A word still being composed is
     // followed as it grows; the field is emptied again once it is done.
-    fieldChanged: function(zx, composing) {
-      var t = zx.touch, was = t.fieldWas, now = t.field.value;
+    fieldChanged: function (zx, composing) {
+      var t = zx.touch,
+        was = t.fieldWas,
+        now = t.field.value;
       var same = 0;
       while (same < was.length && same < now.length && was.charCodeAt(same) === now.charCodeAt(same)) same++;
       for (var i = same; i < was.length; i++) zx.typed.push(8);
@@ -413,22 +444,26 @@ mergeInto(LibraryManager.library, {
     // outside the picture (upright, between it and the controls) or, where there is no
     // room, over the menu only: they go as soon as another screen comes, or after a while.
     hints: {
-      said: {},      // kind: true once shown
-      until: {},     // kind: when it goes (performance.now())
-      pending: {},   // kinds waiting for the menu, with no room outside the picture
+      said: {}, // kind: true once shown
+      until: {}, // kind: when it goes (performance.now())
+      pending: {}, // kinds waiting for the menu, with no room outside the picture
       timer: 0,
       lines: {
-        touch: ['OK chooses, goes on from a pause, YES at a question \u00b7 BACK goes back, asks to quit, NO at a question',
-                'PAUSE pauses \u00b7 the cross moves the cursor and the piece: Up turns it, Down drops it',
-                'Your name: the phone\u2019s keyboard types it, DEL deletes a letter, KEYS brings the keyboard back'],
-        pad: ['A chooses and turns the piece, YES at a question \u00b7 B goes back, asks to quit, NO at a question \u00b7 Start pauses',
-              'Your name: Up and Down pick a letter, A or Right adds it, B or Left deletes one, Start ends'],
-        turn: ['Turn the phone on its side for a larger picture.']
+        touch: [
+          'OK chooses, goes on from a pause, YES at a question \u00b7 BACK goes back, asks to quit, NO at a question',
+          'PAUSE pauses \u00b7 the cross moves the cursor and the piece: Up turns it, Down drops it',
+          'Your name: the phone\u2019s keyboard types it, DEL deletes a letter, KEYS brings the keyboard back',
+        ],
+        pad: [
+          'A chooses and turns the piece, YES at a question \u00b7 B goes back, asks to quit, NO at a question \u00b7 Start pauses',
+          'Your name: Up and Down pick a letter, A or Right adds it, B or Left deletes one, Start ends',
+        ],
+        turn: ['Turn the phone on its side for a larger picture.'],
       },
       ms: { touch: 9000, pad: 9000, turn: 8000 },
 
       // Says kind once (now, or when the menu next shows if it can only go over the picture).
-      say: function(zx, kind) {
+      say: function (zx, kind) {
         var H = zxTouch.hints;
         if (H.said[kind]) return;
         if (!H.roomOutside(zx) && (zx.context | 0) !== zxTouch.contextMenu) {
@@ -440,17 +475,21 @@ mergeInto(LibraryManager.library, {
         H.until[kind] = performance.now() + H.ms[kind];
         H.show(zx);
       },
-      touched: function(zx) { zxTouch.hints.say(zx, 'touch'); },
-      padUsed: function(zx) { zxTouch.hints.say(zx, 'pad'); },
+      touched: function (zx) {
+        zxTouch.hints.say(zx, 'touch');
+      },
+      padUsed: function (zx) {
+        zxTouch.hints.say(zx, 'pad');
+      },
       // Room for the hints off the picture: the band under it upright, or one above it
       // (a tablet's).
       bandAbove: 56,
-      roomOutside: function(zx) {
+      roomOutside: function (zx) {
         if (zx.touch && zx.touch.on && zx.touch.gap) return true;
         return zx.canvas.getBoundingClientRect().top >= zxTouch.hints.bandAbove;
       },
       // Called every frame with the screen's InputContext.
-      contextNow: function(zx, context) {
+      contextNow: function (zx, context) {
         var H = zxTouch.hints;
         if (context === zxTouch.contextMenu) {
           for (var kind in H.pending) H.say(zx, kind);
@@ -459,22 +498,25 @@ mergeInto(LibraryManager.library, {
           H.show(zx);
         }
       },
-      visible: function() {
+      visible: function () {
         var el = document.getElementById('hint');
         return !!el && !el.hidden;
       },
-      show: function(zx) {
-        var H = zxTouch.hints, el = document.getElementById('hint');
+      show: function (zx) {
+        var H = zxTouch.hints,
+          el = document.getElementById('hint');
         if (!el) return;
-        var now = performance.now(), text = [], next = Infinity;
-        ['touch', 'pad', 'turn'].forEach(function(kind) {
+        var now = performance.now(),
+          text = [],
+          next = Infinity;
+        ['touch', 'pad', 'turn'].forEach(function (kind) {
           if (!(H.until[kind] > now)) return;
           text = text.concat(H.lines[kind]);
           next = Math.min(next, H.until[kind]);
         });
         clearTimeout(H.timer);
         el.textContent = '';
-        text.forEach(function(line) {
+        text.forEach(function (line) {
           var p = document.createElement('p');
           p.textContent = line;
           el.appendChild(p);
@@ -482,13 +524,19 @@ mergeInto(LibraryManager.library, {
         el.hidden = text.length === 0;
         if (text.length) {
           H.place(zx);
-          H.timer = setTimeout(function() { H.show(zx); }, next - now + 20);
+          H.timer = setTimeout(
+            function () {
+              H.show(zx);
+            },
+            next - now + 20,
+          );
         }
       },
       // Upright on a touch screen the hints and the page's notes take the band between the
       // picture and the controls; elsewhere the hint goes over the top of the picture.
-      place: function(zx) {
-        var el = document.getElementById('hint'), notes = document.getElementById('notes');
+      place: function (zx) {
+        var el = document.getElementById('hint'),
+          notes = document.getElementById('notes');
         var gap = zx.touch && zx.touch.on ? zx.touch.gap : null;
         if (notes) {
           notes.classList.toggle('in-gap', !!gap);
@@ -502,17 +550,18 @@ mergeInto(LibraryManager.library, {
           el.style.left = gap.left + 'px';
           el.style.width = gap.width + 'px';
           el.style.top = '';
-          el.style.bottom = (window.innerHeight - gap.top - gap.height + 4) + 'px';
+          el.style.bottom = window.innerHeight - gap.top - gap.height + 4 + 'px';
         } else {
           // Over the band above the picture when there is one, else over its top (the
           // menu only: the hint goes when another screen comes).
-          var r = zx.canvas.getBoundingClientRect(), above = r.top >= zxTouch.hints.bandAbove;
+          var r = zx.canvas.getBoundingClientRect(),
+            above = r.top >= zxTouch.hints.bandAbove;
           el.style.left = r.left + 'px';
           el.style.width = r.width + 'px';
-          el.style.top = above ? '' : (r.top + 8) + 'px';
-          el.style.bottom = above ? (window.innerHeight - r.top + 2) + 'px' : '';
+          el.style.top = above ? '' : r.top + 8 + 'px';
+          el.style.bottom = above ? window.innerHeight - r.top + 2 + 'px' : '';
         }
-      }
-    }
-  }
+      },
+    },
+  },
 });

@@ -17,8 +17,8 @@
 
 E2E_BUILD=""
 E2E_TMP=""
-E2E_PID=""           # the program started last
-E2E_PIDS=()          # every program started, killed at exit if still running
+E2E_PID=""  # the program started last
+E2E_PIDS=() # every program started, killed at exit if still running
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_FAILS=0
@@ -57,9 +57,15 @@ e2e_cleanup() {
   return 0
 }
 
-e2e_pass() { echo "ok: $*"; E2E_PASSES=$((E2E_PASSES + 1)); }
-e2e_fail() { echo "FAIL: $*"; E2E_FAILS=$((E2E_FAILS + 1)); }
-e2e_check() {  # e2e_check "what" command...: passes when the command succeeds
+e2e_pass() {
+  echo "ok: $*"
+  E2E_PASSES=$((E2E_PASSES + 1))
+}
+e2e_fail() {
+  echo "FAIL: $*"
+  E2E_FAILS=$((E2E_FAILS + 1))
+}
+e2e_check() { # e2e_check "what" command...: passes when the command succeeds
   local what=$1
   shift
   if "$@"; then e2e_pass "$what"; else e2e_fail "$what"; fi
@@ -80,11 +86,17 @@ e2e_start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp "$@" 3>"$fd_file" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   local _
-  for _ in $(seq 600); do  # up to 30 s
+  for _ in $( # up to 30 s
+    seq 600
+  ); do
     [[ -s $fd_file ]] && break
     sleep 0.05
   done
-  [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
+  [[ -s $fd_file ]] || {
+    echo "FAIL: Xvfb did not start"
+    cat "$E2E_TMP/xvfb.log"
+    exit 1
+  }
   DISPLAY=:$(tr -d '\n' <"$fd_file")
   export DISPLAY
   for _ in $(seq 600); do
@@ -150,8 +162,8 @@ e2e_start_program() {
   local name=$1 dir=${2:-}
   [[ -n $dir ]] || dir=$(e2e_stage)
   (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-     LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" exec "$E2E_BUILD/$name" \
-     >"$E2E_TMP/$name.last.out" 2>"$E2E_TMP/$name.last.err") &
+    LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" exec "$E2E_BUILD/$name" \
+    >"$E2E_TMP/$name.last.out" 2>"$E2E_TMP/$name.last.err") &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
   E2E_LAST_NAME=$name
@@ -365,7 +377,7 @@ e2e_lit_window() {
 }
 # From the menu into a classic game, Down held until name entry shows its prompt
 # ("PLEASE INPUT YOUR NAME" at 405,400, with nothing of the GAME OVER banner above it).
-e2e_reach_name_entry() {  # WID; status 1 when name entry never came
+e2e_reach_name_entry() { # WID; status 1 when name entry never came
   local wid=$1
   e2e_focus "$wid"
   e2e_wait_settled "$wid" 421x46+105+61 || return 1

@@ -8,7 +8,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 e2e_init "${1:-}"
-[[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
+[[ -x $E2E_BUILD/zephalox_silent ]] || {
+  echo "FAIL: no zephalox_silent in $E2E_BUILD"
+  exit 1
+}
 e2e_start_xvfb
 
 # Waits up to 20 s for the command to succeed.
@@ -50,7 +53,11 @@ printf 'left = A\nturn = Up, Nowhere\n' >"$home/.config/zephalox/controls.ini"
 stage=$(e2e_stage)
 HOME=$home XDG_CONFIG_HOME='' e2e_start_program zephalox_silent "$stage"
 pid=$E2E_PID
-wid=$(e2e_find_window "$pid") || { echo "FAIL: no window"; e2e_stderr; exit 1; }
+wid=$(e2e_find_window "$pid") || {
+  echo "FAIL: no window"
+  e2e_stderr
+  exit 1
+}
 e2e_focus "$wid"
 e2e_check "the damaged line is said once, by its number" \
   [ "$(grep -c 'controls.ini line 2 ignored' "$E2E_TMP/zephalox_silent.last.err")" = 1 ]
@@ -80,7 +87,11 @@ rm -rf "$home/.config"
 config=$E2E_TMP/config
 HOME=$home XDG_CONFIG_HOME=$config e2e_start_program zephalox_silent "$stage"
 pid=$E2E_PID
-wid=$(e2e_find_window "$pid") || { echo "FAIL: no window"; e2e_stderr; exit 1; }
+wid=$(e2e_find_window "$pid") || {
+  echo "FAIL: no window"
+  e2e_stderr
+  exit 1
+}
 e2e_focus "$wid"
 wait_until menu_shown || e2e_fail "the menu never showed"
 e2e_hold F1 0.1

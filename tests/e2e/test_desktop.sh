@@ -13,7 +13,10 @@ e2e_init "${1:-}"
 # The present paths first, on a screen with room for a window four times the page's size.
 e2e_start_xvfb 2560x1920
 prog=zephalox_silent
-[[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+[[ -x $E2E_BUILD/$prog ]] || {
+  echo "FAIL: no $prog in $E2E_BUILD"
+  exit 1
+}
 
 # start_in DIR [env options and VAR=value ...] EXE [ARGS ...]: runs EXE in DIR through env.
 start_in() {
@@ -28,17 +31,17 @@ stop_exe() {
   e2e_wait_exit "$1" 5
 }
 # The menu's yellow tile at the left is drawn from the sprite sheet: black without it.
-menu_has_artwork() {  # SHOT
+menu_has_artwork() { # SHOT
   [[ $("$E2E_CONVERT" "$1" -crop 30x30+40+255 +repage -format '%[fx:mean>0.3]' info:) == 1 ]]
 }
 # Waits for the menu of window WID to show its artwork (the check after it says whether
 # it did); the last picture is SHOT.
-wait_artwork() {  # WID SHOT
+wait_artwork() { # WID SHOT
   e2e_wait_for 10 artwork_now "$1" "$2" || true
 }
 artwork_now() { e2e_screenshot "$1" "$2" 2>/dev/null && menu_has_artwork "$2"; }
 window_at_origin() { xdotool getwindowgeometry "$1" 2>/dev/null | grep -q 'Position: 0,0 '; }
-pattern_shown() {  # WID FACTOR: the screenshot is the page, pixel for pixel
+pattern_shown() { # WID FACTOR: the screenshot is the page, pixel for pixel
   local size w h
   size=$(e2e_window_size "$1")
   w=${size%x*} h=${size#*x}
@@ -173,7 +176,7 @@ if ! e2e_start_wm; then
   exit $?
 fi
 
-wait_size() {  # WID SIZE: up to 3 s for the window to take that size
+wait_size() { # WID SIZE: up to 3 s for the window to take that size
   e2e_wait_for 3 e2e_size_is "$1" "$2"
 }
 # The menu at twice its size in the middle of the 1600x1060 screen (1280x960 from (160, 50)).
@@ -193,11 +196,17 @@ if wid=$(e2e_find_window "$pid"); then
   e2e_hold F11
   e2e_check "F11 again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
   e2e_focus "$wid"
-  xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
+  xdotool keydown alt
+  sleep 0.05
+  e2e_hold Return
+  xdotool keyup alt
   e2e_check "Alt+Enter: full screen ($(e2e_window_size "$wid"))" wait_size "$wid" "$screen"
   e2e_wait_for 5 full_menu_shown || true
   e2e_check "Alt+Enter: the menu at twice its size in the middle of the screen" full_menu_shown
-  xdotool keydown alt; sleep 0.05; e2e_hold Return; xdotool keyup alt
+  xdotool keydown alt
+  sleep 0.05
+  e2e_hold Return
+  xdotool keyup alt
   e2e_check "Alt+Enter again: back to the window ($(e2e_window_size "$wid"))" wait_size "$wid" 640x480
   # Had an Enter reached the menu, a campaign would be under way and this would not quit.
   e2e_focus "$wid"
@@ -233,7 +242,7 @@ lit() {
 # The classic game's labels: PAUSED from x 435, QUIT(Y/N)? from x 406, both at y 424..440.
 paused_shown() { lit "$1" 80 14 436 425 && ! lit "$1" 24 14 407 425; }
 question_shown() { lit "$1" 24 14 407 425 && lit "$1" 80 14 436 425; }
-goes_on() {  # a picture now and a later one differ
+goes_on() { # a picture now and a later one differ
   e2e_screenshot "$wid" "$E2E_TMP/on1.png"
   e2e_wait_new_picture "$wid" "$E2E_TMP/on1.png" 5 || true
   cp "$E2E_TMP/newer.png" "$E2E_TMP/on2.png"

@@ -33,14 +33,14 @@ for i in range(0, min(len(a), len(b)), 3):
 print(n + abs(len(a) - len(b)) // 3)
 PY
 }
-title=421x30+105+64    # the ZEPHALOX title on the menu
-items=140x60+180+190   # the menu's items
+title=421x30+105+64  # the ZEPHALOX title on the menu
+items=140x60+180+190 # the menu's items
 # The still part of the menu: the darker of two shots a second apart, where the drifting
 # stars have moved on.
 still_menu() {
   local wid=$1 out=$2
   e2e_screenshot_from_root "$wid" "$T/still1.png"
-  sleep 1  # not a wait: the span over which the stars drift off the letters
+  sleep 1 # not a wait: the span over which the stars drift off the letters
   e2e_screenshot_from_root "$wid" "$T/still2.png"
   "$E2E_CONVERT" "$T/still1.png" "$T/still2.png" -evaluate-sequence min "$out"
 }
@@ -71,7 +71,9 @@ e2e_start_xvfb
 for prog in "${programs[@]}"; do
   e2e_start_program "$prog"
   if ! wid=$(e2e_find_window "$E2E_PID"); then
-    e2e_fail "$prog: no window"; e2e_stderr; continue
+    e2e_fail "$prog: no window"
+    e2e_stderr
+    continue
   fi
   # The icon comes with the artwork, at the end of start-up.
   e2e_wait_for 10 icon_is_ours "$wid" || true

@@ -22,7 +22,7 @@ start_in() {
   shift 3
   [[ -x $dir/$name ]] && exe=$dir/$name
   (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="$audio" "$@" \
-     "$exe" >"$work/$name.out" 2>"$work/$name.err") &
+    "$exe" >"$work/$name.out" 2>"$work/$name.err") &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
 }
@@ -61,7 +61,10 @@ find_message_box() {
   local _ id
   for _ in $(seq 100); do
     id=$(xwininfo -root -tree | awk '/"ZEPHALOX"/ { print $1; exit }')
-    [[ -n $id ]] && { echo "$id"; return 0; }
+    [[ -n $id ]] && {
+      echo "$id"
+      return 0
+    }
     sleep 0.1
   done
   return 1
@@ -89,7 +92,7 @@ sheet_case() {
   # Without a display: the line alone, at once.
   local status=0 start=$SECONDS
   (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$exe" \
-     >/dev/null 2>"$work/nodisplay.err") || status=$?
+    >/dev/null 2>"$work/nodisplay.err") || status=$?
   e2e_check "$what, no display: status 1 (got $status) within 5 s" [ "$status" = 1 -a $((SECONDS - start)) -le 5 ]
   e2e_check "$what, no display: only the line ($(head -c 300 "$work/nodisplay.err"))" \
     [ "$(cat "$work/nodisplay.err")" = "$line" ]

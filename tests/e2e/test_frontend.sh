@@ -7,15 +7,18 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 e2e_init "${1:-}"
-[[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
+[[ -x $E2E_BUILD/zephalox_silent ]] || {
+  echo "FAIL: no zephalox_silent in $E2E_BUILD"
+  exit 1
+}
 work=$E2E_TMP
 
-fe_key() { e2e_press "$1" "${2:-0.1}"; }  # held for several frames, and let go as long
-fe_settled() {  # SHOT REGION: waits until REGION has slid into place, then keeps that picture
+fe_key() { e2e_press "$1" "${2:-0.1}"; } # held for several frames, and let go as long
+fe_settled() {                           # SHOT REGION: waits until REGION has slid into place, then keeps that picture
   e2e_wait_settled "$wid" "$2" || e2e_fail "$1: the screen did not settle in $2"
   fe_shot "$1"
 }
-fe_shot() {  # the window's picture as PNG
+fe_shot() { # the window's picture as PNG
   e2e_screenshot "$wid" "$work/$1.png"
   [[ -n ${KEEP_SHOTS:-} ]] && mkdir -p "$KEEP_SHOTS" && cp "$work/$1.png" "$KEEP_SHOTS/"
   return 0
@@ -24,7 +27,7 @@ fe_shot() {  # the window's picture as PNG
 fe_lit() {
   "$E2E_CONVERT" "$work/$1.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(1000*mean)]' info:
 }
-fe_count() {  # non-black pixels in a region WxH+X+Y
+fe_count() { # non-black pixels in a region WxH+X+Y
   "$E2E_CONVERT" "$work/$1.png" -crop "$2" +repage -colorspace gray -threshold 1% -format '%[fx:int(w*h*mean+0.5)]' info:
 }
 # A region holds drawn text or artwork, not just stars (which light a pixel or two in
@@ -45,9 +48,13 @@ cp "$stage/hi_score_file.dat" "$work/hi_before"
 
 e2e_start_program zephalox_silent "$stage"
 game_pid=$E2E_PID
-wid=$(e2e_find_window "$game_pid") || { echo "FAIL: no window"; e2e_stderr; exit 1; }
+wid=$(e2e_find_window "$game_pid") || {
+  echo "FAIL: no window"
+  e2e_stderr
+  exit 1
+}
 e2e_focus "$wid"
-fe_settled menu 421x46+105+61  # the menu slides in (32 frames)
+fe_settled menu 421x46+105+61 # the menu slides in (32 frames)
 fe_drawn menu 421x46+105+61 "title"
 fe_drawn menu 200x100+362+192 "items"
 fe_drawn menu 140x9+490+471 "version line"
@@ -74,14 +81,16 @@ fe_drawn options 240x40+260+188 "rows"
 # The playfield row toggles from FILLED to TRANSPARENT: a longer word in its band.
 before=$(fe_count options 360x9+260+189)
 fe_key Return
-toggled_now() {  # the longer word has been drawn in the row's band
+toggled_now() { # the longer word has been drawn in the row's band
   fe_shot options_toggled
   after=$(fe_count options_toggled 360x9+260+189)
   ((after > before + 20))
 }
 e2e_wait_for 10 toggled_now || true
 if ((after > before + 20)); then e2e_pass "playfield row changed ($before -> $after)"; else e2e_fail "playfield row unchanged ($before -> $after)"; fi
-fe_key Down; fe_key Down; fe_key Down
+fe_key Down
+fe_key Down
+fe_key Down
 fe_key Return
 e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "the menu did not come back from the options"
 

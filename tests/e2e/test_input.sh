@@ -8,7 +8,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 e2e_init "${1:-}"
-[[ -x $E2E_BUILD/tests/input_play ]] || { echo "FAIL: no tests/input_play in $E2E_BUILD"; exit 1; }
+[[ -x $E2E_BUILD/tests/input_play ]] || {
+  echo "FAIL: no tests/input_play in $E2E_BUILD"
+  exit 1
+}
 e2e_start_xvfb
 
 # Scores go to a scratch folder; the artwork is the build's.

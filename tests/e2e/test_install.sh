@@ -32,7 +32,8 @@ prefix=$T/prefix/usr
 if cmake --install "$build" --prefix "$prefix" >"$T/install.log" 2>&1; then
   e2e_pass "cmake --install into a scratch prefix"
 else
-  e2e_fail "cmake --install"; cat "$T/install.log"
+  e2e_fail "cmake --install"
+  cat "$T/install.log"
 fi
 got=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 e2e_check "the installed files are exactly the expected ones" [ "$got" == "$(want_list)" ]
@@ -54,7 +55,7 @@ e2e_check "desktop entry starts the installed program" \
 for size in 32 64 128; do
   e2e_check "icon ${size}x${size} is a ${size}x${size} PNG" \
     [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]), sep="x") if d[:8]==b"\x89PNG\r\n\x1a\n" else print("no")' \
-         "$prefix/share/icons/hicolor/${size}x${size}/apps/zephalox.png")" == "${size}x${size}" ]
+      "$prefix/share/icons/hicolor/${size}x${size}/apps/zephalox.png")" == "${size}x${size}" ]
 done
 e2e_check "manual page formats" bash -c "man -l '$prefix/share/man/man6/zephalox.6.gz' 2>/dev/null | grep -q 'F11, Alt+Enter'"
 e2e_check "its ENVIRONMENT section names ZEPHALOX_DEBUG" bash -c "man -l '$prefix/share/man/man6/zephalox.6.gz' 2>/dev/null | grep -q ZEPHALOX_DEBUG"
@@ -75,7 +76,8 @@ pkgdir=$T/pkg
 if (cd "$build" && cpack -G DEB -B "$pkgdir" >"$T/cpack.log" 2>&1); then
   e2e_pass "cpack -G DEB"
 else
-  e2e_fail "cpack -G DEB"; cat "$T/cpack.log"
+  e2e_fail "cpack -G DEB"
+  cat "$T/cpack.log"
 fi
 deb=$(compgen -G "$pkgdir/zephalox_*.deb" | head -1)
 if [[ -n $deb ]]; then
@@ -100,15 +102,15 @@ fi
 # ---- the installed program, started from elsewhere ---------------------------------------
 e2e_start_xvfb
 
-title=421x30+105+64    # the letters of the ZEPHALOX title on the menu
-again=130x9+405+399    # the line under the classic table
+title=421x30+105+64 # the letters of the ZEPHALOX title on the menu
+again=130x9+405+399 # the line under the classic table
 
 # Starts PROGRAM in folder DIR with HOME and XDG_DATA_HOME (empty: unset) as given.
 start_installed() {
   local program=$1 dir=$2 home=$3 xdg=$4
   mkdir -p "$dir" "$home"
   (cd "$dir" && export HOME="$home" && { [[ -n $xdg ]] && export XDG_DATA_HOME="$xdg" || unset XDG_DATA_HOME; } &&
-     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$program" >"$T/installed.out" 2>"$T/installed.err") &
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$program" >"$T/installed.out" 2>"$T/installed.err") &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
 }
@@ -130,7 +132,9 @@ wait_lit() {
 drop_until_lost() {
   local wid=$1 _
   for _ in $(seq 60); do
-    xdotool keydown Down; sleep 0.5; xdotool keyup Down  # half a second of dropping
+    xdotool keydown Down
+    sleep 0.5
+    xdotool keyup Down # half a second of dropping
     e2e_screenshot "$wid" "$T/poll.png" 2>/dev/null
     if (($(lit "$T/poll.png" $again) >= 40)); then
       e2e_wait_for 15 question_shown "$wid"
@@ -151,7 +155,12 @@ elsewhere=$T/elsewhere
 home=$T/home
 xdg=$T/xdg
 start_installed "$prefix/games/zephalox_silent" "$elsewhere" "$home" "$xdg"
-wid=$(e2e_find_window "$E2E_PID") || { e2e_fail "installed program: no window"; cat "$T/installed.err"; e2e_finish; exit; }
+wid=$(e2e_find_window "$E2E_PID") || {
+  e2e_fail "installed program: no window"
+  cat "$T/installed.err"
+  e2e_finish
+  exit
+}
 e2e_focus "$wid"
 e2e_wait_settled "$wid" $title || true
 cp "$E2E_TMP/settled.png" "$T/menu.png"
@@ -199,7 +208,8 @@ if [[ -x $T/deb/usr/games/zephalox_silent ]]; then
     e2e_close_window "$wid" "$E2E_PID"
     e2e_wait_exit "$E2E_PID" 10
   else
-    e2e_fail "unpacked package: no window"; cat "$T/installed.err"
+    e2e_fail "unpacked package: no window"
+    cat "$T/installed.err"
   fi
 fi
 

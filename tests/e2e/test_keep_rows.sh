@@ -12,7 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_init "${1:-}"
 for prog in zephalox zephalox_silent; do
-  [[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+  [[ -x $E2E_BUILD/$prog ]] || {
+    echo "FAIL: no $prog in $E2E_BUILD"
+    exit 1
+  }
 done
 
 # PROG | what happens once "ab" is typed in name entry
@@ -56,7 +59,9 @@ for c in "${cases[@]}"; do
       # Held by another process for far longer than a save takes.
       flock "$stage" sleep 30 &
       locker=$!
-      for _ in $(seq 100); do  # until the lock is held
+      for _ in $( # until the lock is held
+        seq 100
+      ); do
         flock -n "$stage" true || break
         sleep 0.02
       done

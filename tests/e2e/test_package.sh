@@ -21,10 +21,16 @@ clone=$T/zephalox
 mkdir "$clone"
 # shellcheck disable=SC2016 # the loop is sh's own script, expanded by sh, not here
 if ! (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
-        'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$clone" -xf -; then
-  e2e_fail "copying the sources (a git tree is needed)"; e2e_finish; exit
+  'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$clone" -xf -; then
+  e2e_fail "copying the sources (a git tree is needed)"
+  e2e_finish
+  exit
 fi
-[[ -e $clone/build ]] && { e2e_fail "the copy already holds a build folder"; e2e_finish; exit; }
+[[ -e $clone/build ]] && {
+  e2e_fail "the copy already holds a build folder"
+  e2e_finish
+  exit
+}
 home=$T/home
 mkdir -p "$home"
 if [[ $(id -u) == 0 ]]; then
@@ -44,7 +50,7 @@ build=$clone/build
 # ---- bash scripts/run.sh: builds, then starts the game (closed again here) ---------------
 e2e_start_xvfb
 (cd "$clone" && as_player env DISPLAY="$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-   bash scripts/run.sh >"$T/run.log" 2>&1) &
+  bash scripts/run.sh >"$T/run.log" 2>&1) &
 runpid=$!
 E2E_PIDS+=("$runpid")
 wid=$(timeout 600 xdotool search --sync --onlyvisible --name '^ZEPHALOX$' 2>/dev/null | head -1)
@@ -54,7 +60,8 @@ if [[ -n $wid ]]; then
   sleep 1
   kill -TERM "$gamepid"
 else
-  e2e_fail "run.sh: no game window"; tail -n 30 "$T/run.log"
+  e2e_fail "run.sh: no game window"
+  tail -n 30 "$T/run.log"
 fi
 e2e_wait_exit "$runpid" 30
 e2e_check "run.sh ends with the game's status 0 (got $E2E_STATUS)" [ "$E2E_STATUS" = 0 ]
@@ -66,7 +73,8 @@ if [[ $(id -u) == 0 ]]; then
   if cmake --install "$build" --prefix "$sys" >"$T/sys.log" 2>&1; then
     e2e_pass "root installs run.sh's build into a system prefix"
   else
-    e2e_fail "root's install"; cat "$T/sys.log"
+    e2e_fail "root's install"
+    cat "$T/sys.log"
   fi
   e2e_check "the system install has the icons" [ -s "$sys/share/icons/hicolor/64x64/apps/zephalox.png" ]
   e2e_check "its desktop entry starts $sys/games/zephalox" \
@@ -81,7 +89,8 @@ fi
 if as_player cmake --install "$build" --prefix "$home/.local" >"$T/user.log" 2>&1; then
   e2e_pass "the player installs into ~/.local after root did"
 else
-  e2e_fail "the player's install"; cat "$T/user.log"
+  e2e_fail "the player's install"
+  cat "$T/user.log"
 fi
 e2e_check "the home install's desktop entry starts ~/.local/games/zephalox" \
   grep -qx "Exec=$home/.local/games/zephalox" "$home/.local/share/applications/org.zephalox.Zephalox.desktop"
@@ -91,7 +100,8 @@ e2e_check "the home install is the player's" [ -z "$(find "$home/.local" ! -user
 if (cd "$build" && as_player cpack -G DEB >"$T/cpack.log" 2>&1); then
   e2e_pass "cpack -G DEB"
 else
-  e2e_fail "cpack"; tail -n 30 "$T/cpack.log"
+  e2e_fail "cpack"
+  tail -n 30 "$T/cpack.log"
 fi
 deb=$build/zephalox_0.9.0_amd64.deb
 e2e_check "the package is where the README says ($deb)" [ -s "$deb" ]
@@ -114,7 +124,8 @@ if as_player bash "$clone/scripts/uninstall.sh" "$home/.local" >"$T/uninstall.lo
   left=$(ours "$home/.local")
   e2e_check "scripts/uninstall.sh ~/.local leaves nothing of the game (${left:-nothing})" [ -z "$left" ]
 else
-  e2e_fail "the player's uninstall"; cat "$T/uninstall.log"
+  e2e_fail "the player's uninstall"
+  cat "$T/uninstall.log"
 fi
 if [[ $(id -u) == 0 ]]; then
   bash "$clone/scripts/uninstall.sh" "$sys" >>"$T/uninstall.log" 2>&1

@@ -12,7 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_init "${1:-}"
 for prog in zephalox zephalox_silent; do
-  [[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+  [[ -x $E2E_BUILD/$prog ]] || {
+    echo "FAIL: no $prog in $E2E_BUILD"
+    exit 1
+  }
 done
 
 # PROG ARGS... in the staged folder $stage, as e2e_start_program starts it; sets E2E_PID.
@@ -20,8 +23,8 @@ start_with() {
   local name=$1
   shift
   (cd "$stage" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-     LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" exec "$E2E_BUILD/$name" "$@" \
-     >"$E2E_TMP/$name.last.out" 2>"$E2E_TMP/$name.last.err") &
+    LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" exec "$E2E_BUILD/$name" "$@" \
+    >"$E2E_TMP/$name.last.out" 2>"$E2E_TMP/$name.last.err") &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
   E2E_LAST_NAME=$name
@@ -39,7 +42,11 @@ e2e_negative_table >"$stage/classic_score_file.dat"
 # ---- A game played and kept --------------------------------------------------------------
 start_with zephalox
 pid=$E2E_PID
-wid=$(e2e_find_window "$pid") || { e2e_fail "no window"; e2e_finish; exit 1; }
+wid=$(e2e_find_window "$pid") || {
+  e2e_fail "no window"
+  e2e_finish
+  exit 1
+}
 if ! e2e_reach_name_entry "$wid"; then
   e2e_fail "name entry never came"
   e2e_finish

@@ -20,7 +20,7 @@ build_copy() {
   mkdir -p "$copy"
   # shellcheck disable=SC2016 # the loop is sh's own script, expanded by sh, not here
   (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c \
-     'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$copy" -xf - &&
+    'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) | tar -C "$copy" -xf - &&
     cmake -S "$copy" -B "$copy/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$copy.log" 2>&1 &&
     ninja -C "$copy/build" -j4 game >>"$copy.log" 2>&1 &&
     (cd "$copy/build" && cpack -G DEB >>"$copy.log" 2>&1)
@@ -32,7 +32,10 @@ for copy in "$a" "$b"; do
   if build_copy "$copy"; then
     e2e_pass "built and packaged in $copy"
   else
-    e2e_fail "building in $copy"; tail -n 30 "$copy.log"; e2e_finish; exit
+    e2e_fail "building in $copy"
+    tail -n 30 "$copy.log"
+    e2e_finish
+    exit
   fi
 done
 

@@ -9,9 +9,12 @@ build=$E2E_BUILD
 work=$E2E_TMP
 
 # ---- Linking: only zephalox links SDL2_mixer ---------------------------------------
-[[ -x $build/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $build"; exit 1; }
+[[ -x $build/zephalox_silent ]] || {
+  echo "FAIL: no zephalox_silent in $build"
+  exit 1
+}
 if readelf -d "$build/zephalox_silent" | grep NEEDED | grep -qi mixer ||
-   ldd "$build/zephalox_silent" | grep -qi SDL2_mixer; then
+  ldd "$build/zephalox_silent" | grep -qi SDL2_mixer; then
   e2e_fail "zephalox_silent links SDL2_mixer"
 else
   e2e_pass "zephalox_silent does not link SDL2_mixer"
@@ -34,7 +37,7 @@ start_with_disk_audio() {
   local name=$1 raw=$2 dir
   dir=$(e2e_stage)
   (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$raw \
-     exec "$build/$name" >"$work/$name.out" 2>&1) &
+    exec "$build/$name" >"$work/$name.out" 2>&1) &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
 }
@@ -58,9 +61,9 @@ play_some() {
     e2e_wait_for 15 sound_recorded "$work/sound.raw" || e2e_fail "$name: no sound when the cable came down"
   fi
   mark drop_start
-  e2e_hold Down 8  # pieces dropped and landing for 8 s
+  e2e_hold Down 8 # pieces dropped and landing for 8 s
 }
-sound_recorded() {  # RAW: a sample louder than about -40 dBFS has been written
+sound_recorded() { # RAW: a sample louder than about -40 dBFS has been written
   python3 - "$1" 2>/dev/null <<'PY'
 import array, sys
 data = open(sys.argv[1], "rb").read()
@@ -81,7 +84,8 @@ e2e_wait_exit "$game_pid" 10
 e2e_check "zephalox ends cleanly when closed (status $E2E_STATUS)" test "$E2E_STATUS" = 0
 
 if [[ ! -s $raw ]]; then
-  e2e_fail "zephalox wrote no audio through the disk driver"; cat "$work/zephalox.out"
+  e2e_fail "zephalox wrote no audio through the disk driver"
+  cat "$work/zephalox.out"
 else
   # Windows of 50 ms of s16le stereo at 44100 Hz: the loud ones, and the levels.
   python3 - "$raw" "$work/sound.times" >"$work/sound.report" <<'PY' || e2e_fail "recorded sound: $(tail -1 "$work/sound.report")"
@@ -148,11 +152,13 @@ t0=$(date +%s.%N)
 start_with_disk_audio zephalox_silent "$raw"
 game_pid=$E2E_PID
 play_some silent "$t0"
-alive=0; kill -0 "$game_pid" 2>/dev/null && alive=1
+alive=0
+kill -0 "$game_pid" 2>/dev/null && alive=1
 e2e_close_window "" "$game_pid"
 e2e_wait_exit "$game_pid" 10
 if [[ $alive != 1 ]]; then
-  e2e_fail "zephalox_silent did not keep running"; cat "$work/zephalox_silent.out"
+  e2e_fail "zephalox_silent did not keep running"
+  cat "$work/zephalox_silent.out"
 elif [[ -e $raw ]]; then
   e2e_fail "zephalox_silent opened an audio device ($raw exists)"
 else

@@ -11,7 +11,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 e2e_init "${1:-}"
 for prog in zephalox zephalox_silent; do
-  [[ -x $E2E_BUILD/$prog ]] || { echo "FAIL: no $prog in $E2E_BUILD"; exit 1; }
+  [[ -x $E2E_BUILD/$prog ]] || {
+    echo "FAIL: no $prog in $E2E_BUILD"
+    exit 1
+  }
 done
 e2e_start_xvfb
 
@@ -73,7 +76,7 @@ for prog in zephalox_silent zephalox; do
     stage=$(e2e_stage)
     status=0
     (cd "$stage" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -s TERM 3 \
-       prlimit --core=unlimited --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.err") || status=$?
+      prlimit --core=unlimited --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.err") || status=$?
     err=$(head -c 300 "$E2E_TMP/mem.err")
     if grep -q 'error while loading shared libraries\|^GLib' "$E2E_TMP/mem.err"; then
       echo "note: $prog at $mb MB stopped before main: $err"
@@ -84,7 +87,7 @@ for prog in zephalox_silent zephalox; do
     # the same run with the libraries' words let through tells it apart.
     if ((status == 134)) && ! grep -qv '^timeout: ' "$E2E_TMP/mem.err"; then
       (cd "$stage" && ZEPHALOX_DEBUG=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -s TERM 3 \
-         prlimit --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.debug") || true
+        prlimit --as=$((mb << 20)) -- "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/mem.debug") || true
       if grep -q "xcb_io.c.*Assertion\|Assertion.*xcb" "$E2E_TMP/mem.debug"; then
         echo "note: $prog at $mb MB: Xlib aborted on its own assertion: $(head -c 200 "$E2E_TMP/mem.debug")"
         rm -f "$stage"/core*
@@ -107,7 +110,7 @@ for prog in zephalox_silent zephalox; do
 done
 
 # ---- The display lost ---------------------------------------------------------------------
-lost_display() {  # WHAT PROG: after the step has been taken, one line and status 1
+lost_display() { # WHAT PROG: after the step has been taken, one line and status 1
   local what=$1 prog=$2 pid=$3
   e2e_wait_exit "$pid" 5
   e2e_check "$prog, $what: status 1 (got $E2E_STATUS)" [ "$E2E_STATUS" = 1 ]

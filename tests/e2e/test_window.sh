@@ -12,10 +12,13 @@ e2e_start_xvfb
 
 programs=(zephalox_silent)
 [[ -x $E2E_BUILD/zephalox ]] && programs+=(zephalox)
-[[ -x $E2E_BUILD/zephalox_silent ]] || { echo "FAIL: no zephalox_silent in $E2E_BUILD"; exit 1; }
+[[ -x $E2E_BUILD/zephalox_silent ]] || {
+  echo "FAIL: no zephalox_silent in $E2E_BUILD"
+  exit 1
+}
 
 # Every pixel of the picture area a 2x2 block, and the bars around it black.
-twice_scaled_with_bars() {  # SHOT W H: the window is W x H, the picture 1280x960 centred
+twice_scaled_with_bars() { # SHOT W H: the window is W x H, the picture 1280x960 centred
   local shot=$1 w=$2 h=$3
   local x=$(((w - 1280) / 2)) y=$(((h - 960) / 2))
   "$E2E_CONVERT" "$shot" -crop "1280x960+$x+$y" +repage "$E2E_TMP/area.png"
@@ -39,7 +42,7 @@ window_place() {
 # between black bars, then the window returns to its place at 640x480 showing the whole
 # page again. The options' heading and rows are compared with the screen before the
 # switch (only a drifting star and the "FULL SCREEN:" value may differ there).
-options_text_differs() {  # PAGE_A PAGE_B: how many pixels of the heading and rows differ
+options_text_differs() { # PAGE_A PAGE_B: how many pixels of the heading and rows differ
   "$E2E_CONVERT" "$1" -crop 240x120+222+122 +repage "$E2E_TMP/text_a.png"
   "$E2E_CONVERT" "$2" -crop 240x120+222+122 +repage "$E2E_TMP/text_b.png"
   e2e_pixels_differing "$E2E_TMP/text_a.png" "$E2E_TMP/text_b.png"
@@ -59,10 +62,13 @@ window_shows_page() {
 full_screen_and_back() {
   local wid=$1 how=$2 place before size differ
   e2e_focus "$wid"
-  e2e_press Down; e2e_press Down; e2e_press Return
+  e2e_press Down
+  e2e_press Down
+  e2e_press Return
   # The menu slides out and the options screen in; then the marker glides to row 3.
   e2e_wait_settled "$wid" 188x27+233+128 || e2e_fail "$how: the options screen did not settle"
-  e2e_press Down; e2e_press Down
+  e2e_press Down
+  e2e_press Down
   e2e_wait_settled "$wid" 32x45+228+183 15 5 || e2e_fail "$how: the marker did not come to rest"
   place=$(window_place "$wid")
   cp "$E2E_TMP/settled.png" "$E2E_TMP/before.png"
@@ -75,7 +81,7 @@ full_screen_and_back() {
   "$E2E_CONVERT" "$E2E_TMP/full.png" -crop 1024x144+0+0 +repage "$E2E_TMP/fbar2.png"
   e2e_check "$how: full screen: black bars around the page" \
     [ "$("$E2E_CONVERT" "$E2E_TMP/fbar1.png" -format '%[fx:maxima]' info:)" = 0 -a \
-      "$("$E2E_CONVERT" "$E2E_TMP/fbar2.png" -format '%[fx:maxima]' info:)" = 0 ]
+    "$("$E2E_CONVERT" "$E2E_TMP/fbar2.png" -format '%[fx:maxima]' info:)" = 0 ]
   e2e_check "$how: full screen: the whole page in the middle ($differ pixels of the text differ)" [ "$differ" -lt 600 ]
   e2e_press Return
   e2e_wait_place "$wid" "$place" || true
@@ -136,7 +142,7 @@ for prog in "${programs[@]}"; do
   pid=$E2E_PID
   if wid=$(e2e_find_window "$pid"); then
     e2e_wait_settled "$wid" 421x46+105+61 || e2e_fail "$prog: the menu did not slide into place"
-    e2e_close_window "$wid" "$pid"  # no window manager: SIGTERM, SDL's quit request
+    e2e_close_window "$wid" "$pid" # no window manager: SIGTERM, SDL's quit request
     e2e_wait_exit "$pid" 10
     status=$E2E_STATUS
     e2e_check "$prog: asked to quit, ends with status 0 (got $status)" [ "$status" = 0 ]
@@ -176,7 +182,7 @@ for prog in "${programs[@]}"; do
       if [[ $prog == zephalox_silent ]]; then
         full_screen_and_back "$wid" "under openbox"
       fi
-      e2e_close_window "$wid" "$pid"  # Alt+F4: the window manager's close
+      e2e_close_window "$wid" "$pid" # Alt+F4: the window manager's close
       e2e_wait_exit "$pid" 10
       status=$E2E_STATUS
       e2e_check "$prog: window closed by the window manager, ends with status 0 (got $status)" [ "$status" = 0 ]
@@ -197,7 +203,7 @@ for prog in "${programs[@]}"; do
   start=$SECONDS
   status=0
   (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-     timeout 20 "$E2E_BUILD/$prog" >"$E2E_TMP/nodisplay.out" 2>"$E2E_TMP/nodisplay.err") || status=$?
+    timeout 20 "$E2E_BUILD/$prog" >"$E2E_TMP/nodisplay.out" 2>"$E2E_TMP/nodisplay.err") || status=$?
   took=$((SECONDS - start))
   e2e_check "$prog: no display fails (status $status) within 5 s (took $took s)" \
     [ "$status" != 0 -a "$status" != 124 -a "$took" -le 5 ]
@@ -209,7 +215,7 @@ for prog in "${programs[@]}"; do
   # so its own line is still the only one.
   status=0
   (cd "$dir" && env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
-     timeout 20 "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/nodisplay2.err") || status=$?
+    timeout 20 "$E2E_BUILD/$prog" >/dev/null 2>"$E2E_TMP/nodisplay2.err") || status=$?
   e2e_check "$prog: no display and no runtime folder fails too (status $status)" \
     [ "$status" != 0 -a "$status" != 124 ]
   e2e_check "$prog: and prints only its own line ($(head -c 300 "$E2E_TMP/nodisplay2.err"))" \

@@ -19,7 +19,7 @@ runs=${2:-}
 out=build-fuzz
 CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEPHALOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-ninja -C "$out"  # every target: a program that fails to link under these flags is a failure too
+ninja -C "$out" # every target: a program that fails to link under these flags is a failure too
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 status=0

@@ -21,7 +21,6 @@
 #include "core/startup.h"
 #include "platform/desktop/sdl_host.h"
 
-
 namespace {
 
 // The real host, with a hook just before each pump: the pad is worked there, between

@@ -25,15 +25,22 @@ function freePort() {
 
 // Serves folder; resolves to { url, port, process, stop() } once it answers.
 async function serveSite(folder, port) {
-  port = port || await freePort();
-  const child = spawn('python3', [serveScript, folder], { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, PORT: String(port) } });
+  port = port || (await freePort());
+  const child = spawn('python3', [serveScript, folder], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, PORT: String(port) },
+  });
   child.stderrText = '';
-  child.stderr.on('data', (d) => { child.stderrText += d; });
+  child.stderr.on('data', (d) => {
+    child.stderrText += d;
+  });
   const url = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; i++) {
     try {
       if ((await fetch(url)).ok) return { url, port, process: child, stop: () => child.kill() };
-    } catch (e) { /* not up yet */ }
+    } catch (e) {
+      /* not up yet */
+    }
     if (child.exitCode !== null) throw new Error(`the site server ended: ${child.stderrText}`);
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -51,18 +58,29 @@ async function launchBrowser(userDataDir, extraArgs = []) {
       executablePath: chromium,
       headless: true,
       userDataDir,
-      args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-dev-shm-usage', '--mute-audio',
-             ...extraArgs],
+      args: [
+        ...(asRoot ? ['--no-sandbox'] : []),
+        '--disable-gpu',
+        '--disable-dev-shm-usage',
+        '--mute-audio',
+        ...extraArgs,
+      ],
     });
   } catch (e) {
-    const reason = String(e.message).split('\n').map((l) => l.trim())
-      .filter((l) => l && !/^Failed to launch|^TROUBLESHOOTING/.test(l)).join(' ');
+    const reason = String(e.message)
+      .split('\n')
+      .map((l) => l.trim())
+      .filter((l) => l && !/^Failed to launch|^TROUBLESHOOTING/.test(l))
+      .join(' ');
     throw new Error(`Chromium (${chromium}) could not start: ${reason || e.message}`);
   }
 }
 
 async function waitStarted(page, timeout = 30000) {
-  await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, { timeout, polling: 100 });
+  await page.waitForFunction(() => window.Module && Module.zxHost && Module.zxHost.frames > 0, {
+    timeout,
+    polling: 100,
+  });
 }
 
 // The InputContext of gfx/host.h, as Module.zxHost.context holds the frame being played.
@@ -108,14 +126,17 @@ function noServiceWorker() {
 // hosts show it.
 function desktopPage(firstNow, presented, holds) {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-')), 'page.raw');
-  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds],
-               { cwd: desktopDir });
+  execFileSync(path.join(desktopDir, 'dump_page'), [String(firstNow), String(presented), out, ...holds], {
+    cwd: desktopDir,
+  });
   const raw = fs.readFileSync(out);
   fs.rmSync(path.dirname(out), { recursive: true });
   const rgba = Buffer.alloc(640 * 480 * 4);
   for (let i = 0; i < 640 * 480; i++) {
     const p = raw.readUInt16LE(2 * i);
-    const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    const r = (p >> 11) & 31,
+      g = (p >> 5) & 63,
+      b = p & 31;
     rgba[4 * i] = (r << 3) | (r >> 2);
     rgba[4 * i + 1] = (g << 2) | (g >> 4);
     rgba[4 * i + 2] = (b << 3) | (b >> 2);
@@ -141,7 +162,6 @@ async function openGame(ctx, url, { device, beforeLoad } = {}) {
   return page;
 }
 
-
 // The classic table as the game's storage folder holds it, or null.
 async function readScores(page) {
   return page.evaluate(() => {
@@ -152,7 +172,6 @@ async function readScores(page) {
     }
   });
 }
-
 
 // The site's page as a build would write it had file been built as bytes: the size and
 // hash the loader checks it against are those of bytes (a build that packed a bad file,
@@ -165,4 +184,20 @@ function pageBuiltWith(siteDir, file, bytes) {
   return page.replace(entry, `$1${bytes.length}$2${hash}'`);
 }
 
-module.exports = { CONTEXT, waitFrames, waitContext, pressKey, typeKeys, pageBuiltWith, freePort, serveSite, launchBrowser, waitStarted, serveScript, noServiceWorker, desktopPage, openGame, readScores };
+module.exports = {
+  CONTEXT,
+  waitFrames,
+  waitContext,
+  pressKey,
+  typeKeys,
+  pageBuiltWith,
+  freePort,
+  serveSite,
+  launchBrowser,
+  waitStarted,
+  serveScript,
+  noServiceWorker,
+  desktopPage,
+  openGame,
+  readScores,
+};

@@ -6,7 +6,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 desktop="$(cd "${1:-build}" && pwd)"
 web="$(cd "${2:-build-web}" && pwd)"
-command -v chromium >/dev/null || { echo "run.sh: chromium is missing (scripts/install-deps.sh test)"; exit 1; }
+command -v chromium >/dev/null || {
+  echo "run.sh: chromium is missing (scripts/install-deps.sh test)"
+  exit 1
+}
 if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   # puppeteer-core only: it drives the system's Chromium and downloads no browser.
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)

@@ -39,7 +39,8 @@ async function openPage(ctx, url, { worker = false } = {}) {
   return page;
 }
 
-const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const nextFrame = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // ---- Layout ----------------------------------------------------------------------------
 
@@ -57,12 +58,21 @@ const RATIOS = [1, 1.25, 1.5, 2];
 // The canvas's box in device pixels, how it is drawn, and whether the page scrolls.
 function readBox(page) {
   return page.evaluate(() => {
-    const c = Module.zxHost.canvas, r = c.getBoundingClientRect(), d = devicePixelRatio;
+    const c = Module.zxHost.canvas,
+      r = c.getBoundingClientRect(),
+      d = devicePixelRatio;
     return {
-      left: r.left * d, top: r.top * d, width: r.width * d, height: r.height * d,
-      right: r.right, bottom: r.bottom, cssWidth: r.width,
-      smooth: c.classList.contains('smooth'), backing: c.width,
-      scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
+      left: r.left * d,
+      top: r.top * d,
+      width: r.width * d,
+      height: r.height * d,
+      right: r.right,
+      bottom: r.bottom,
+      cssWidth: r.width,
+      smooth: c.classList.contains('smooth'),
+      backing: c.width,
+      scrollWidth: document.documentElement.scrollWidth,
+      clientWidth: document.documentElement.clientWidth,
     };
   });
 }
@@ -80,19 +90,27 @@ test('the picture is the largest that fits on every screen, sharp and even, neve
       await nextFrame(page);
       const b = await readBox(page);
       const what = `${v.width}x${v.height} at ${ratio * 100} %`;
-      assert.ok(b.left >= -0.01 && b.top >= -0.01 && b.right <= v.width + 0.01 && b.bottom <= v.height + 0.01,
-                `${what}: cut off (${JSON.stringify(b)})`);
+      assert.ok(
+        b.left >= -0.01 && b.top >= -0.01 && b.right <= v.width + 0.01 && b.bottom <= v.height + 0.01,
+        `${what}: cut off (${JSON.stringify(b)})`,
+      );
       assert.ok(b.scrollWidth <= b.clientWidth, `${what}: scrolls sideways (${b.scrollWidth} > ${b.clientWidth})`);
       assert.ok(Math.abs(b.width / b.height - 4 / 3) < 0.01, `${what}: not 4:3 (${b.width}x${b.height})`);
-      const fit = Math.min(v.width * ratio / 640, v.height * ratio / 480);
+      const fit = Math.min((v.width * ratio) / 640, (v.height * ratio) / 480);
       assert.ok(b.width / 640 >= 0.875 * fit - 0.01, `${what}: ${b.width / 640}x of a possible ${fit}x`);
-      if (v.goal && ratio === 1) assert.ok(b.cssWidth / 640 >= v.goal, `${what}: ${b.cssWidth / 640}x, goal ${v.goal}x`);
+      if (v.goal && ratio === 1)
+        assert.ok(b.cssWidth / 640 >= v.goal, `${what}: ${b.cssWidth / 640}x, goal ${v.goal}x`);
       if (!b.smooth) {
         // Whole device pixels, starting on one.
         const k = Math.round(b.width / 640);
-        assert.ok(near(b.width, 640 * k) && near(b.height, 480 * k) && b.backing === 640, `${what}: not ${k}x whole pixels`);
-        assert.ok(Math.abs(b.left - Math.round(b.left)) < 0.05 && Math.abs(b.top - Math.round(b.top)) < 0.05,
-                  `${what}: starts between device pixels (${b.left}, ${b.top})`);
+        assert.ok(
+          near(b.width, 640 * k) && near(b.height, 480 * k) && b.backing === 640,
+          `${what}: not ${k}x whole pixels`,
+        );
+        assert.ok(
+          Math.abs(b.left - Math.round(b.left)) < 0.05 && Math.abs(b.top - Math.round(b.top)) < 0.05,
+          `${what}: starts between device pixels (${b.left}, ${b.top})`,
+        );
       } else {
         // Enlarged by whole pixels in the canvas, then fitted: never enlarged smoothly.
         assert.ok(b.backing >= b.width - 0.5, `${what}: a ${b.backing} px canvas stretched to ${b.width}`);
@@ -117,12 +135,17 @@ async function unevenPixels(page) {
     g.drawImage(img, 0, 0);
     const got = g.getImageData(0, 0, img.width, img.height).data;
     const want = Module.zxHost.ctx.getImageData(0, 0, 640, 480).data;
-    const r = Module.zxHost.canvas.getBoundingClientRect(), d = devicePixelRatio;
-    const x0 = Math.round(r.left * d), y0 = Math.round(r.top * d), w = Math.round(r.width * d), k = w / 640;
+    const r = Module.zxHost.canvas.getBoundingClientRect(),
+      d = devicePixelRatio;
+    const x0 = Math.round(r.left * d),
+      y0 = Math.round(r.top * d),
+      w = Math.round(r.width * d),
+      k = w / 640;
     let bad = 0;
     for (let y = 0; y < 480 * k; y++)
       for (let x = 0; x < w; x++) {
-        const i = 4 * ((y + y0) * img.width + x + x0), j = 4 * (Math.floor(y / k) * 640 + Math.floor(x / k));
+        const i = 4 * ((y + y0) * img.width + x + x0),
+          j = 4 * (Math.floor(y / k) * 640 + Math.floor(x / k));
         if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) bad++;
       }
     return { bad, k, size: `${w}x${480 * k}` };
@@ -134,17 +157,29 @@ test('at 125 % and 150 % display scaling no game pixel comes out larger than ano
   const page = await openPage(ctx);
   await waitStarted(page);
   // Both lay the picture out in whole device pixels (2x).
-  for (const v of [{ width: 1280, height: 800, deviceScaleFactor: 1.25 }, { width: 1366, height: 650, deviceScaleFactor: 1.5 }]) {
+  for (const v of [
+    { width: 1280, height: 800, deviceScaleFactor: 1.25 },
+    { width: 1366, height: 650, deviceScaleFactor: 1.5 },
+  ]) {
     await page.setViewport(v);
     await nextFrame(page);
     assert.equal(await page.evaluate(() => Module.zxHost.layout.whole), true);
     // The picture stands still while the shot is taken: the page is not redrawn meanwhile.
-    await page.evaluate(() => { window.zxPut = Module.zxHost.ctx.putImageData; Module.zxHost.ctx.putImageData = () => {}; });
+    await page.evaluate(() => {
+      window.zxPut = Module.zxHost.ctx.putImageData;
+      Module.zxHost.ctx.putImageData = () => {};
+    });
     await nextFrame(page);
     const u = await unevenPixels(page);
-    await page.evaluate(() => { Module.zxHost.ctx.putImageData = window.zxPut; });
+    await page.evaluate(() => {
+      Module.zxHost.ctx.putImageData = window.zxPut;
+    });
     assert.equal(u.k, 2, `${v.deviceScaleFactor}: ${u.size}`);
-    assert.equal(u.bad, 0, `${v.width}x${v.height} at ${v.deviceScaleFactor * 100} %: ${u.bad} device pixels off (${u.size})`);
+    assert.equal(
+      u.bad,
+      0,
+      `${v.width}x${v.height} at ${v.deviceScaleFactor * 100} %: ${u.bad} device pixels off (${u.size})`,
+    );
   }
   await ctx.close();
 });
@@ -153,8 +188,10 @@ test('at 125 % and 150 % display scaling no game pixel comes out larger than ano
 
 // Resolves once a service worker controls the page (the first visit's takes over at once).
 async function waitControlled(page) {
-  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null,
-                             { timeout: 20000, polling: 100 });
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, {
+    timeout: 20000,
+    polling: 100,
+  });
 }
 
 async function installabilityErrors(page) {
@@ -176,18 +213,42 @@ test('Chromium finds the page installable', async () => {
   // The manifest's icons are our own, at the sizes it names.
   const icons = await page.evaluate(async () => {
     const m = await (await fetch('manifest.webmanifest')).json();
-    return Promise.all(m.icons.map(async (i) => {
-      const b = await createImageBitmap(await (await fetch(i.src)).blob());
-      return `${i.sizes} ${b.width}x${b.height}`;
-    }));
+    return Promise.all(
+      m.icons.map(async (i) => {
+        const b = await createImageBitmap(await (await fetch(i.src)).blob());
+        return `${i.sizes} ${b.width}x${b.height}`;
+      }),
+    );
   });
   assert.deepEqual(icons, ['192x192 192x192', '512x512 512x512']);
   await own.close();
   fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const TABLE = ['ACE', 'BOB', 'CAT', 'DOT', 'EVE', 'FAY', 'GUS', 'HAL', 'IVY', 'JIM', '90', '80', '70', '60', '50', '40', '30',
-               '20', '10', '5'].map((f) => f + '\r\n').join('');
+const TABLE = [
+  'ACE',
+  'BOB',
+  'CAT',
+  'DOT',
+  'EVE',
+  'FAY',
+  'GUS',
+  'HAL',
+  'IVY',
+  'JIM',
+  '90',
+  '80',
+  '70',
+  '60',
+  '50',
+  '40',
+  '30',
+  '20',
+  '10',
+  '5',
+]
+  .map((f) => f + '\r\n')
+  .join('');
 
 function readScores(page) {
   return page.evaluate(() => {
@@ -205,10 +266,14 @@ test('after one visit a reload with the network off plays the game, with the sto
   await waitStarted(page);
   await waitControlled(page);
   // A table kept in the browser's storage, as a save leaves it.
-  await page.evaluate((table) => new Promise((resolve, reject) => {
-    Module.FS.writeFile('/scores/classic_score_file.dat', table);
-    Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
-  }), TABLE);
+  await page.evaluate(
+    (table) =>
+      new Promise((resolve, reject) => {
+        Module.FS.writeFile('/scores/classic_score_file.dat', table);
+        Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+      }),
+    TABLE,
+  );
 
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: 'load' });
@@ -254,7 +319,10 @@ test('a new build replaces the old offline copy in one step, never mixed with it
     // The next load still plays the version it has, fetches the new one whole and says so.
     await page.reload({ waitUntil: 'load' });
     await waitStarted(page);
-    await page.waitForFunction(() => !document.getElementById('update-note').hidden, { timeout: 20000, polling: 100 });
+    await page.waitForFunction(() => !document.getElementById('update-note').hidden, {
+      timeout: 20000,
+      polling: 100,
+    });
     assert.equal(await page.evaluate(() => zxLoader.version), build.old);
     // The one after that starts with the new version alone. A busy browser may let the
     // new worker take over only later: then that load plays the old version whole, and
@@ -285,23 +353,42 @@ test('a new build replaces the old offline copy in one step, never mixed with it
 // that does not compile: the page names the file or the fault, within 5 s.
 const FAILURES = [];
 for (const file of ['zephalox.js', 'zephalox.wasm', 'zephalox.data']) {
-  FAILURES.push({ what: `${file} missing`, file, answer: (r) => r.respond({ status: 404, body: 'no' }),
-                  reason: new RegExp(`${file.replace('.', '\\.')} is missing on the server \\(404`) });
-  FAILURES.push({ what: `${file} cut off`, file, answer: (r) => r.abort('failed'),
-                  reason: new RegExp(`${file.replace('.', '\\.')} could not be downloaded`) });
+  FAILURES.push({
+    what: `${file} missing`,
+    file,
+    answer: (r) => r.respond({ status: 404, body: 'no' }),
+    reason: new RegExp(`${file.replace('.', '\\.')} is missing on the server \\(404`),
+  });
+  FAILURES.push({
+    what: `${file} cut off`,
+    file,
+    answer: (r) => r.abort('failed'),
+    reason: new RegExp(`${file.replace('.', '\\.')} could not be downloaded`),
+  });
 }
 // Built so (its size and hash are the page's): a damaged download is said before it is compiled.
-FAILURES.push({ what: 'a module that does not compile', file: 'zephalox.wasm', built: Buffer.from('not a module'),
-                answer: (r) => r.respond({ status: 200, contentType: 'application/wasm', body: Buffer.from('not a module') }),
-                reason: /module \(zephalox\.wasm\) does not start/ });
-FAILURES.push({ what: 'the server failing', file: 'zephalox.data', answer: (r) => r.respond({ status: 500, body: 'oops' }),
-                reason: /zephalox\.data could not be loaded \(the server answered 500/ });
+FAILURES.push({
+  what: 'a module that does not compile',
+  file: 'zephalox.wasm',
+  built: Buffer.from('not a module'),
+  answer: (r) => r.respond({ status: 200, contentType: 'application/wasm', body: Buffer.from('not a module') }),
+  reason: /module \(zephalox\.wasm\) does not start/,
+});
+FAILURES.push({
+  what: 'the server failing',
+  file: 'zephalox.data',
+  answer: (r) => r.respond({ status: 500, body: 'oops' }),
+  reason: /zephalox\.data could not be loaded \(the server answered 500/,
+});
 
 async function reasonShown(page) {
-  await page.waitForFunction(() => {
-    const t = document.getElementById('status-text');
-    return t && t.className === 'fatal' && !document.getElementById('status').hidden;
-  }, { timeout: 5000, polling: 50 });
+  await page.waitForFunction(
+    () => {
+      const t = document.getElementById('status-text');
+      return t && t.className === 'fatal' && !document.getElementById('status').hidden;
+    },
+    { timeout: 5000, polling: 50 },
+  );
   return page.$eval('#status-text', (e) => e.textContent);
 }
 
@@ -315,8 +402,12 @@ test('every failed load ends in its reason on the page within 5 s', async () => 
     const answer = (r) => {
       // Requests still arriving as the page closes find it gone.
       const where = new URL(r.url()).pathname;
-      const done = where === `/${f.file}` ? f.answer(r)
-        : builtPage && where === '/' ? r.respond({ status: 200, contentType: 'text/html', body: builtPage }) : r.continue();
+      const done =
+        where === `/${f.file}`
+          ? f.answer(r)
+          : builtPage && where === '/'
+            ? r.respond({ status: 200, contentType: 'text/html', body: builtPage })
+            : r.continue();
       Promise.resolve(done).catch(() => {});
     };
     page.on('request', answer);
@@ -341,7 +432,10 @@ test('one progress bar counts every byte of the script, the module and the data'
   const ctx = await browser.createBrowserContext();
   const page = await openPage(ctx);
   await waitStarted(page);
-  const bytes = ['zephalox.js', 'zephalox.wasm', 'zephalox.data'].reduce((n, f) => n + fs.statSync(path.join(siteDir, f)).size, 0);
+  const bytes = ['zephalox.js', 'zephalox.wasm', 'zephalox.data'].reduce(
+    (n, f) => n + fs.statSync(path.join(siteDir, f)).size,
+    0,
+  );
   assert.deepEqual(await page.$eval('#progress', (p) => [p.max, p.value]), [bytes, bytes]);
   await ctx.close();
 });
@@ -356,11 +450,15 @@ test('the game runs its frames and presents nothing while the tab is hidden', as
   const p0 = await page.evaluate(() => Module.zxHost.pumps);
   await page.waitForFunction((p0) => Module.zxHost.pumps > p0 + 10, { timeout: 5000, polling: 100 }, p0);
 
-  const hide = (hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  const hide = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', {
+        configurable: true,
+        get: () => (hidden ? 'hidden' : 'visible'),
+      });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
   await hide(true);
   // Ten frames begun while hidden (the loop goes on), none of them presented.
   const before = await page.evaluate(() => ({ frames: Module.zxHost.frames, pumps: Module.zxHost.pumps }));
@@ -376,23 +474,46 @@ test('the game runs its frames and presents nothing while the tab is hidden', as
 
 // What a static host gets: these files, each compressible one with a .gz beside it (and a
 // .br when the build machine has brotli).
-const SITE_FILES = ['index.html', 'sw.js', 'manifest.webmanifest', 'zephalox.js', 'zephalox.wasm', 'zephalox.data',
-                    'favicon.png', 'icon-192.png', 'icon-512.png'];
-const PACKED = new Set(['index.html', 'sw.js', 'manifest.webmanifest', 'zephalox.js', 'zephalox.wasm', 'zephalox.data']);
+const SITE_FILES = [
+  'index.html',
+  'sw.js',
+  'manifest.webmanifest',
+  'zephalox.js',
+  'zephalox.wasm',
+  'zephalox.data',
+  'favicon.png',
+  'icon-192.png',
+  'icon-512.png',
+];
+const PACKED = new Set([
+  'index.html',
+  'sw.js',
+  'manifest.webmanifest',
+  'zephalox.js',
+  'zephalox.wasm',
+  'zephalox.data',
+]);
 const TYPES = {
-  'index.html': /^text\/html/, 'sw.js': /^text\/javascript/, 'zephalox.js': /^text\/javascript/,
-  'manifest.webmanifest': /^application\/manifest\+json/, 'zephalox.wasm': /^application\/wasm$/,
-  'zephalox.data': /^application\/octet-stream$/, 'favicon.png': /^image\/png$/, 'icon-192.png': /^image\/png$/,
+  'index.html': /^text\/html/,
+  'sw.js': /^text\/javascript/,
+  'zephalox.js': /^text\/javascript/,
+  'manifest.webmanifest': /^application\/manifest\+json/,
+  'zephalox.wasm': /^application\/wasm$/,
+  'zephalox.data': /^application\/octet-stream$/,
+  'favicon.png': /^image\/png$/,
+  'icon-192.png': /^image\/png$/,
   'icon-512.png': /^image\/png$/,
 };
 
 function get(url, headers = {}) {
   return new Promise((resolve, reject) => {
-    http.get(url, { headers }, (res) => {
-      const parts = [];
-      res.on('data', (d) => parts.push(d));
-      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
-    }).on('error', reject);
+    http
+      .get(url, { headers }, (res) => {
+        const parts = [];
+        res.on('data', (d) => parts.push(d));
+        res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+      })
+      .on('error', reject);
   });
 }
 
@@ -417,15 +538,24 @@ test('the site folder holds exactly the listed files and is served compressed, t
   }
   assert.equal((await get(site.url)).body.toString(), fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8'));
   // Nothing of the build folder around it, and no listings.
-  for (const p of ['CMakeCache.txt', '../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'graphics/graphics.bmp', 'mp3/', 'make_sheet_host',
-                   '.hidden.html'])
+  for (const p of [
+    'CMakeCache.txt',
+    '../CMakeCache.txt',
+    '%2e%2e/CMakeCache.txt',
+    'graphics/graphics.bmp',
+    'mp3/',
+    'make_sheet_host',
+    '.hidden.html',
+  ])
     assert.equal((await get(site.url + p)).status, 404, p);
 });
 
 test('a taken port ends the server with one line saying so', async () => {
   const child = spawn('python3', [serveScript, siteDir], { env: { ...process.env, PORT: String(site.port) } });
   let err = '';
-  child.stderr.on('data', (d) => { err += d; });
+  child.stderr.on('data', (d) => {
+    err += d;
+  });
   const status = await new Promise((resolve) => child.on('exit', resolve));
   assert.equal(status, 1);
   assert.match(err, new RegExp(`^ZEPHALOX: port ${site.port} is taken.*\\n$`));

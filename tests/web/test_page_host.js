@@ -36,7 +36,7 @@ function lockManager() {
         queue.push({ callback: () => Promise.resolve(callback()).then(resolve) });
         grantNext();
       });
-    }
+    },
   };
 }
 
@@ -44,11 +44,21 @@ function lockManager() {
 function openTab(locks = lockManager()) {
   const listeners = { window: {}, document: {} };
   const eventTarget = (name, extra) =>
-    Object.assign({ addEventListener(type, fn) { (listeners[name][type] = listeners[name][type] || []).push(fn); } }, extra);
+    Object.assign(
+      {
+        addEventListener(type, fn) {
+          (listeners[name][type] = listeners[name][type] || []).push(fn);
+        },
+      },
+      extra,
+    );
   const canvas = () => ({
-    width: 0, height: 0, style: {}, classList: { toggle() {} },
+    width: 0,
+    height: 0,
+    style: {},
+    classList: { toggle() {} },
     getContext: () => ({ drawImage() {}, putImageData() {}, imageSmoothingEnabled: false }),
-    parentElement: { getBoundingClientRect: () => ({ left: 0, top: 0, width: 640, height: 480 }) }
+    parentElement: { getBoundingClientRect: () => ({ left: 0, top: 0, width: 640, height: 480 }) },
   });
   const tab = { pads: [], now: 0, timers: [], woken: [] };
   const library = {};
@@ -56,7 +66,12 @@ function openTab(locks = lockManager()) {
     mergeInto: (lib, entries) => Object.assign(lib, entries),
     LibraryManager: { library },
     window: eventTarget('window', { devicePixelRatio: 1 }),
-    document: eventTarget('document', { hidden: false, fullscreenElement: null, getElementById: () => null, createElement: canvas }),
+    document: eventTarget('document', {
+      hidden: false,
+      fullscreenElement: null,
+      getElementById: () => null,
+      createElement: canvas,
+    }),
     navigator: { getGamepads: () => tab.pads, locks },
     performance: { now: () => tab.now, mark() {} },
     setTimeout: (fn, ms) => tab.timers.push({ at: tab.now + ms, fn }),
@@ -65,9 +80,11 @@ function openTab(locks = lockManager()) {
     zxSetOne: setOne,
     Module: { canvas: canvas() },
     zxTouch: {
-      install(zx) { zx.touch = { on: false, releaseAll() {}, addKeys() {}, textInput() {} }; },
-      hints: { padUsed() {} }
-    }
+      install(zx) {
+        zx.touch = { on: false, releaseAll() {}, addKeys() {}, textInput() {} };
+      },
+      hints: { padUsed() {} },
+    },
   };
   vm.createContext(context);
   vm.runInContext(source, context);
@@ -78,8 +95,24 @@ function openTab(locks = lockManager()) {
   tab.context = context;
   const fire = (name, type, e) => (listeners[name][type] || []).forEach((fn) => fn(e));
   tab.key = (type, code, key, more = {}) =>
-    fire('window', type, Object.assign({ code, key, repeat: false, ctrlKey: false, metaKey: false, altKey: false,
-                                         shiftKey: false, keyCode: 0, preventDefault() {} }, more));
+    fire(
+      'window',
+      type,
+      Object.assign(
+        {
+          code,
+          key,
+          repeat: false,
+          ctrlKey: false,
+          metaKey: false,
+          altKey: false,
+          shiftKey: false,
+          keyCode: 0,
+          preventDefault() {},
+        },
+        more,
+      ),
+    );
   tab.blur = () => fire('window', 'blur', {});
   tab.hide = (hidden) => {
     context.document.hidden = hidden;
@@ -109,7 +142,7 @@ const settle = () => new Promise((resolve) => setImmediate(resolve));
 test('keys held when the page loses focus or is hidden are released, and stay released on return', () => {
   const ways = [
     { what: 'the window loses focus', away: (t) => t.blur(), back: () => {} },
-    { what: 'the tab is hidden', away: (t) => t.hide(true), back: (t) => t.hide(false) }
+    { what: 'the tab is hidden', away: (t) => t.hide(true), back: (t) => t.hide(false) },
   ];
   for (const way of ways) {
     const tab = openTab();
@@ -127,13 +160,17 @@ test('keys held when the page loses focus or is hidden are released, and stay re
   }
 });
 
-test('the browser\'s own key repeats are no new presses; a tap between two frames counts once', () => {
+test("the browser's own key repeats are no new presses; a tap between two frames counts once", () => {
   // down, rep (a browser repeat), up, and | for a frame's pump; frames: Down held in each.
   const cases = [
-    { what: 'held, repeating, released before the next frame', script: 'down | rep rep up |', frames: [true, false] },
+    {
+      what: 'held, repeating, released before the next frame',
+      script: 'down | rep rep up |',
+      frames: [true, false],
+    },
     { what: 'repeats alone, then released', script: 'rep rep up |', frames: [false] },
     { what: 'a tap shorter than a frame', script: 'down up | |', frames: [true, false] },
-    { what: 'held across frames, repeating', script: 'down | rep | rep |', frames: [true, true, true] }
+    { what: 'held across frames, repeating', script: 'down | rep | rep |', frames: [true, true, true] },
   ];
   for (const c of cases) {
     const tab = openTab();
@@ -154,7 +191,7 @@ test('Ctrl or Cmd with a letter types nothing into a name; the letter alone or w
     { what: 'Ctrl+A', key: 'a', more: { ctrlKey: true }, typed: [] },
     { what: 'Cmd+A', key: 'a', more: { metaKey: true }, typed: [] },
     { what: 'Ctrl+Shift+A', key: 'A', more: { ctrlKey: true, shiftKey: true }, typed: [] },
-    { what: 'Cmd+V', key: 'v', more: { metaKey: true }, typed: [] }
+    { what: 'Cmd+V', key: 'v', more: { metaKey: true }, typed: [] },
   ];
   for (const c of cases) {
     const tab = openTab();
@@ -164,8 +201,13 @@ test('Ctrl or Cmd with a letter types nothing into a name; the letter alone or w
   }
 });
 
-test('any key on the keyboard tells the game the keyboard was used last (name entry hides the pad\'s picker)', () => {
-  const keys = [['KeyA', 'a', {}], ['ArrowUp', 'ArrowUp', {}], ['Enter', 'Enter', {}], ['KeyC', 'c', { ctrlKey: true }]];
+test("any key on the keyboard tells the game the keyboard was used last (name entry hides the pad's picker)", () => {
+  const keys = [
+    ['KeyA', 'a', {}],
+    ['ArrowUp', 'ArrowUp', {}],
+    ['Enter', 'Enter', {}],
+    ['KeyC', 'c', { ctrlKey: true }],
+  ];
   for (const [code, key, more] of keys) {
     const tab = openTab();
     assert.equal(tab.pump().flags & 4, 0, 'nothing pressed yet');
@@ -181,8 +223,20 @@ test('any key on the keyboard tells the game the keyboard was used last (name en
 
 // Pad bits: Up 1, Down 2, Left 4, Right 8.
 test('the stick counts from exactly half its travel, the same every way, and down is never also Up', () => {
-  const ways = [['up', 0, -1, 1], ['down', 0, 1, 2], ['left', -1, 0, 4], ['right', 1, 0, 8]];
-  const leans = [[0, false], [0.45, false], [0.4999, false], [0.5, true], [0.5001, true], [1, true]];
+  const ways = [
+    ['up', 0, -1, 1],
+    ['down', 0, 1, 2],
+    ['left', -1, 0, 4],
+    ['right', 1, 0, 8],
+  ];
+  const leans = [
+    [0, false],
+    [0.45, false],
+    [0.4999, false],
+    [0.5, true],
+    [0.5001, true],
+    [1, true],
+  ];
   for (const [what, dx, dy, bit] of ways)
     for (const [lean, counts] of leans) {
       const tab = openTab();
@@ -190,8 +244,16 @@ test('the stick counts from exactly half its travel, the same every way, and dow
       assert.equal(tab.lib.zxHostPadButtons(), counts ? bit : 0, `${what} at ${lean}`);
     }
   const cases = [
-    [0, 0.5, 2], [0, 1, 2], [0.5, 0.5, 2 | 8], [-0.5, 0.5, 2 | 4], [1, 1, 2 | 8], [-1, 1, 2 | 4],
-    [0.3, 1, 2], [-0.3, 1, 2], [0.7, -0.7, 1 | 8], [-0.7, -0.7, 1 | 4]
+    [0, 0.5, 2],
+    [0, 1, 2],
+    [0.5, 0.5, 2 | 8],
+    [-0.5, 0.5, 2 | 4],
+    [1, 1, 2 | 8],
+    [-1, 1, 2 | 4],
+    [0.3, 1, 2],
+    [-0.3, 1, 2],
+    [0.7, -0.7, 1 | 8],
+    [-0.7, -0.7, 1 | 4],
   ];
   for (const [x, y, bits] of cases) {
     const tab = openTab();
@@ -200,15 +262,16 @@ test('the stick counts from exactly half its travel, the same every way, and dow
   }
 });
 
-test('a save waits for another tab\'s lock as long as that tab saves, and gives up only on a stuck one', async () => {
+test("a save waits for another tab's lock as long as that tab saves, and gives up only on a stuck one", async () => {
   const cases = [
     { what: 'released after 1 s', releaseAt: 1000, wokenAt: 1000, held: 1 },
     { what: 'released after 4.5 s', releaseAt: 4500, wokenAt: 4500, held: 1 },
-    { what: 'never released', releaseAt: -1, wokenAt: 5000, held: 0 }
+    { what: 'never released', releaseAt: -1, wokenAt: 5000, held: 0 },
   ];
   for (const c of cases) {
     const locks = lockManager();
-    const first = openTab(locks), second = openTab(locks);
+    const first = openTab(locks),
+      second = openTab(locks);
     first.lib.zxStorageLock();
     await settle();
     assert.deepEqual(first.woken, [1], `${c.what}: the first tab holds the lock`);
@@ -242,17 +305,27 @@ function storageTab(stored) {
   c.FS = { isFile: (mode) => mode === 0o100644 };
   c.IDBFS = {
     DB_STORE_NAME: 'FILE_DATA',
-    getDB: (mount, done) => done(null, {
-      transaction: () => {
-        const tx = { objectStore: () => store };
-        Promise.resolve().then(() => Promise.resolve()).then(() => tx.oncomplete());
-        return tx;
-      }
-    }),
+    getDB: (mount, done) =>
+      done(null, {
+        transaction: () => {
+          const tx = { objectStore: () => store };
+          Promise.resolve()
+            .then(() => Promise.resolve())
+            .then(() => tx.oncomplete());
+          return tx;
+        },
+      }),
     loadRemoteEntry: (s, p, done) => (p in stored ? done(null, stored[p]) : done(new Error('no record'))),
-    storeRemoteEntry: (s, p, entry, done) => { stored[p] = entry; done(null); },
-    loadLocalEntry: (p, done) => (p in copy ? done(null, { contents: copy[p], mode: 0o100644 }) : done(new Error('no file'))),
-    storeLocalEntry: (p, entry, done) => { copy[p] = entry.contents; done(null); }
+    storeRemoteEntry: (s, p, entry, done) => {
+      stored[p] = entry;
+      done(null);
+    },
+    loadLocalEntry: (p, done) =>
+      p in copy ? done(null, { contents: copy[p], mode: 0o100644 }) : done(new Error('no file')),
+    storeLocalEntry: (p, entry, done) => {
+      copy[p] = entry.contents;
+      done(null);
+    },
   };
   const s = c.zxHostState.storage;
   s.mountPoint = '/scores';
@@ -267,13 +340,22 @@ function storageTab(stored) {
   return tab;
 }
 
-const CLASSIC = '/scores/classic_score_file.dat', INVASION = '/scores/invasion_score_file.dat';
+const CLASSIC = '/scores/classic_score_file.dat',
+  INVASION = '/scores/invasion_score_file.dat';
 
 test('before it reads a table a tab takes the stored one; with none stored its own copy stands', async () => {
   const cases = [
-    { what: 'another tab stored a newer table', stored: { [CLASSIC]: { contents: 'NEW', mode: 0o100644 } }, want: 'NEW' },
+    {
+      what: 'another tab stored a newer table',
+      stored: { [CLASSIC]: { contents: 'NEW', mode: 0o100644 } },
+      want: 'NEW',
+    },
     { what: 'nothing stored yet', stored: {}, want: 'MINE' },
-    { what: 'a folder stored under the name', stored: { [CLASSIC]: { contents: 'X', mode: 0o40755 } }, want: 'MINE' }
+    {
+      what: 'a folder stored under the name',
+      stored: { [CLASSIC]: { contents: 'X', mode: 0o40755 } },
+      want: 'MINE',
+    },
   ];
   for (const c of cases) {
     const tab = storageTab(c.stored);
@@ -284,7 +366,10 @@ test('before it reads a table a tab takes the stored one; with none stored its o
 });
 
 test('a save writes back the file it saved alone: the other table as another tab stored it stays', async () => {
-  const stored = { [INVASION]: { contents: 'THEIRS', mode: 0o100644 }, [CLASSIC]: { contents: 'OLD', mode: 0o100644 } };
+  const stored = {
+    [INVASION]: { contents: 'THEIRS', mode: 0o100644 },
+    [CLASSIC]: { contents: 'OLD', mode: 0o100644 },
+  };
   const tab = storageTab(stored);
   tab.copy[INVASION] = 'STALE';
   tab.copy[CLASSIC] = 'SAVED';

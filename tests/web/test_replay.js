@@ -10,31 +10,41 @@ const path = require('node:path');
 const { startBrowser, openGame } = require('./harness');
 
 const kept = fs.readFileSync(path.join(__dirname, '..', 'replays', 'classic.zxreplay'));
-const base64url = (bytes) => Buffer.from(bytes).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+const base64url = (bytes) =>
+  Buffer.from(bytes).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 
 let env;
-before(async () => { env = await startBrowser(); });
-after(async () => { if (env) await env.stop(); });
+before(async () => {
+  env = await startBrowser();
+});
+after(async () => {
+  if (env) await env.stop();
+});
 
 // The share of the classic field's cells (blue) in the picture: near all of the field
 // while a classic game shows, little on the menu.
-const fieldShare = (page) => page.evaluate(() => {
-  const d = Module.zxHost.ctx.getImageData(100, 150, 160, 250).data;
-  let blue = 0;
-  for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 120 && d[i] < 80) blue++;
-  return blue / (d.length / 4);
-});
-const note = (page) => page.evaluate(() => {
-  const n = document.getElementById('replay-note');
-  return n.hidden ? '' : n.textContent;
-});
-const waitField = (page, timeout = 20000) =>
-  page.waitForFunction(() => {
+const fieldShare = (page) =>
+  page.evaluate(() => {
     const d = Module.zxHost.ctx.getImageData(100, 150, 160, 250).data;
     let blue = 0;
     for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 120 && d[i] < 80) blue++;
-    return blue / (d.length / 4) > 0.5;
-  }, { timeout, polling: 100 });
+    return blue / (d.length / 4);
+  });
+const note = (page) =>
+  page.evaluate(() => {
+    const n = document.getElementById('replay-note');
+    return n.hidden ? '' : n.textContent;
+  });
+const waitField = (page, timeout = 20000) =>
+  page.waitForFunction(
+    () => {
+      const d = Module.zxHost.ctx.getImageData(100, 150, 160, 250).data;
+      let blue = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 120 && d[i] < 80) blue++;
+      return blue / (d.length / 4) > 0.5;
+    },
+    { timeout, polling: 100 },
+  );
 const hold = async (page, key, ms = 120) => {
   await page.keyboard.down(key);
   await new Promise((r) => setTimeout(r, ms));
@@ -47,11 +57,11 @@ test('a link carrying a kept classic game plays it, and Esc goes on to the game'
     const page = await openGame(ctx, `${env.baseUrl}#replay=${base64url(kept)}`);
     await waitField(page);
     assert.equal(await note(page), '', 'no line: the replay matched');
-    assert.equal(await page.evaluate(() => location.hash), '', 'the link\'s replay is taken out of the address');
+    assert.equal(await page.evaluate(() => location.hash), '', "the link's replay is taken out of the address");
     assert.equal(await page.evaluate(() => Module.zxHost.context), 1, 'the game being played back reads as play');
     await hold(page, 'Escape');
     await page.waitForFunction(() => Module.zxHost.context === 0, { timeout: 10000, polling: 100 });
-    assert.ok(await fieldShare(page) < 0.2, 'the menu follows');
+    assert.ok((await fieldShare(page)) < 0.2, 'the menu follows');
     assert.deepEqual(page.errors, []);
   } finally {
     await ctx.close();
@@ -63,8 +73,10 @@ const BAD = [
   ['#replay=AAAA', "This link's replay cannot be played: it is not a replay."],
   ['#replay=@@@', "This link's replay cannot be played: it is damaged (not base64url)."],
   [`#replay=${base64url(kept.subarray(0, 400))}`, "This link's replay cannot be played: it is damaged or truncated"],
-  [`#replay=${base64url(Buffer.concat([Buffer.from('ZXRP\x02'), kept.subarray(5)]))}`,
-   "This link's replay cannot be played: it is made by a later version of the game."],
+  [
+    `#replay=${base64url(Buffer.concat([Buffer.from('ZXRP\x02'), kept.subarray(5)]))}`,
+    "This link's replay cannot be played: it is made by a later version of the game.",
+  ],
 ];
 
 test('a damaged link is one line on the page, and the game starts as usual', async () => {
@@ -72,7 +84,10 @@ test('a damaged link is one line on the page, and the game starts as usual', asy
   try {
     for (const [hash, says] of BAD) {
       const page = await openGame(ctx, `${env.baseUrl}${hash}`);
-      await page.waitForFunction(() => !document.getElementById('replay-note').hidden, { timeout: 10000, polling: 50 });
+      await page.waitForFunction(() => !document.getElementById('replay-note').hidden, {
+        timeout: 10000,
+        polling: 50,
+      });
       const line = await note(page);
       assert.ok(line.startsWith(says), `${hash.slice(0, 20)}: ${line}`);
       assert.equal(await page.evaluate(() => Module.zxHost.context), 0, 'the menu, not a replay');
@@ -89,7 +104,9 @@ test('"Share it" gives the last game\'s link, which plays that game in another p
   try {
     const page = await openGame(ctx, env.baseUrl);
     // Nothing played yet: said so.
-    await page.evaluate(() => { document.getElementById('help-button').click(); });
+    await page.evaluate(() => {
+      document.getElementById('help-button').click();
+    });
     await page.click('#share-last');
     assert.equal(await note(page), 'No game has been played on this page yet.');
     // A short classic game: from the menu, a moment of play, Esc and Y.

@@ -11,8 +11,12 @@ const PHONE = puppeteer.KnownDevices['Pixel 5'];
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let run;
-before(async () => { run = await startBrowser(); });
-after(async () => { if (run) await run.stop(); });
+before(async () => {
+  run = await startBrowser();
+});
+after(async () => {
+  if (run) await run.stop();
+});
 
 async function phonePage(device = PHONE, beforeLoad) {
   const ctx = await run.browser.createBrowserContext();
@@ -30,15 +34,25 @@ async function layoutOf(page) {
       const r = el.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, w: r.width, h: r.height };
     };
-    const c = document.getElementById('canvas'), d = devicePixelRatio;
+    const c = document.getElementById('canvas'),
+      d = devicePixelRatio;
     return {
-      w: innerWidth, h: innerHeight,
+      w: innerWidth,
+      h: innerHeight,
       touch: document.body.classList.contains('zx-touch'),
       // The picture in device pixels, and the canvas's own width behind it.
-      device: { left: c.getBoundingClientRect().left * d, top: c.getBoundingClientRect().top * d,
-                width: c.getBoundingClientRect().width * d, backing: c.width, smooth: c.classList.contains('smooth') },
-      canvas: box('canvas'), cross: box('touch-cross'),
-      ok: box('touch-ok'), back: box('touch-back'), pause: box('touch-pause'),
+      device: {
+        left: c.getBoundingClientRect().left * d,
+        top: c.getBoundingClientRect().top * d,
+        width: c.getBoundingClientRect().width * d,
+        backing: c.width,
+        smooth: c.classList.contains('smooth'),
+      },
+      canvas: box('canvas'),
+      cross: box('touch-cross'),
+      ok: box('touch-ok'),
+      back: box('touch-back'),
+      pause: box('touch-pause'),
     };
   });
 }
@@ -47,7 +61,10 @@ async function layoutOf(page) {
 async function pointOf(page, control) {
   const l = await layoutOf(page);
   if (['left', 'right', 'up', 'down'].includes(control)) {
-    const c = l.cross, x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2, arm = c.w / 3;
+    const c = l.cross,
+      x = (c.left + c.right) / 2,
+      y = (c.top + c.bottom) / 2,
+      arm = c.w / 3;
     const d = { left: [-arm, 0], right: [arm, 0], up: [0, -arm], down: [0, arm] }[control];
     return { x: x + d[0], y: y + d[1] };
   }
@@ -67,10 +84,16 @@ async function touchPoints(page, fingers) {
   return out;
 }
 async function fingersDown(page, fingers) {
-  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await touchPoints(page, fingers) });
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchStart',
+    touchPoints: await touchPoints(page, fingers),
+  });
 }
 async function fingersUp(page, fingers) {
-  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: await touchPoints(page, fingers) });
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchEnd',
+    touchPoints: await touchPoints(page, fingers),
+  });
 }
 
 // The classic field as the canvas shows it: 20 rows of 10 cells, true where a tile is,
@@ -79,7 +102,10 @@ async function fingersUp(page, fingers) {
 async function readField(page) {
   return page.evaluate(() => {
     const d = Module.zxHost.ctx.getImageData(0, 0, 640, 480).data;
-    const at = (x, y) => { const i = 4 * (y * 640 + x); return (d[i] << 16) | (d[i + 1] << 8) | d[i + 2]; };
+    const at = (x, y) => {
+      const i = 4 * (y * 640 + x);
+      return (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+    };
     const centre = (c, r) => at(95 + (c - 1) * 17 + 8, 80 + r * 17 + 8);
     if (window.zxEmptyCell === undefined) window.zxEmptyCell = centre(1, 20);
     const rows = [];
@@ -103,14 +129,14 @@ async function readField(page) {
 function newCells(field, settled) {
   const out = [];
   for (let r = 1; r <= 20; r++)
-    for (let c = 1; c <= 10; c++)
-      if (field.rows[r - 1][c - 1] && !settled.has(`${c},${r}`)) out.push([c, r]);
+    for (let c = 1; c <= 10; c++) if (field.rows[r - 1][c - 1] && !settled.has(`${c},${r}`)) out.push([c, r]);
   return out;
 }
 const leftOf = (cells) => Math.min(...cells.map(([c]) => c));
 const topOf = (cells) => Math.min(...cells.map(([, r]) => r));
 function shapeOf(cells) {
-  const c0 = leftOf(cells), r0 = topOf(cells);
+  const c0 = leftOf(cells),
+    r0 = topOf(cells);
   return cells.map(([c, r]) => [c - c0, r - r0]).sort((a, b) => a[0] - b[0] || a[1] - b[1]);
 }
 const sameShape = (a, b) => JSON.stringify(a) === JSON.stringify(b);
@@ -129,15 +155,18 @@ async function watch(page, see, ms = 3000) {
 // Menu to classic game by taps: the cross's Down to PLAY CLASSIC, then OK; resolves once
 // the field has slid in and shows its first piece.
 async function startClassicByTaps(page) {
-  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 }); // the menu has slid in
   await tap(page, 'down');
   await waitFrames(page, 2);
   await tap(page, 'ok');
   await waitContext(page, 'Play'); // the menu has slid out
-  await page.waitForFunction(() => {
-    const d = Module.zxHost.ctx.getImageData(95 + 8, 80 + 20 * 17 + 8, 154, 1).data;
-    return d[0] + d[1] + d[2] > 0 && d[0] === d[4 * 153] && d[1] === d[4 * 153 + 1] && d[2] === d[4 * 153 + 2];
-  }, { polling: 50, timeout: 10000 });
+  await page.waitForFunction(
+    () => {
+      const d = Module.zxHost.ctx.getImageData(95 + 8, 80 + 20 * 17 + 8, 154, 1).data;
+      return d[0] + d[1] + d[2] > 0 && d[0] === d[4 * 153] && d[1] === d[4 * 153 + 1] && d[2] === d[4 * 153 + 2];
+    },
+    { polling: 50, timeout: 10000 },
+  );
   await waitFrames(page, 2); // OK seen let go
 }
 
@@ -145,22 +174,29 @@ async function startClassicByTaps(page) {
 // how good that is: lines made count most, then low, even stacks without holes.
 function drop(settled, shape, left) {
   let top = 1;
-  const fits = (t) => shape.every(([dc, dr]) => {
-    const c = left + dc, r = t + dr;
-    return c >= 1 && c <= 10 && r <= 20 && !settled.has(`${c},${r}`);
-  });
+  const fits = (t) =>
+    shape.every(([dc, dr]) => {
+      const c = left + dc,
+        r = t + dr;
+      return c >= 1 && c <= 10 && r <= 20 && !settled.has(`${c},${r}`);
+    });
   if (!fits(top)) return null;
   while (fits(top + 1)) top++;
   const cells = shape.map(([dc, dr]) => [left + dc, top + dr]);
   const filled = new Set([...settled, ...cells.map(([c, r]) => `${c},${r}`)]);
-  let lines = 0, holes = 0, height = 0, bumps = 0, last = -1;
+  let lines = 0,
+    holes = 0,
+    height = 0,
+    bumps = 0,
+    last = -1;
   for (let r = 1; r <= 20; r++) {
     let n = 0;
     for (let c = 1; c <= 10; c++) if (filled.has(`${c},${r}`)) n++;
     if (n === 10) lines++;
   }
   for (let c = 1; c <= 10; c++) {
-    let h = 0, roof = false;
+    let h = 0,
+      roof = false;
     for (let r = 1; r <= 20; r++) {
       if (filled.has(`${c},${r}`)) {
         if (!roof) h = 21 - r;
@@ -178,10 +214,14 @@ function drop(settled, shape, left) {
 async function tapUntil(page, settled, control, done) {
   for (let attempt = 0; attempt < 6; attempt++) {
     await tap(page, control);
-    const seen = await watch(page, (f) => {
-      const p = newCells(f, settled);
-      return p.length === 4 && done(p) ? p : null;
-    }, 400);
+    const seen = await watch(
+      page,
+      (f) => {
+        const p = newCells(f, settled);
+        return p.length === 4 && done(p) ? p : null;
+      },
+      400,
+    );
     if (seen) {
       await waitFrames(page, 2); // a frame with the control let go: the next tap is a new press
       return seen;
@@ -200,21 +240,29 @@ function checkTouchLayout(l, name, held) {
   const boxes = ['canvas', ...controls].map((k) => [k, l[k]]);
   for (const [k, b] of boxes) {
     assert.ok(b, `${name}: no ${k}`);
-    assert.ok(b.left >= 0 && b.top >= 0 && b.right <= l.w + 0.5 && b.bottom <= l.h + 0.5, `${k} off the screen, ${what}`);
+    assert.ok(
+      b.left >= 0 && b.top >= 0 && b.right <= l.w + 0.5 && b.bottom <= l.h + 0.5,
+      `${k} off the screen, ${what}`,
+    );
   }
   for (const k of ['ok', 'back', 'pause']) assert.ok(Math.min(l[k].w, l[k].h) >= 44, `${k} too small, ${what}`);
   assert.ok(l.cross.w / 3 >= 44, `the cross's arms too small, ${what}`);
   for (let i = 0; i < boxes.length; i++)
     for (let j = i + 1; j < boxes.length; j++) {
-      const [a, p] = boxes[i], [b, q] = boxes[j];
+      const [a, p] = boxes[i],
+        [b, q] = boxes[j];
       const apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
       assert.ok(apart, `${a} overlaps ${b}, ${what}`);
     }
   assert.ok(Math.abs(l.canvas.w * 3 - l.canvas.h * 4) < 4, `the picture is not 4:3, ${what}`);
   const d = l.device;
-  if (d.smooth) assert.ok(d.backing % 640 === 0 && d.backing >= d.width - 0.5, `the picture is enlarged smoothly, ${what}`);
-  else assert.ok(Math.abs(d.left - Math.round(d.left)) < 0.05 && Math.abs(d.top - Math.round(d.top)) < 0.05,
-                 `whole pixels that start between device pixels, ${what}`);
+  if (d.smooth)
+    assert.ok(d.backing % 640 === 0 && d.backing >= d.width - 0.5, `the picture is enlarged smoothly, ${what}`);
+  else
+    assert.ok(
+      Math.abs(d.left - Math.round(d.left)) < 0.05 && Math.abs(d.top - Math.round(d.top)) < 0.05,
+      `whole pixels that start between device pixels, ${what}`,
+    );
   if (held === 'upright') {
     assert.ok(l.canvas.w >= 0.95 * l.w, `the picture does not span the screen, ${what}`);
     for (const k of controls) assert.ok(l[k].top >= l.canvas.bottom, `${k} not under the picture, ${what}`);
@@ -235,7 +283,10 @@ test('the controls show on a touch screen only, thumb-sized, under the picture u
     const { ctx, page } = await phonePage(null);
     let l = await layoutOf(page);
     assert.deepEqual([l.touch, l.cross, l.ok, l.canvas.w, l.canvas.h], [false, null, null, 1000, 750]);
-    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 500, y: 300, id: 0 }] });
+    await page.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchStart',
+      touchPoints: [{ x: 500, y: 300, id: 0 }],
+    });
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     l = await layoutOf(page);
     assert.equal(l.touch, true, 'a touch on a desktop page brings the controls');
@@ -243,28 +294,52 @@ test('the controls show on a touch screen only, thumb-sized, under the picture u
     assert.deepEqual(page.errors, []);
     await ctx.close();
   }
-  const phones = [['Pixel 5', 'upright'], ['iPhone 13', 'upright'], ['Pixel 5 landscape', 'lying'],
-                  ['iPhone SE landscape', 'lying']];
+  const phones = [
+    ['Pixel 5', 'upright'],
+    ['iPhone 13', 'upright'],
+    ['Pixel 5 landscape', 'lying'],
+    ['iPhone SE landscape', 'lying'],
+  ];
   for (const [name, held] of phones) {
     const { ctx, page } = await phonePage(puppeteer.KnownDevices[name]);
     const l = await layoutOf(page);
     checkTouchLayout(l, name, held);
     // A swipe over the picture and one over the cross, then a pinch: the page neither
     // scrolls nor zooms.
-    for (const from of [[l.canvas.left + 60, l.canvas.bottom - 10], [l.cross.left + 10, l.cross.bottom - 10]]) {
+    for (const from of [
+      [l.canvas.left + 60, l.canvas.bottom - 10],
+      [l.cross.left + 10, l.cross.bottom - 10],
+    ]) {
       await page.touchscreen.touchStart(from[0], from[1]);
       for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(from[0] + 5 * i, from[1] - 25 * i);
       await page.touchscreen.touchEnd();
     }
-    const cx = (l.canvas.left + l.canvas.right) / 2, cy = (l.canvas.top + l.canvas.bottom) / 2;
-    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: cx - 20, y: cy, id: 0 }, { x: cx + 20, y: cy, id: 1 }] });
+    const cx = (l.canvas.left + l.canvas.right) / 2,
+      cy = (l.canvas.top + l.canvas.bottom) / 2;
+    await page.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchStart',
+      touchPoints: [
+        { x: cx - 20, y: cy, id: 0 },
+        { x: cx + 20, y: cy, id: 1 },
+      ],
+    });
     for (let i = 1; i <= 8; i++)
-      await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: cx - 20 - 12 * i, y: cy, id: 0 }, { x: cx + 20 + 12 * i, y: cy, id: 1 }] });
+      await page.cdp.send('Input.dispatchTouchEvent', {
+        type: 'touchMove',
+        touchPoints: [
+          { x: cx - 20 - 12 * i, y: cy, id: 0 },
+          { x: cx + 20 + 12 * i, y: cy, id: 1 },
+        ],
+      });
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await pause(300);
     const still = await page.evaluate(() => ({
-      x: scrollX, y: scrollY, scale: visualViewport.scale, selected: String(getSelection()),
-      wider: document.documentElement.scrollWidth > innerWidth, taller: document.documentElement.scrollHeight > innerHeight,
+      x: scrollX,
+      y: scrollY,
+      scale: visualViewport.scale,
+      selected: String(getSelection()),
+      wider: document.documentElement.scrollWidth > innerWidth,
+      taller: document.documentElement.scrollHeight > innerHeight,
     }));
     assert.deepEqual(still, { x: 0, y: 0, scale: 1, selected: '', wider: false, taller: false }, name);
     assert.deepEqual(page.errors, []);
@@ -273,7 +348,10 @@ test('the controls show on a touch screen only, thumb-sized, under the picture u
   // Turned on its side and back: the picture and the controls follow at once.
   const { ctx, page } = await phonePage();
   const v = PHONE.viewport;
-  for (const [width, height, held] of [[v.height, v.width, 'lying'], [v.width, v.height, 'upright']]) {
+  for (const [width, height, held] of [
+    [v.height, v.width, 'lying'],
+    [v.width, v.height, 'upright'],
+  ]) {
     await page.setViewport({ ...v, width, height, isLandscape: held === 'lying' });
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
     checkTouchLayout(await layoutOf(page), `Pixel 5 turned ${held}`, held);
@@ -286,10 +364,13 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
   const { ctx, page } = await phonePage();
   await startClassicByTaps(page);
   const settled = new Set();
-  const turns = new Map();  // a piece's shape as it comes: its shapes turn by turn
+  const turns = new Map(); // a piece's shape as it comes: its shapes turn by turn
   let cleared = false;
   for (let piece = 0; piece < 40 && !cleared; piece++) {
-    let cells = await watch(page, (f) => { const p = newCells(f, settled); return p.length === 4 ? p : null; });
+    let cells = await watch(page, (f) => {
+      const p = newCells(f, settled);
+      return p.length === 4 ? p : null;
+    });
     assert.ok(cells, `piece ${piece} did not come`);
     // Learn how this piece turns (once per kind): Up until it looks as it came.
     const key = JSON.stringify(shapeOf(cells));
@@ -301,7 +382,9 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
         try {
           cells = await tapUntil(page, settled, 'up', (p) => !sameShape(shapeOf(p), before));
           after = shapeOf(cells);
-        } catch (e) { break; }  // it does not turn
+        } catch (e) {
+          break;
+        } // it does not turn
         if (sameShape(after, shapes[0])) break;
         shapes.push(after);
       }
@@ -326,7 +409,11 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
     }
     // Down held until the piece lies in the field and the next one came, or its row flashes.
     await fingersDown(page, [[0, 'down']]);
-    const landed = await watch(page, (f) => (f.flashing ? 'flash' : newCells(f, settled).length >= 8 ? 'landed' : null), 8000);
+    const landed = await watch(
+      page,
+      (f) => (f.flashing ? 'flash' : newCells(f, settled).length >= 8 ? 'landed' : null),
+      8000,
+    );
     await fingersUp(page, [[0, 'down']]);
     assert.ok(landed, `piece ${piece} never landed`);
     if (landed === 'flash') {
@@ -337,7 +424,9 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
       // the field holds whole lines fewer, or as it is after 5 s.
       const tilesNow = (f) => newCells(f, new Set()).length - 4; // less the next piece
       const whole = (n) => (settled.size + 4 - n) / 10 >= 1 && Number.isInteger((settled.size + 4 - n) / 10);
-      const now = (await watch(page, (f) => (whole(tilesNow(f)) ? tilesNow(f) : null), 5000)) ?? tilesNow(await readField(page));
+      const now =
+        (await watch(page, (f) => (whole(tilesNow(f)) ? tilesNow(f) : null), 5000)) ??
+        tilesNow(await readField(page));
       const lines = (settled.size + 4 - now) / 10;
       assert.ok(lines >= 1 && Number.isInteger(lines), `tiles before ${settled.size + 4}, after ${now}`);
     } else {
@@ -345,7 +434,11 @@ test('a classic game is played to a cleared line by taps alone', { timeout: 2400
       const fresh = newCells(await readField(page), settled).sort((a, b) => b[1] - a[1]);
       for (const [c, r] of best.cells) settled.add(`${c},${r}`);
       const seen = new Set(fresh.slice(0, 4).map(([c, r]) => `${c},${r}`));
-      assert.deepEqual([...seen].sort(), best.cells.map(([c, r]) => `${c},${r}`).sort(), `piece ${piece} landed elsewhere`);
+      assert.deepEqual(
+        [...seen].sort(),
+        best.cells.map(([c, r]) => `${c},${r}`).sort(),
+        `piece ${piece} landed elsewhere`,
+      );
     }
   }
   assert.ok(cleared, 'no line was cleared');
@@ -358,45 +451,69 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
   await startClassicByTaps(page);
   // The keys each frame read, as the pump passed them to the game.
   await page.evaluate(() => {
-    const zx = Module.zxHost, add = zx.touch.addKeys;
+    const zx = Module.zxHost,
+      add = zx.touch.addKeys;
     window.zxKeys = [];
     zx.touch.addKeys = (out) => {
       add(out);
       window.zxKeys.push([out[80], out[75], out[0xc5]]);
     };
   });
-  const start = await watch(page, (f) => { const p = newCells(f, new Set()); return p.length === 4 ? p : null; });
+  const start = await watch(page, (f) => {
+    const p = newCells(f, new Set());
+    return p.length === 4 ? p : null;
+  });
   // Held and let go for some frames each, as fingers are.
   await fingersDown(page, [[0, 'down']]);
   for (let k = 0; k < 2; k++) {
     await waitFrames(page, 9);
-    await fingersDown(page, [[0, 'down'], [1, 'left']]);
+    await fingersDown(page, [
+      [0, 'down'],
+      [1, 'left'],
+    ]);
     await waitFrames(page, 4);
     await fingersUp(page, [[1, 'left']]);
   }
   await waitFrames(page, 9);
-  const framesBeforeEnd = await page.evaluate(() => window.zxKeys.length);  // read first: never more than the field shows
+  const framesBeforeEnd = await page.evaluate(() => window.zxKeys.length); // read first: never more than the field shows
   const end = newCells(await readField(page), new Set());
   await fingersUp(page, [[0, 'down']]);
   await tap(page, 'pause');
   await waitFrames(page, 2);
   const keys = await page.evaluate(() => window.zxKeys);
-  assert.ok(keys.some(([, , paused]) => paused), 'Pause pressed');
+  assert.ok(
+    keys.some(([, , paused]) => paused),
+    'Pause pressed',
+  );
 
-  const first = keys.findIndex(([down]) => down), last = keys.length - 1 - [...keys].reverse().findIndex(([down]) => down);
+  const first = keys.findIndex(([down]) => down),
+    last = keys.length - 1 - [...keys].reverse().findIndex(([down]) => down);
   const during = keys.slice(first, last + 1);
-  assert.ok(during.every(([down]) => down), `Down let go while the other finger came and went: ${JSON.stringify(during)}`);
-  const presses = during.map(([, left]) => (left ? 'L' : '.')).join('').split(/\.+/).filter((s) => s);
+  assert.ok(
+    during.every(([down]) => down),
+    `Down let go while the other finger came and went: ${JSON.stringify(during)}`,
+  );
+  const presses = during
+    .map(([, left]) => (left ? 'L' : '.'))
+    .join('')
+    .split(/\.+/)
+    .filter((s) => s);
   assert.equal(presses.length, 2, 'two presses of Left, each while Down was held');
   assert.equal(end.length, 4);
   // A press moves once, again after 4 more frames and then every 5: a slow machine may
   // hold a 60 ms touch long enough for the repeat, so count from the frames the game saw.
   const moves = presses.reduce((sum, run) => sum + 1 + Math.floor(run.length / 5), 0);
-  assert.equal(leftOf(start) - leftOf(end), moves, `moved left once a press (and once a repeat): ${presses.map((r) => r.length)} frames`);
+  assert.equal(
+    leftOf(start) - leftOf(end),
+    moves,
+    `moved left once a press (and once a repeat): ${presses.map((r) => r.length)} frames`,
+  );
   // Held Down drops a row every 3 frames; gravity alone would not make two rows here.
   const heldFrames = framesBeforeEnd - first;
-  assert.ok(topOf(end) - topOf(start) >= Math.floor(heldFrames / 3) - 2 && topOf(end) - topOf(start) >= 4,
-            `fell ${topOf(end) - topOf(start)} rows in ${heldFrames} frames`);
+  assert.ok(
+    topOf(end) - topOf(start) >= Math.floor(heldFrames / 3) - 2 && topOf(end) - topOf(start) >= 4,
+    `fell ${topOf(end) - topOf(start)} rows in ${heldFrames} frames`,
+  );
 
   // Back in play asks QUIT(Y/N)?, where OK is YES: the game ends.
   await tap(page, 'back');
@@ -412,7 +529,7 @@ test('one finger holds the drop while another moves the piece; Back and OK answe
 const NAMES = ['AAA', 'BBB', 'CCC', 'DDD', 'EEE', 'FFF', 'GGG', 'HHH', 'III', 'JJJ'];
 const TABLE = [...NAMES, ...NAMES.map((_, i) => String(-10 * (i + 1)))].map((f) => f + '\r\n').join('');
 
-test('name entry brings up the phone\'s keyboard and its letters reach the name', { timeout: 120000 }, async () => {
+test("name entry brings up the phone's keyboard and its letters reach the name", { timeout: 120000 }, async () => {
   const { ctx, page } = await phonePage();
   await page.evaluate((table) => Module.FS.writeFile('/scores/classic_score_file.dat', table), TABLE);
   await startClassicByTaps(page);
@@ -420,7 +537,9 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   await fingersDown(page, [[0, 'down']]);
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await fingersUp(page, [[0, 'down']]);
-  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'touch-text', { timeout: 5000 });
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'touch-text', {
+    timeout: 5000,
+  });
   await waitFrames(page, 2);
   // Each change to the field read by the game's frames before the next.
   const typed = async (text) => {
@@ -449,14 +568,18 @@ test('name entry brings up the phone\'s keyboard and its letters reach the name'
   await page.waitForFunction(() => document.activeElement.id === 'touch-text', { timeout: 2000 });
   await tap(page, 'ok');
   await page.waitForFunction(() => Module.zxStorage.writesDone >= 1, { timeout: 20000, polling: 100 });
-  const saved = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')));
+  const saved = await page.evaluate(() =>
+    new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')),
+  );
   assert.equal(saved.split('\r\n')[0].toUpperCase(), 'ZOX');
   // The name is in: the keyboard goes away again.
   await page.waitForFunction(() => document.activeElement.id !== 'touch-text', { timeout: 5000 });
   // PLAY AGAIN(Y/N)? OK and Back are YES and NO there; NO goes back to the menu.
   await waitContext(page, 'Question');
   await waitFrames(page, 2);
-  const labels = await page.evaluate(() => ['touch-ok', 'touch-back'].map((id) => document.getElementById(id).textContent));
+  const labels = await page.evaluate(() =>
+    ['touch-ok', 'touch-back'].map((id) => document.getElementById(id).textContent),
+  );
   assert.deepEqual(labels, ['YES', 'NO']);
   await tap(page, 'back');
   await page.waitForFunction(() => Module.zxHost.context === 0, { timeout: 10000, polling: 50 });

@@ -38,7 +38,6 @@ after(async () => {
   if (server) server.stop();
 });
 
-
 async function pumps(page) {
   return page.evaluate(() => Module.zxHost.pumps);
 }
@@ -50,35 +49,45 @@ async function pumps(page) {
 // list of frames, to a list of those.
 async function scriptedRun(page, events, captureAt) {
   const at = Array.isArray(captureAt) ? captureAt : [captureAt];
-  await page.evaluate((events, at) => {
-    const zx = Module.zxHost;
-    window.zxCaptured = [];
-    const hideTab = () => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      document.dispatchEvent(new Event('visibilitychange'));
-      delete document.hidden;  // visible again
-    };
-    zx.beforePump = (n) => {
-      for (const [when, kind, code] of events) {
-        if (when !== n) continue;
-        if (kind === 'hide') hideTab();
-        else window.dispatchEvent(new KeyboardEvent(kind === 'down' ? 'keydown' : 'keyup', { code, key: code }));
-      }
-      if (at.includes(n)) {
-        const d = zx.ctx.getImageData(0, 0, 640, 480).data;
-        let bin = '';
-        for (let i = 0; i < d.length; i += 0x8000) bin += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-        window.zxCaptured.push({ presented: zx.frames, pixels: btoa(bin) });
-        if (window.zxCaptured.length === at.length) zx.beforePump = null;
-      }
-    };
-  }, events, at);
-  await page.waitForFunction((count) => window.zxCaptured.length === count, { timeout: 60000, polling: 100 }, at.length);
-  const shots = (await page.evaluate(() => window.zxCaptured))
-    .map((c) => ({ presented: c.presented, rgba: Buffer.from(c.pixels, 'base64') }));
+  await page.evaluate(
+    (events, at) => {
+      const zx = Module.zxHost;
+      window.zxCaptured = [];
+      const hideTab = () => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        delete document.hidden; // visible again
+      };
+      zx.beforePump = (n) => {
+        for (const [when, kind, code] of events) {
+          if (when !== n) continue;
+          if (kind === 'hide') hideTab();
+          else window.dispatchEvent(new KeyboardEvent(kind === 'down' ? 'keydown' : 'keyup', { code, key: code }));
+        }
+        if (at.includes(n)) {
+          const d = zx.ctx.getImageData(0, 0, 640, 480).data;
+          let bin = '';
+          for (let i = 0; i < d.length; i += 0x8000)
+            bin += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+          window.zxCaptured.push({ presented: zx.frames, pixels: btoa(bin) });
+          if (window.zxCaptured.length === at.length) zx.beforePump = null;
+        }
+      };
+    },
+    events,
+    at,
+  );
+  await page.waitForFunction(
+    (count) => window.zxCaptured.length === count,
+    { timeout: 60000, polling: 100 },
+    at.length,
+  );
+  const shots = (await page.evaluate(() => window.zxCaptured)).map((c) => ({
+    presented: c.presented,
+    rgba: Buffer.from(c.pixels, 'base64'),
+  }));
   return Array.isArray(captureAt) ? shots : shots[0];
 }
-
 
 function differingPixels(a, b) {
   const where = [];
@@ -95,11 +104,15 @@ function assertSamePage(web, desktop, what) {
 
 // Script entries: a tap is down and up before the same frame, shorter than a frame.
 function tap(frame, code) {
-  return [[frame, 'down', code], [frame, 'up', code]];
+  return [
+    [frame, 'down', code],
+    [frame, 'up', code],
+  ];
 }
 function holdsOf(events) {
   // The same keys as dump_page arguments: CODE@FROM-TO in the host's frames.
-  const downs = {}, out = [];
+  const downs = {},
+    out = [];
   for (const [at, kind, code] of events) {
     if (kind === 'hide') continue;
     if (kind === 'down') downs[code] = at;
@@ -108,10 +121,10 @@ function holdsOf(events) {
   return out;
 }
 
-test('the menu page equals the desktop renderer\'s page of the same frame', async () => {
+test("the menu page equals the desktop renderer's page of the same frame", async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx);
-  const at = Math.max(70, (await pumps(page)) + 5);  // the menu has slid in by then
+  const at = Math.max(70, (await pumps(page)) + 5); // the menu has slid in by then
   const { presented, rgba } = await scriptedRun(page, [], at);
   const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
   assertSamePage(rgba, desktopPage(firstNow, presented, []), `menu, frame ${presented}`);
@@ -122,7 +135,7 @@ test('the menu page equals the desktop renderer\'s page of the same frame', asyn
 test('taps shorter than a frame choose the classic game and move its piece, as on the desktop', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx);
-  const p = Math.max(80, (await pumps(page)) + 10);  // keys wait until the menu has slid in
+  const p = Math.max(80, (await pumps(page)) + 10); // keys wait until the menu has slid in
   // Down and Enter on the menu, then Left twice in play: every one a tap that is down
   // and up again before the game looks at the keys.
   const menuKeys = [...tap(p, 'ArrowDown'), ...tap(p + 12, 'Enter')];
@@ -130,13 +143,18 @@ test('taps shorter than a frame choose the classic game and move its piece, as o
   const { presented, rgba } = await scriptedRun(page, [...menuKeys, ...playKeys], p + 130);
   const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
 
-  assertSamePage(rgba, desktopPage(firstNow, presented, holdsOf([...menuKeys, ...playKeys])),
-                 `classic game, frame ${presented}`);
+  assertSamePage(
+    rgba,
+    desktopPage(firstNow, presented, holdsOf([...menuKeys, ...playKeys])),
+    `classic game, frame ${presented}`,
+  );
   // The taps did something: without them the desktop shows another picture.
-  assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, holdsOf(menuKeys))).length, 0,
-                  'the piece did not move');
-  assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, [])).length, 0,
-                  'the game did not start');
+  assert.notEqual(
+    differingPixels(rgba, desktopPage(firstNow, presented, holdsOf(menuKeys))).length,
+    0,
+    'the piece did not move',
+  );
+  assert.notEqual(differingPixels(rgba, desktopPage(firstNow, presented, [])).length, 0, 'the game did not start');
   assert.deepEqual(page.errors, []);
   await ctx.close();
 });
@@ -146,20 +164,33 @@ test('taps shorter than a frame choose the classic game and move its piece, as o
 test('a hidden tab pauses the game on one picture until Enter; Pause and P pause and go on as on the desktop', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx);
-  const p = Math.max(80, (await pumps(page)) + 10);  // keys wait until the menu has slid in
+  const p = Math.max(80, (await pumps(page)) + 10); // keys wait until the menu has slid in
   const hideAt = p + 81;
-  const keys = [...tap(p, 'ArrowDown'), ...tap(p + 12, 'Enter'), ...tap(p + 80, 'ArrowLeft'), [hideAt, 'hide'],
-                ...tap(p + 110, 'Enter'), ...tap(p + 130, 'Pause'), ...tap(p + 150, 'KeyP')];
+  const keys = [
+    ...tap(p, 'ArrowDown'),
+    ...tap(p + 12, 'Enter'),
+    ...tap(p + 80, 'ArrowLeft'),
+    [hideAt, 'hide'],
+    ...tap(p + 110, 'Enter'),
+    ...tap(p + 130, 'Pause'),
+    ...tap(p + 150, 'KeyP'),
+  ];
   const shots = await scriptedRun(page, keys, [p + 90, p + 100, p + 110, p + 140, p + 170]);
   const firstNow = await page.evaluate(() => Module.zxHost.firstNow);
   const desktopKeys = [...holdsOf(keys), `${KEY.KeyP}@${hideAt}`];
   for (const [i, what] of ['hidden', 'hidden', 'hidden', 'paused by Pause', 'gone on after P'].entries())
-    assertSamePage(shots[i].rgba, desktopPage(firstNow, shots[i].presented, desktopKeys),
-                   `${what}, frame ${shots[i].presented}`);
+    assertSamePage(
+      shots[i].rgba,
+      desktopPage(firstNow, shots[i].presented, desktopKeys),
+      `${what}, frame ${shots[i].presented}`,
+    );
   assertSamePage(shots[1].rgba, shots[0].rgba, 'the hidden game moved');
   assertSamePage(shots[2].rgba, shots[0].rgba, 'the hidden game moved');
-  assert.notEqual(differingPixels(shots[0].rgba, desktopPage(firstNow, shots[0].presented, holdsOf(keys))).length, 0,
-                  'the hidden tab did not pause the game');
+  assert.notEqual(
+    differingPixels(shots[0].rgba, desktopPage(firstNow, shots[0].presented, holdsOf(keys))).length,
+    0,
+    'the hidden tab did not pause the game',
+  );
   assert.notEqual(differingPixels(shots[4].rgba, shots[3].rgba).length, 0, 'P did not go on');
   assert.deepEqual(page.errors, []);
   await ctx.close();
@@ -181,14 +212,14 @@ function optionsSlidIn(page) {
 // for a name, then the name typed.
 async function loseClassicAndType(page, name) {
   await page.evaluate((table) => Module.FS.writeFile('/scores/classic_score_file.dat', table), TABLE);
-  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 }); // the menu has slid in
   await pressKey(page, 'ArrowDown');
   await pressKey(page, 'Enter');
   await waitContext(page, 'Play');
   await page.keyboard.down('ArrowDown');
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  await waitFrames(page, 2);  // Down seen let go
+  await waitFrames(page, 2); // Down seen let go
   await typeKeys(page, name);
   await pressKey(page, 'Enter');
 }
@@ -213,19 +244,22 @@ test('a lost classic game with a new best score takes a typed name, and the tabl
 // Ways a browser refuses storage.
 const REFUSALS = {
   'no IndexedDB': () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }),
-  'IndexedDB that throws': () => Object.defineProperty(window, 'indexedDB', {
-    configurable: true,
-    get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
-  }),
+  'IndexedDB that throws': () =>
+    Object.defineProperty(window, 'indexedDB', {
+      configurable: true,
+      get() {
+        throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+      },
+    }),
   'a database that will not open': () => {
-    IDBFactory.prototype.open = function() {
+    IDBFactory.prototype.open = function () {
       const req = { result: null, error: new DOMException('denied', 'UnknownError') };
       setTimeout(() => req.onerror && req.onerror({ target: req, preventDefault() {} }), 0);
       return req;
     };
   },
   'a database that never answers': () => {
-    IDBFactory.prototype.open = function() {
+    IDBFactory.prototype.open = function () {
       return { result: null };
     };
   },
@@ -242,9 +276,12 @@ for (const [how, refuse] of Object.entries(REFUSALS)) {
     if (how === 'no IndexedDB') {
       // A save still works for the visit, and the note stays the one it was.
       await loseClassicAndType(page, 'ACE');
-      await page.waitForFunction(() => Module.FS.readFile('/scores/classic_score_file.dat').length > 0 &&
-                                       new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')).startsWith('ACE'),
-                                 { timeout: 20000, polling: 100 });
+      await page.waitForFunction(
+        () =>
+          Module.FS.readFile('/scores/classic_score_file.dat').length > 0 &&
+          new TextDecoder().decode(Module.FS.readFile('/scores/classic_score_file.dat')).startsWith('ACE'),
+        { timeout: 20000, polling: 100 },
+      );
       // Said once (the note itself goes after a while, or at a key, and stays gone).
       const text = await page.evaluate(() => document.getElementById('notes').textContent);
       assert.equal(text.split('scores will not be kept').length - 1, 1);
@@ -272,7 +309,7 @@ function audioSpy() {
   const names = new WeakMap();
   let gains = 0;
   const decode = BaseAudioContext.prototype.decodeAudioData;
-  BaseAudioContext.prototype.decodeAudioData = function(data, ...rest) {
+  BaseAudioContext.prototype.decodeAudioData = function (data, ...rest) {
     const bytes = data.byteLength;
     return decode.call(this, data, ...rest).then((b) => {
       fromBytes.set(b, bytes);
@@ -280,7 +317,7 @@ function audioSpy() {
     });
   };
   const createGain = BaseAudioContext.prototype.createGain;
-  BaseAudioContext.prototype.createGain = function() {
+  BaseAudioContext.prototype.createGain = function () {
     const g = createGain.call(this);
     names.set(g.gain, `ch${gains}`);
     gains++;
@@ -288,14 +325,16 @@ function audioSpy() {
   };
   const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, 'value');
   Object.defineProperty(AudioParam.prototype, 'value', {
-    get() { return value.get.call(this); },
+    get() {
+      return value.get.call(this);
+    },
     set(v) {
       if (names.has(this)) window.zxAudioLog.push(['gain', names.get(this), v]);
       value.set.call(this, v);
     },
   });
   const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function(...args) {
+  AudioBufferSourceNode.prototype.start = function (...args) {
     window.zxAudioLog.push(['start', fromBytes.get(this.buffer)]);
     return start.apply(this, args);
   };
@@ -308,9 +347,12 @@ test('sound starts with the first key and plays each effect, then sets its volum
 
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx, audioSpy);
-  await page.waitForFunction(() => Module.zxAudio && Module.zxAudio.buffers.every((b) => b !== null), { timeout: 10000, polling: 100 });
+  await page.waitForFunction(() => Module.zxAudio && Module.zxAudio.buffers.every((b) => b !== null), {
+    timeout: 10000,
+    polling: 100,
+  });
   assert.equal(await page.evaluate(() => Module.zxAudio.ctx.state), 'suspended', 'no sound before a key');
-  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 }); // the menu has slid in
 
   await pressKey(page, 'ArrowDown');
   await page.waitForFunction(() => Module.zxAudio.ctx.state === 'running', { timeout: 10000, polling: 100 });
@@ -322,7 +364,8 @@ test('sound starts with the first key and plays each effect, then sets its volum
   // volume of its own (all 16 yet), then as channel 1's own volume.
   await page.waitForFunction(() => window.zxAudioLog.length >= 18, { timeout: 30000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  const log = (await page.evaluate(() => window.zxAudioLog)).slice(0, 18)
+  const log = (await page.evaluate(() => window.zxAudioLog))
+    .slice(0, 18)
     .map(([kind, a, b]) => (kind === 'start' ? ['start', effectOfBytes[a]] : [kind, a, b]));
   const v = 95 / 128;
   const master = Array.from({ length: 16 }, (_, c) => ['gain', `ch${c}`, v]);
@@ -334,27 +377,33 @@ test('sound starts with the first key and plays each effect, then sets its volum
 test('FULL SCREEN on the options screen puts the game in full screen through the browser and back', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame(ctx);
-  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });  // the menu has slid in
+  await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 }); // the menu has slid in
   const press = (key) => pressKey(page, key);
   await press('ArrowDown');
   await press('ArrowDown');
-  await press('Enter');  // OPTIONS
+  await press('Enter'); // OPTIONS
   await optionsSlidIn(page);
   await press('ArrowDown');
   await press('ArrowDown');
-  await press('Enter');  // FULL SCREEN: YES
+  await press('Enter'); // FULL SCREEN: YES
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000, polling: 100 });
   // The picture fills the screen along one side (within the 1/8 kept for whole pixels).
-  await page.waitForFunction(() => {
-    const r = Module.zxHost.canvas.getBoundingClientRect();
-    return Math.max(r.width / innerWidth, r.height / innerHeight) >= 0.875;
-  }, { timeout: 5000, polling: 100 });
+  await page.waitForFunction(
+    () => {
+      const r = Module.zxHost.canvas.getBoundingClientRect();
+      return Math.max(r.width / innerWidth, r.height / innerHeight) >= 0.875;
+    },
+    { timeout: 5000, polling: 100 },
+  );
   const full = await page.evaluate(() => {
     const r = Module.zxHost.canvas.getBoundingClientRect();
-    return { id: document.fullscreenElement.id, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+    return {
+      id: document.fullscreenElement.id,
+      inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+    };
   });
   assert.deepEqual(full, { id: 'screen', inside: true });
-  await press('Enter');  // FULL SCREEN: NO
+  await press('Enter'); // FULL SCREEN: NO
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000, polling: 100 });
   assert.deepEqual(page.errors, []);
   await ctx.close();
@@ -379,12 +428,13 @@ test('a damaged sprite sheet is said on the page, and no game starts blank', asy
       r.respond({ status: 200, contentType: 'application/octet-stream', body: data });
     else if (new URL(r.url()).pathname === '/')
       r.respond({ status: 200, contentType: 'text/html', body: builtPage });
-    else
-      r.continue();
+    else r.continue();
   });
   await page.goto(baseUrl, { waitUntil: 'load' });
-  await page.waitForFunction(() => /sprite sheet/.test(document.getElementById('status').innerText),
-                             { timeout: 30000, polling: 100 });
+  await page.waitForFunction(() => /sprite sheet/.test(document.getElementById('status').innerText), {
+    timeout: 30000,
+    polling: 100,
+  });
   const status = await page.$eval('#status', (e) => (e.hidden ? '' : e.innerText));
   assert.equal(status.trim(), 'zephalox: cannot read the sprite sheet /app/graphics/graphics.bmp');
   const frames = await page.evaluate(() => (Module.zxHost ? Module.zxHost.frames : 0));
@@ -395,7 +445,9 @@ test('a damaged sprite sheet is said on the page, and no game starts blank', asy
 test('a browser without WebAssembly gets a clear message instead of a game', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
-  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.evaluateOnNewDocument(() => {
+    delete window.WebAssembly;
+  });
   await page.goto(baseUrl, { waitUntil: 'load' });
   const status = await page.$eval('#status', (e) => (e.hidden ? '' : e.innerText));
   assert.match(status, /cannot run WebAssembly/);
@@ -413,18 +465,26 @@ const TABLE_FILE = { classic: '/scores/classic_score_file.dat', campaign: '/scor
 // keys. The table it starts from is the one above unless the profile has stored one.
 async function pageInNameEntry(ctx, mode) {
   const page = await openGame(ctx);
-  await page.evaluate((file, table) => {
-    try { Module.FS.stat(file); } catch (e) { Module.FS.writeFile(file, table); }
-  }, TABLE_FILE[mode], mode === 'classic' ? TABLE : CAMPAIGN_TABLE);
+  await page.evaluate(
+    (file, table) => {
+      try {
+        Module.FS.stat(file);
+      } catch (e) {
+        Module.FS.writeFile(file, table);
+      }
+    },
+    TABLE_FILE[mode],
+    mode === 'classic' ? TABLE : CAMPAIGN_TABLE,
+  );
   await page.waitForFunction(() => Module.zxHost.pumps > 80, { polling: 100 });
   if (mode === 'classic') await pressKey(page, 'ArrowDown');
   await pressKey(page, 'Enter');
   await waitContext(page, 'Play');
-  if (mode === 'campaign') await pressKey(page, 'Enter');  // the opening dialogue, skipped
+  if (mode === 'campaign') await pressKey(page, 'Enter'); // the opening dialogue, skipped
   await page.keyboard.down('ArrowDown');
   await page.waitForFunction(() => Module.zxHost.typedReads > 0, { timeout: 90000, polling: 100 });
   await page.keyboard.up('ArrowDown');
-  await waitFrames(page, 2);  // Down seen let go
+  await waitFrames(page, 2); // Down seen let go
   page.mode = mode;
   return page;
 }
@@ -444,7 +504,11 @@ async function storedTables(ctx) {
   const tables = await page.evaluate((files) => {
     const out = {};
     for (const [mode, file] of Object.entries(files)) {
-      try { out[mode] = new TextDecoder().decode(Module.FS.readFile(file)); } catch (e) { out[mode] = null; }
+      try {
+        out[mode] = new TextDecoder().decode(Module.FS.readFile(file));
+      } catch (e) {
+        out[mode] = null;
+      }
     }
     return out;
   }, TABLE_FILE);
@@ -456,9 +520,11 @@ async function storedTables(ctx) {
 function tableAfter(mode, savedNames) {
   const names = mode === 'classic' ? NAMES : CAMPAIGN_NAMES;
   const scores = mode === 'classic' ? SCORES : ['-10', '-20', '-30', '-40'];
-  const n = names.length, k = savedNames.length;
+  const n = names.length,
+    k = savedNames.length;
   return [...savedNames, ...names.slice(0, n - k), ...savedNames.map(() => '0'), ...scores.slice(0, n - k)]
-      .map((f) => f + '\r\n').join('');
+    .map((f) => f + '\r\n')
+    .join('');
 }
 
 // Every page reaches name entry first; then they save in the order given. A row saved
@@ -469,8 +535,11 @@ const PAGE_RUNS = [
   { what: 'two pages, classic, the first one saving first', modes: ['classic', 'classic'], order: [0, 1] },
   { what: 'two pages, campaign then classic', modes: ['campaign', 'classic'], order: [0, 1] },
   { what: 'two pages, classic then campaign', modes: ['campaign', 'classic'], order: [1, 0] },
-  { what: 'three pages, campaign and classic between the classic ones', modes: ['classic', 'campaign', 'classic'],
-    order: [2, 1, 0] },
+  {
+    what: 'three pages, campaign and classic between the classic ones',
+    modes: ['classic', 'campaign', 'classic'],
+    order: [2, 1, 0],
+  },
 ];
 for (const run of PAGE_RUNS) {
   test(`${run.what}: every row and both tables stay`, async () => {
