@@ -47,7 +47,7 @@ for f in "${all[@]}"; do
     *.*) ;;
     *)
       # A script without an extension (.ci/run) by its first line.
-      case $(head -n1 "$f" 2>/dev/null) in
+      case $(head -n1 "$f" 2>/dev/null | tr -d '\0') in
         '#!'*bash* | '#!'*/sh) sh+=("$f") ;;
         '#!'*python*) py+=("$f") ;;
       esac
