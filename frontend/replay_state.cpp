@@ -25,14 +25,16 @@ void flushLiterals(std::string& out, std::string_view in, size_t from, size_t to
 
 std::string pack(std::string_view in) {
   std::string out;
-  std::vector<int64_t> last(1 << 16, -1);
+  // Small on purpose: 16 KB are enough for a state this regular, and a table of half a
+  // megabyte, taken at every game's start, left the allocator holding that much for good.
+  std::vector<int32_t> last(1 << 12, -1);
   size_t literalsFrom = 0, i = 0;
   while (i + kMinMatch <= in.size()) {
     const uint32_t key = (static_cast<uint8_t>(in[i]) * 506832829u ^ static_cast<uint8_t>(in[i + 1]) * 2654435761u ^
                           static_cast<uint8_t>(in[i + 2]) * 40503u) >>
-                         16;
+                         20;
     const int64_t cand = last[key];
-    last[key] = static_cast<int64_t>(i);
+    last[key] = static_cast<int32_t>(i);
     size_t len = 0;
     if (cand >= 0)
       while (len < kMaxMatch && i + len < in.size() && in[static_cast<size_t>(cand) + len] == in[i + len]) ++len;
