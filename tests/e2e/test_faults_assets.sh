@@ -12,7 +12,10 @@ e2e_init "$@"
 build=$E2E_BUILD
 work=$E2E_TMP
 
-e2e_start_xvfb
+# -noreset: each case's program is the server's only client, so without it the server
+# regenerates between cases; about once in twenty runs a case's message box then did not
+# appear, the program having found no display to show it on.
+e2e_start_xvfb 1024x768 24 -noreset
 
 # Starts NAME in DIR with SDL's audio driver AUDIO (and more VAR=VALUE settings); sets
 # E2E_PID. The program runs from a copy in DIR when DIR holds one, so that nothing sits
