@@ -375,6 +375,12 @@ void controlsButtonDown(ControlsInput& in, int button) {
   if (in.listening && in.heardKey == 0 && in.heardButton < 0) in.heardButton = button;
 }
 
+void listenForControls(ControlsInput& in, bool on) {
+  in.listening = on;
+  in.heardKey = 0;
+  in.heardButton = -1;
+}
+
 BindResult takeControlsBinding(ControlsInput& in, ControlAction action) {
   const int key = in.heardKey, button = in.heardButton;
   in.heardKey = 0;

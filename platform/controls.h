@@ -82,6 +82,8 @@ struct ControlsInput {
 void controlsKeyDown(ControlsInput& in, int code);
 // A pad button went down: kept while listening.
 void controlsButtonDown(ControlsInput& in, int button);
+// Starts (on) or stops listening for the next key or button, forgetting any heard before.
+void listenForControls(ControlsInput& in, bool on);
 // Host::takeBinding: binds what was heard to action; F1, Esc and the pad's Back cancel.
 BindResult takeControlsBinding(ControlsInput& in, ControlAction action);
 // The set-1 codes the game hears this frame from the keys held (raw, as heard): a bound

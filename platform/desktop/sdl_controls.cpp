@@ -78,11 +78,7 @@ std::string SdlHost::controlNames(ControlAction action, bool padButtons) const {
   return controlNamesOf(controls.bound, action, padButtons);
 }
 
-void SdlHost::listenForBinding(bool on) {
-  controls.listening = on;
-  controls.heardKey = 0;
-  controls.heardButton = -1;
-}
+void SdlHost::listenForBinding(bool on) { listenForControls(controls, on); }
 
 BindResult SdlHost::takeBinding(ControlAction action) {
   const BindResult r = takeControlsBinding(controls, action);

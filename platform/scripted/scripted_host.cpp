@@ -123,11 +123,7 @@ bool ScriptedHost::keyHeld(int scanCode) const {
   return heldNow.count(scanCode) > 0 || manualHeld.count(scanCode) > 0;
 }
 
-void ScriptedHost::listenForBinding(bool on) {
-  controls.listening = on;
-  controls.heardKey = 0;
-  controls.heardButton = -1;
-}
+void ScriptedHost::listenForBinding(bool on) { listenForControls(controls, on); }
 
 BindResult ScriptedHost::takeBinding(ControlAction action) {
   const BindResult r = takeControlsBinding(controls, action);

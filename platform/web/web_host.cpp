@@ -120,11 +120,7 @@ std::string WebHost::controlNames(ControlAction action, bool padButtons) const {
   return controlNamesOf(controls.bound, action, padButtons);
 }
 
-void WebHost::listenForBinding(bool on) {
-  controls.listening = on;
-  controls.heardKey = 0;
-  controls.heardButton = -1;
-}
+void WebHost::listenForBinding(bool on) { listenForControls(controls, on); }
 
 BindResult WebHost::takeBinding(ControlAction action) {
   const BindResult r = takeControlsBinding(controls, action);
