@@ -146,6 +146,17 @@ e2e_stop_wm() {
   return 0
 }
 
+# Ends the script with a FAIL line unless every PROGRAM is built in the build folder.
+e2e_need_programs() {
+  local prog
+  for prog in "$@"; do
+    [[ -x $E2E_BUILD/$prog ]] || {
+      echo "FAIL: no $prog in $E2E_BUILD"
+      exit 1
+    }
+  done
+}
+
 # A scratch working folder with the game's files, so score files never land in the build.
 e2e_stage() {
   local dir

@@ -11,12 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 e2e_init "${1:-}"
-for prog in zephalox zephalox_silent; do
-  [[ -x $E2E_BUILD/$prog ]] || {
-    echo "FAIL: no $prog in $E2E_BUILD"
-    exit 1
-  }
-done
+e2e_need_programs zephalox zephalox_silent
 
 # PROG ARGS... in the staged folder $stage, as e2e_start_program starts it; sets E2E_PID.
 start_with() {
